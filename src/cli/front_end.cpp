@@ -1,0 +1,169 @@
+#include "cli/front_end.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "cli/banner.h"
+#include "cli/number_rules.h"
+#include "cli/option_scanner.h"
+#include "cli/output_file.h"
+#include "cli/run_parameters.h"
+#include "document/effect_document.h"
+
+namespace {
+
+// A refusal: the message to print and the exit code.
+struct Outcome {
+  const char* message;
+  int exitCode;
+};
+
+// The largest grid side the Linux/Mac header can hold.
+constexpr int32_t kMaxTableSide = 65535;
+
+void PrintSection(const char* header, const std::string& text) {
+  std::fputs(header, stdout);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputs("\n\n", stdout);
+}
+
+void PrintInformation(const EffectDocument& document) {
+  PrintSection("--=[Author]=--------------------------------------------------\n", document.author);
+  PrintSection("--=[Description]=---------------------------------------------\n", document.description);
+  PrintSection("--=[Settings]=------------------------------------------------\n", document.settings);
+  PrintSection("--=[Extra Info]=----------------------------------------------\n", document.extraInfo);
+}
+
+bool LoadEffect(const char* path, EffectDocument& document) {
+  std::FILE* input = std::fopen(path, "rt");
+  if (input == nullptr) return false;
+  document.Load(input);
+  std::fclose(input);
+  return true;
+}
+
+// An integer option accepted within [low, high] into `target`, else the option's refusal.
+std::optional<Outcome> TakeInteger(const char* text, int32_t low, int32_t high, int32_t offset,
+                                   int32_t& target, Outcome refusal) {
+  std::optional<int32_t> value = ReadIntegerArgument(text);
+  if (!value || *value < low || *value > high) return refusal;
+  target = *value - offset;
+  return std::nullopt;
+}
+
+std::optional<Outcome> ApplyOption(int32_t option, const char* text, RunParameters& run,
+                                   EffectDocument& document) {
+  switch (option) {
+    case 'f':
+      return TakeInteger(text, 1, 3, 1, run.format, {"Invalid format argument!\n", 8});
+    case 'b':
+      return TakeInteger(text, 0, 127, 0, run.blend,
+                         {"Invalid blend value. Must be between 0 and 127!\n", 5});
+    case 'x':
+      return TakeInteger(text, 1, kMaxTableSide, 0, run.tableWidth,
+                         {"Invalid x-dimension. Must be positive integer!\n", 6});
+    case 'y':
+      return TakeInteger(text, 1, kMaxTableSide, 0, run.tableHeight,
+                         {"Invalid y-dimension. Must be positive integer!\n", 7});
+    case 'o':
+      return TakeInteger(text, 1, 4, 1, run.outOfBounds, {"Invalid out of bounds argument!\n", 8});
+    case 'X':
+      return TakeInteger(text, 0, INT32_MAX, 0, run.mapX,
+                         {"Invalid point x-coordinate. Must be non-negative integer!\n", 10});
+    case 'Y':
+      return TakeInteger(text, 0, INT32_MAX, 0, run.mapY,
+                         {"Invalid point y-coordinate. Must be non-negative integer!\n", 11});
+    case 'i':
+      return TakeInteger(text, 1, 3, 1, document.accuracy, {"Invalid accuracy argument!\n", 12});
+    case 's':
+      return TakeInteger(text, 1, INT32_MAX, 0, document.steps,
+                         {"Invalid number of steps. Must be non-negative integer!\n", 14});
+    case 't': {
+      double value = ReadRealArgument(text);
+      if (!(value > 0.0) || !std::isfinite(value)) {
+        return Outcome{"Invalid time step/speed. Must be non-negative floating point number!\n", 13};
+      }
+      document.timeStep = value;
+      return std::nullopt;
+    }
+    default:
+      return Outcome{"Invalid argument!\n", 15};
+  }
+}
+
+std::optional<Outcome> ScanOptions(int argc, const char* const* argv, RunParameters& run,
+                                   EffectDocument& document) {
+  OptionScanner scanner;
+  scanner.optind = 3;
+  for (;;) {
+    int32_t option = scanner.NextOption(argc, argv, "f:b:x:y:o:X:Y:i:t:s:");
+    if (option == -1) return std::nullopt;
+    std::optional<Outcome> refused = ApplyOption(option, scanner.optarg, run, document);
+    if (refused) return refused;
+  }
+}
+
+// Checks that need every option: the map point must lie inside the grid, and the effect must
+// be complete with an accuracy that names an integrator.
+std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDocument& document) {
+  if (run.outOfBounds == OOB_MAP_TO_POINT) {
+    TableLayout layout = TableLayout::For(run.format, run.tableWidth, run.tableHeight, run.blend);
+    if (run.mapX >= layout.width) {
+      return Outcome{"Invalid point x-coordinate. Must be less than the table width!\n", 10};
+    }
+    if (run.mapY >= layout.height) {
+      return Outcome{"Invalid point y-coordinate. Must be less than the table height!\n", 11};
+    }
+  }
+  if (!document.IsComplete() || document.accuracy < INTEGRATOR_EULER ||
+      document.accuracy > INTEGRATOR_ADAPTIVE_RK4) {
+    return Outcome{"Invalid effect file!\n", 16};
+  }
+  return std::nullopt;
+}
+
+int Refuse(const Outcome& outcome) {
+  std::fputs(outcome.message, stdout);
+  return outcome.exitCode;
+}
+
+int Compile(int argc, const char* const* argv, EffectDocument& document) {
+  RunParameters run;
+  if (argc == 3) {
+    if (argv[2][0] == '-') return Refuse({"Must specify outfile.tab!\n", 20});
+  } else if (std::optional<Outcome> refused = ScanOptions(argc, argv, run, document)) {
+    return Refuse(*refused);
+  }
+  if (std::optional<Outcome> refused = CheckCompilation(run, document)) return Refuse(*refused);
+  OutputFile output;
+  if (!output.Open(argv[2])) return Refuse({"Cannot open output file\n", 4});
+  bool written = document.CompileTable(output.stream(), run.tableWidth, run.tableHeight, run.format,
+                                       argv[1], run.outOfBounds, run.mapX, run.mapY, run.blend);
+  if (!written || !output.Commit()) return Refuse({"Cannot write output file\n", 17});
+  return 0;
+}
+
+int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
+  if (argc != 2) PrintBanner();
+  if (argc < 2 || argc > 9) {
+    PrintUsage();
+    return 1;
+  }
+  if (!LoadEffect(argv[1], document)) return Refuse({"Cannot open input file\n", 2});
+  if (argc == 2) {
+    PrintInformation(document);
+    return 3;
+  }
+  return Compile(argc, argv, document);
+}
+
+}  // namespace
+
+int RunFlowtab(int argc, const char* const* argv) {
+  EffectDocument document;
+  int code = Dispatch(argc, argv, document);
+  std::fflush(stdout);
+  return code;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Reads little-endian fixed-width fields from an open stream, on any host.
+// A read either delivers all its bytes and stores the field, or leaves the field untouched
+// and puts the reader into the failed state, after which every further read fails too:
+// a file that ends early therefore stops the load at its first short read.
+class BinaryReader {
+ public:
+  explicit BinaryReader(std::FILE* stream) : stream_(stream) {}
+
+  bool Read(int32_t& field);
+  bool Read(uint32_t& field);
+  bool Read(uint8_t& field);
+  bool Read(double& field);
+
+  // Reads exactly `length` bytes into `text`, growing it in bounded chunks so that a length
+  // larger than what the stream still holds never allocates for more than the bytes that arrive.
+  // On a short read `text` is left as it was.
+  bool ReadBytes(std::string& text, uint32_t length);
+
+  // Puts the reader into the failed state (the loader stops here on purpose).
+  void Stop() { failed_ = true; }
+  bool failed() const { return failed_; }
+
+ private:
+  bool ReadRaw(unsigned char* bytes, std::size_t count);
+
+  std::FILE* stream_;
+  bool failed_ = false;
+};

@@ -1,0 +1,68 @@
+#include "document/element_list.h"
+
+#include "document/binary_reader.h"
+#include "document/binary_writer.h"
+#include "flow/doublet.h"
+#include "flow/source.h"
+#include "flow/uniform_flow.h"
+#include "flow/vortex.h"
+
+std::unique_ptr<FlowElement> MakeElement(int32_t kind) {
+  switch (kind) {
+    case ELEMENT_UNIFORM_FLOW: return std::make_unique<UniformFlow>();
+    case ELEMENT_SOURCE: return std::make_unique<Source>();
+    case ELEMENT_DOUBLET: return std::make_unique<Doublet>();
+    case ELEMENT_VORTEX: return std::make_unique<Vortex>();
+    default: return nullptr;
+  }
+}
+
+int32_t ElementList::Append() {
+  std::unique_ptr<FlowElement> element = MakeElement(kind);
+  if (!element) return count;
+  auto grown = std::make_unique<std::unique_ptr<FlowElement>[]>(static_cast<std::size_t>(count) + 1);
+  for (int32_t i = 0; i < count; ++i) grown[i] = std::move(items[i]);
+  grown[count] = std::move(element);
+  items = std::move(grown);
+  ++count;
+  return count;
+}
+
+void ElementList::Clear() {
+  for (int32_t i = 0; i < count; ++i) items[i].reset();
+  items.reset();
+  count = 0;
+}
+
+void ElementList::Read(BinaryReader& reader) {
+  int32_t storedCount = 0;
+  if (!reader.Read(storedCount)) return;
+  if (!reader.Read(kind)) return;
+  if (storedCount <= 0) return;
+  if (kind < ELEMENT_UNIFORM_FLOW || kind > ELEMENT_VORTEX) {
+    reader.Stop();
+    return;
+  }
+  for (int32_t i = 0; i < storedCount && !reader.failed(); ++i) {
+    Append();
+    items[count - 1]->Read(reader);
+  }
+}
+
+void ElementList::Write(BinaryWriter& writer) const {
+  writer.Write(count);
+  writer.Write(kind);
+  for (int32_t i = 0; i < count; ++i) items[i]->Write(writer);
+}
+
+double ElementList::SumVelocityX(const Vec2& point) const {
+  double total = 0.0;
+  for (int32_t i = 0; i < count; ++i) total = total + items[i]->VelocityX(point);
+  return total;
+}
+
+double ElementList::SumCachedVelocityY() const {
+  double total = 0.0;
+  for (int32_t i = 0; i < count; ++i) total = total + items[i]->CachedVelocityY();
+  return total;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "flow/flow_element.h"
+#include "flow/vec2.h"
+
+class BinaryReader;
+class BinaryWriter;
+
+// A list of owned flow elements created by kind code. Its array always holds exactly `count`
+// entries (none while empty) and is reallocated on every Append, keeping order and indices.
+class ElementList {
+ public:
+  explicit ElementList(int32_t listKind) : kind(listKind) {}
+  ElementList(const ElementList&) = delete;
+  ElementList& operator=(const ElementList&) = delete;
+
+  // Adds one new element of `kind` and returns the new count. A kind with no element class
+  // (outside 0 to 3) leaves the list unchanged and returns the old count.
+  int32_t Append();
+  // Releases every element in index order, then the array; `kind` is kept.
+  void Clear();
+  // Reads one list record: count, kind, then `count` element records of that kind.
+  // A positive count with a kind outside 0 to 3 takes the kind and stops the reader.
+  void Read(BinaryReader& reader);
+  // Writes the list record.
+  void Write(BinaryWriter& writer) const;
+
+  // Sums of the elements' VelocityX at `point` / CachedVelocityY, in index order from 0.
+  double SumVelocityX(const Vec2& point) const;
+  double SumCachedVelocityY() const;
+
+  FlowElement& operator[](int32_t index) const { return *items[index]; }
+
+  int32_t count = 0;
+  int32_t kind;
+  std::unique_ptr<std::unique_ptr<FlowElement>[]> items;
+};
+
+// A new element of the given kind code, or nothing for a code outside 0 to 3.
+std::unique_ptr<FlowElement> MakeElement(int32_t kind);

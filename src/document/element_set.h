@@ -1,0 +1,39 @@
+#pragma once
+
+#include "document/element_list.h"
+
+class BinaryReader;
+class BinaryWriter;
+
+// The four element lists of a flow field, by position: uniform flows, sources, doublets,
+// vortices (kind codes 0 to 3 at construction; the loader may replace them).
+class ElementSet {
+ public:
+  ElementSet() = default;
+  ElementSet(const ElementSet&) = delete;
+  ElementSet& operator=(const ElementSet&) = delete;
+  ~ElementSet() = default;
+
+  // Clears the four lists in order.
+  void Clear();
+  // Reads the four list records in order.
+  void Read(BinaryReader& reader);
+  void Write(BinaryWriter& writer) const;
+
+  // ((L3 + L2) + L4) + L1 of the lists' VelocityX sums: the lists are visited in the order
+  // 3, 2, 4, 1, which decides which element receives which random draw.
+  double SumVelocityX(const Vec2& point) const;
+  // ((L4 + L3) + L2) + L1 of the lists' CachedVelocityY sums.
+  double SumCachedVelocityY() const;
+
+  ElementList& List(int position) { return *lists_[position - 1]; }
+  const ElementList& List(int position) const { return *lists_[position - 1]; }
+
+ private:
+  // Members are destroyed in reverse order: vortices first, uniform flows last.
+  ElementList uniformFlows_{ELEMENT_UNIFORM_FLOW};
+  ElementList sources_{ELEMENT_SOURCE};
+  ElementList doublets_{ELEMENT_DOUBLET};
+  ElementList vortices_{ELEMENT_VORTEX};
+  ElementList* const lists_[4] = {&uniformFlows_, &sources_, &doublets_, &vortices_};
+};

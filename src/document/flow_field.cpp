@@ -1,0 +1,26 @@
+#include "document/flow_field.h"
+
+FlowField::FlowField() {
+  velocityX = std::make_unique<VelocityX>();
+  velocityY = std::make_unique<VelocityY>();
+  for (VelocityComponent* component : {velocityX.get(), velocityY.get()}) {
+    component->BindPoint(&point);
+    component->BindElements(&elements());
+  }
+  SetIntegratorKind(INTEGRATOR_MIDPOINT);
+}
+
+FlowField::~FlowField() {
+  velocityX.reset();
+  velocityY.reset();
+}
+
+void FlowField::Read(BinaryReader& reader) {
+  ReadSettings(reader);
+  ElementSet::Read(reader);
+}
+
+void FlowField::Write(BinaryWriter& writer) const {
+  WriteSettings(writer);
+  ElementSet::Write(writer);
+}

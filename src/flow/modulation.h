@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "flow/flow_constants.h"
+#include "flow/vec2.h"
+
+class BinaryReader;
+class BinaryWriter;
+
+// The radial envelope of one flow element: a product of up to six terms (cosine, logarithm,
+// exponential, linear, power, random), five of them measured from a centre of their own.
+// Factor only reads the block; its single side effect is one random draw when useRandom is set.
+class Modulation {
+ public:
+  Modulation() = default;
+  virtual ~Modulation() = default;
+  Modulation(const Modulation&) = default;
+  Modulation& operator=(const Modulation&) = default;
+
+  // Reads or writes the 248-byte block: six flags, then 28 doubles in file order.
+  // A short read leaves the fields not yet reached as they were.
+  virtual void Read(BinaryReader& reader);
+  virtual void Write(BinaryWriter& writer) const;
+
+  // Moves all five centres (the random term has none) to `point`.
+  void MoveCentres(const Vec2& point);
+
+  // The envelope factor at `point`; allocates nothing.
+  double Factor(const Vec2& point) const;
+
+  int32_t useCosine = 0;
+  int32_t useLog = 0;
+  int32_t useExp = 0;
+  int32_t useLinear = 0;
+  int32_t usePower = 0;
+  int32_t useRandom = 0;
+  Vec2 cosineCentre;
+  double cosineExtra1 = 1.0;
+  double cosineOffset = 0.0;
+  double cosineAmplitude = 1.0;
+  double cosineExtra2 = 0.0;
+  double cosineFrequency = flow::kPiOver20;
+  Vec2 logCentre;
+  double logScale = 1.0;
+  Vec2 expCentre;
+  double expOffset = 0.0;
+  double expScale = 1.0;
+  Vec2 linearCentre;
+  double linearExtra1 = 1.0;
+  double linearOffset = 0.0;
+  double linearScale = 1.0;
+  double linearExtra2 = 1.0;
+  Vec2 powerCentre;
+  double powerOffset = 0.0;
+  double powerScale = 1.0;
+  double powerExponent = 2.0;
+  double randomExtra = 1.0;
+  double randomOffset = 0.0;
+  double randomScale = 1.0;
+};

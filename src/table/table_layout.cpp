@@ -1,0 +1,44 @@
+#include "table/table_layout.h"
+
+#include <cstring>
+
+#include "document/binary_writer.h"
+
+TableLayout TableLayout::For(int32_t format, int32_t tableWidth, int32_t tableHeight, int32_t blend) {
+  TableLayout layout;
+  layout.format = format;
+  layout.blend = blend;
+  if (format == FORMAT_LINUX_MAC) {
+    layout.width = tableWidth;
+    layout.height = tableHeight;
+    int64_t cells = int64_t{tableWidth} * tableHeight;
+    layout.cellBytes = cells <= 65535 ? 2 : 4;
+  } else if (format == FORMAT_WINAMP) {
+    layout.width = 640;
+    layout.height = 480;
+    layout.cellBytes = 4;
+  }
+  return layout;
+}
+
+uint32_t TableLayout::CellValue(int64_t c, int64_t r) const {
+  int64_t index = c + r * width;
+  if (format == FORMAT_WINAMP) index = int64_t{blend} * 16777216 + index;
+  return static_cast<uint32_t>(static_cast<uint64_t>(index));
+}
+
+void TableLayout::StoreCell(unsigned char* row, int32_t index, uint32_t value) const {
+  unsigned char* cell = row + static_cast<std::size_t>(index) * cellBytes;
+  for (int32_t b = 0; b < cellBytes; ++b) cell[b] = static_cast<unsigned char>(value >> (8 * b));
+}
+
+void TableLayout::WriteHeader(BinaryWriter& writer, const std::string& tableName) const {
+  char name[40] = {};
+  std::memcpy(name, tableName.data(), tableName.size() < sizeof name ? tableName.size() : sizeof name);
+  const unsigned char size[4] = {
+      static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
+      static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8)};
+  writer.WriteBytes("HDKB", 4);
+  writer.WriteBytes(name, sizeof name);
+  writer.WriteBytes(size, sizeof size);
+}

@@ -1,0 +1,35 @@
+// FlowTracer::TraceLine: records one streamline of the tracer's current field.
+
+#include <cmath>
+
+#include "document/flow_tracer.h"
+#include "integrate/adaptive_rk4_integrator.h"
+
+namespace {
+
+bool OutsideBounds(const Vec2& p, const Rect& bounds) {
+  return p.x > bounds.maxX || p.x < bounds.minX || p.y > bounds.maxY || p.y < bounds.minY ||
+         std::isnan(p.x) || std::isnan(p.y);
+}
+
+}  // namespace
+
+void FlowTracer::TraceLine(const Vec2& start, int32_t lineIndex) {
+  if (!integrator || lineIndex < 0 || lineIndex >= lineCount) return;
+  if (integratorKind == INTEGRATOR_ADAPTIVE_RK4) {
+    const double scale[2] = {traceBounds.maxX - traceBounds.minX, traceBounds.maxY - traceBounds.minY};
+    static_cast<AdaptiveRK4Integrator*>(integrator.get())->SetTolerance(tolerance, scale);
+  }
+  integrator->SetStepSize(timeStep);
+  integrator->SetVariable(0, start.x);
+  integrator->SetVariable(1, start.y);
+  PointList& line = lines.try_emplace(lineIndex).first->second;
+  line.Start(start.x, start.y);
+  integrator->Step();
+  line.Append(point.x, point.y);
+  for (int32_t i = 1; i <= maxTracePoints; ++i) {
+    if (OutsideBounds(point, traceBounds)) break;
+    integrator->Step();
+    line.Append(point.x, point.y);
+  }
+}

@@ -1,0 +1,59 @@
+#include "support/effect_bytes.h"
+
+#include <cstring>
+
+ByteBuilder& ByteBuilder::UInt32(uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>(value >> (8 * i)));
+  return *this;
+}
+
+ByteBuilder& ByteBuilder::Int32(int32_t value) { return UInt32(static_cast<uint32_t>(value)); }
+
+ByteBuilder& ByteBuilder::Byte(uint8_t value) {
+  bytes_.push_back(static_cast<char>(value));
+  return *this;
+}
+
+ByteBuilder& ByteBuilder::Double(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<char>(bits >> (8 * i)));
+  return *this;
+}
+
+ByteBuilder& ByteBuilder::Raw(const std::string& bytes) {
+  bytes_ += bytes;
+  return *this;
+}
+
+std::array<double, 28> ElementSpec::DefaultBlock() {
+  return {1.0, 0.0, 1.0, 0.1570796326794895, 0.0, 0.0, 0.0,  // cosine: extra1 offset amplitude frequency extra2 centre
+          1.0, 0.0, 0.0,                                      // log: scale centre
+          0.0, 1.0, 0.0, 0.0,                                 // exp: offset scale centre
+          1.0, 0.0, 1.0, 1.0, 0.0, 0.0,                       // linear: extra1 offset scale extra2 centre
+          0.0, 1.0, 2.0, 0.0, 0.0,                            // power: offset scale exponent centre
+          1.0, 0.0, 1.0};                                     // random: extra offset scale
+}
+
+std::string BuildEffectBytes(const EffectSpec& spec) {
+  ByteBuilder b;
+  b.Int32(spec.version).Int32(spec.lineCount).Int32(spec.integratorKind).Int32(spec.maxTracePoints);
+  b.Double(spec.timeStep).Double(spec.tolerance);
+  for (double v : spec.traceBounds) b.Double(v);
+  for (int list = 0; list < 4; ++list) {
+    b.Int32(static_cast<int32_t>(spec.lists[list].size())).Int32(spec.listKinds[list]);
+    for (const ElementSpec& e : spec.lists[list]) {
+      b.Double(e.x).Double(e.y).Double(e.strength).Int32(e.modulated).Int32(e.reserved);
+      for (int32_t flag : e.flags) b.Int32(flag);
+      for (double v : e.block) b.Double(v);
+      if (spec.listKinds[list] == 0) b.Double(e.angle);
+    }
+  }
+  for (double v : spec.domain) b.Double(v);
+  b.Int32(spec.auxInt1).Int32(spec.auxInt2).Int32(spec.auxInt3).Int32(spec.auxInt4);
+  b.Byte(spec.auxFlag).Int32(spec.accuracy).Int32(spec.steps);
+  for (const std::string& text : spec.texts) {
+    b.UInt32(static_cast<uint32_t>(text.size() + 1)).Raw(text).Byte(0);
+  }
+  return b.bytes();
+}

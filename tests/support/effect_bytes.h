@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Builds effect-file bytes field by field, independently of the project's own writer, so that
+// loader tests do not lean on the code they test.
+class ByteBuilder {
+ public:
+  ByteBuilder& Int32(int32_t value);
+  ByteBuilder& UInt32(uint32_t value);
+  ByteBuilder& Byte(uint8_t value);
+  ByteBuilder& Double(double value);
+  ByteBuilder& Raw(const std::string& bytes);
+  const std::string& bytes() const { return bytes_; }
+  std::size_t size() const { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+};
+
+// One element record. `block` holds the 28 doubles of the modulation block in file order
+// (cosineExtra1 ... randomScale), defaulted as a new envelope has them.
+struct ElementSpec {
+  double x = 0.0;
+  double y = 0.0;
+  double strength = 1.0;
+  int32_t modulated = 0;
+  int32_t reserved = 1;
+  std::array<int32_t, 6> flags{};  // useCosine, useLog, useExp, useLinear, usePower, useRandom
+  std::array<double, 28> block = DefaultBlock();
+  double angle = 0.0;  // written for uniform flows (list kind 0) only
+
+  static std::array<double, 28> DefaultBlock();
+};
+
+// A whole effect file; every field defaults to the value a freshly reset document has.
+struct EffectSpec {
+  int32_t version = 1;
+  int32_t lineCount = 0;
+  int32_t integratorKind = 3;
+  int32_t maxTracePoints = 200;
+  double timeStep = 2.0;
+  double tolerance = 1e-5;
+  std::array<double, 4> traceBounds{0.0, 0.0, 640.0, 480.0};  // minX, minY, maxX, maxY
+  std::array<int32_t, 4> listKinds{0, 1, 2, 3};
+  std::array<std::vector<ElementSpec>, 4> lists;
+  std::array<double, 4> domain{0.0, 640.0, 0.0, 480.0};  // as stored: minX, maxX, minY, maxY
+  int32_t auxInt1 = 0;
+  int32_t auxInt2 = 0;
+  int32_t auxInt3 = 0x646464;
+  int32_t auxInt4 = 0xFFFFFF;
+  uint8_t auxFlag = 1;
+  int32_t accuracy = 1;
+  int32_t steps = 5;
+  std::array<std::string, 4> texts;  // author, description, settings, extraInfo; each stored with a zero
+};
+
+// The bytes of the effect file that `spec` describes.
+std::string BuildEffectBytes(const EffectSpec& spec);
