@@ -1,0 +1,9 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+// Each subcommand adds itself to the application; the callback it installs runs the command
+// and leaves the exit code in `exitCode` (0 on success). Errors go to standard error.
+void AddTraceCommand(CLI::App& app, int& exitCode);
+void AddDumpCommand(CLI::App& app, int& exitCode);
+void AddBuildCommand(CLI::App& app, int& exitCode);

@@ -1,0 +1,17 @@
+// pfdtool: the effect designer's companion to flowtab. Subcommands trace streamlines of an
+// effect, dump an effect file as JSON and build an effect file from JSON.
+
+#include <CLI/CLI.hpp>
+
+#include "pfdtool/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"pfdtool: trace, dump and build flowtab effect files (.pfd)", "pfdtool"};
+  app.require_subcommand(1);
+  int exitCode = 0;
+  AddTraceCommand(app, exitCode);
+  AddDumpCommand(app, exitCode);
+  AddBuildCommand(app, exitCode);
+  CLI11_PARSE(app, argc, argv);
+  return exitCode;
+}
