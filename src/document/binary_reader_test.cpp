@@ -1,0 +1,95 @@
+#include "document/binary_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "support/allocation_probe.h"
+
+namespace {
+
+// A read-only stream over a copy of `bytes`, closed with the object.
+class MemoryStream {
+ public:
+  explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {
+    stream_ = fmemopen(bytes_.data(), bytes_.size(), "rb");
+  }
+  ~MemoryStream() { std::fclose(stream_); }
+  std::FILE* get() const { return stream_; }
+
+ private:
+  std::string bytes_;
+  std::FILE* stream_;
+};
+
+TEST(BinaryReader, DecodesLittleEndianFieldsOfEveryWidth) {
+  MemoryStream stream(std::string("\x78\x56\x34\x12"
+                                  "\xFE\xFF\xFF\xFF"
+                                  "\xFF\xFF\xFF\xFF"
+                                  "\xC3"
+                                  "\x00\x00\x00\x00\x00\x00\xF8\xBF",
+                                  21));
+  BinaryReader reader(stream.get());
+  int32_t positive = 0;
+  int32_t negative = 0;
+  uint32_t unsignedWord = 0;
+  uint8_t byte = 0;
+  double real = 0.0;
+  ASSERT_TRUE(reader.Read(positive));
+  ASSERT_TRUE(reader.Read(negative));
+  ASSERT_TRUE(reader.Read(unsignedWord));
+  ASSERT_TRUE(reader.Read(byte));
+  ASSERT_TRUE(reader.Read(real));
+  EXPECT_EQ(positive, 0x12345678);
+  EXPECT_EQ(negative, -2);
+  EXPECT_EQ(unsignedWord, 0xFFFFFFFFu);
+  EXPECT_EQ(byte, 0xC3);
+  EXPECT_EQ(real, -1.5);
+  EXPECT_FALSE(reader.failed());
+}
+
+// A short read stores nothing, and the reader stays failed although bytes remain.
+TEST(BinaryReader, ShortReadStoresNothingAndFailsEveryLaterRead) {
+  MemoryStream stream(std::string("\x01\x02\x03\x04\x05\x06\x07", 7));
+  BinaryReader reader(stream.get());
+  double real = 42.0;
+  int32_t word = 43;
+  uint8_t byte = 44;
+  EXPECT_FALSE(reader.Read(real));
+  EXPECT_TRUE(reader.failed());
+  EXPECT_EQ(real, 42.0);
+  EXPECT_FALSE(reader.Read(word));
+  EXPECT_FALSE(reader.Read(byte));
+  EXPECT_EQ(word, 43);
+  EXPECT_EQ(byte, 44);
+}
+
+TEST(BinaryReader, ReadBytesTakesExactlyTheLengthOrLeavesTheTextAlone) {
+  struct Case {
+    const char* name;
+    std::string stream;
+    uint32_t length;
+    bool delivered;
+    std::string text;  // the text after the read; it starts as "old"
+  };
+  const Case cases[] = {
+      {"exact", std::string("ab\0cd", 5), 5, true, std::string("ab\0cd", 5)},
+      {"prefix", "abcdef", 3, true, "abc"},
+      {"zero length", "abc", 0, true, ""},
+      {"one byte short", "abcd", 5, false, "old"},
+      {"length of four gigabytes", "abcd", 0xFFFFFFFFu, false, "old"},
+  };
+  for (const Case& c : cases) {
+    MemoryStream stream(c.stream);
+    BinaryReader reader(stream.get());
+    std::string text = "old";
+    AllocationProbe probe;
+    EXPECT_EQ(reader.ReadBytes(text, c.length), c.delivered) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_LE(probe.Largest(), 1u << 20) << c.name;
+  }
+}
+
+}  // namespace

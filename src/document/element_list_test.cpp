@@ -1,0 +1,66 @@
+#include "document/element_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/element_set.h"
+#include "flow/doublet.h"
+#include "flow/vortex.h"
+
+namespace {
+
+TEST(ElementList, AppendGrowsByOneAndKeepsEarlierElementsInOrder) {
+  ElementList list(ELEMENT_DOUBLET);
+  std::vector<const FlowElement*> created;
+  for (int32_t expectedCount = 1; expectedCount <= 3; ++expectedCount) {
+    EXPECT_EQ(list.Append(), expectedCount);
+    created.push_back(&list[expectedCount - 1]);
+  }
+  ASSERT_EQ(list.count, 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(&list[i], created[i]) << "element " << i << " moved or was replaced";
+    EXPECT_NE(dynamic_cast<const Doublet*>(&list[i]), nullptr) << "element " << i;
+    EXPECT_EQ(list[i].modulated, 0);
+    EXPECT_EQ(list[i].position.x, 0.0);
+    EXPECT_EQ(list[i].position.y, 0.0);
+  }
+}
+
+TEST(ElementList, ClearReleasesTheElementsAndKeepsTheKind) {
+  ElementList list(ELEMENT_DOUBLET);
+  list.Append();
+  list.Append();
+  list.kind = ELEMENT_VORTEX;
+  list.Clear();
+  EXPECT_EQ(list.count, 0);
+  EXPECT_EQ(list.items, nullptr);
+  EXPECT_EQ(list.kind, ELEMENT_VORTEX);
+  EXPECT_EQ(list.Append(), 1);
+  EXPECT_NE(dynamic_cast<const Vortex*>(&list[0]), nullptr);
+}
+
+// The list's kind code, not its place in the set, decides what Append creates.
+TEST(ElementList, FirstListOfTheSetWithKindThreeCreatesVortices) {
+  ElementSet set;
+  ElementList& first = set.List(1);
+  first.kind = ELEMENT_VORTEX;
+  first.Append();
+  first.Append();
+  ASSERT_EQ(first.count, 2);
+  EXPECT_NE(dynamic_cast<const Vortex*>(&first[0]), nullptr);
+  EXPECT_NE(dynamic_cast<const Vortex*>(&first[1]), nullptr);
+  EXPECT_EQ(first[0].Kind(), ELEMENT_VORTEX);
+}
+
+// A kind with no element class must never leave an entry without an element.
+TEST(ElementList, AppendWithAKindOutsideZeroToThreeLeavesTheListUnchanged) {
+  for (int32_t kind : {-1, 4, 9}) {
+    ElementList list(kind);
+    EXPECT_EQ(list.Append(), 0) << "kind " << kind;
+    EXPECT_EQ(list.count, 0) << "kind " << kind;
+    EXPECT_EQ(list.items, nullptr) << "kind " << kind;
+  }
+}
+
+}  // namespace

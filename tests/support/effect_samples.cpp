@@ -1,0 +1,157 @@
+#include "support/effect_samples.h"
+
+#include "document/effect_document.h"
+#include "flow/uniform_flow.h"
+
+EffectSpec RichEffectSpec() {
+  EffectSpec spec;
+  spec.lineCount = 3;
+  spec.integratorKind = 2;
+  spec.maxTracePoints = 321;
+  spec.timeStep = 0.75;
+  spec.tolerance = 2.5e-4;
+  spec.traceBounds = {-10.0, -20.0, 330.0, 220.0};
+  spec.listKinds = {2, 0, 3, 1};
+  const int elementCounts[4] = {2, 2, 1, 2};
+  const int32_t reservedWords[4] = {1, 0, -7, 0x7FFFFFFF};
+  for (int list = 0; list < 4; ++list) {
+    for (int index = 0; index < elementCounts[list]; ++index) {
+      ElementSpec e;
+      double base = 100.0 * (list + 1) + 10.0 * index;
+      e.x = base + 1.5;
+      e.y = -(base + 2.25);
+      e.strength = (index % 2 == 0 ? 1.0 : -1.0) * (3.0 + list + 0.125 * index);
+      e.modulated = (list + index) % 3 == 0 ? 0 : list + index;
+      e.reserved = reservedWords[(list + index) % 4];
+      e.flags = {index, 1 - index, list, -1, 2, list + index};
+      for (int i = 0; i < 28; ++i) e.block[i] = base + 0.5 * i + 0.0625;
+      e.angle = 0.3 * (list + 1) + 0.1 * index;
+      spec.lists[list].push_back(e);
+    }
+  }
+  spec.domain = {-5.0, 645.0, -3.0, 483.0};
+  spec.auxInt1 = 11;
+  spec.auxInt2 = -22;
+  spec.auxInt3 = 33;
+  spec.auxInt4 = 44;
+  spec.auxFlag = 0x5A;
+  spec.accuracy = 0;
+  spec.steps = 9;
+  spec.texts = {"Ada Author", "A whirlpool\nin two lines", "timeStep 0.75, RK4", "extra"};
+  return spec;
+}
+
+const std::array<EnvelopeFieldRef, 34> kEnvelopeFieldsInFileOrder = {{
+    {"useCosine", [](const Modulation& m) -> double { return m.useCosine; }, EnvelopeFieldRef::kNotCentre},
+    {"useLog", [](const Modulation& m) -> double { return m.useLog; }, EnvelopeFieldRef::kNotCentre},
+    {"useExp", [](const Modulation& m) -> double { return m.useExp; }, EnvelopeFieldRef::kNotCentre},
+    {"useLinear", [](const Modulation& m) -> double { return m.useLinear; }, EnvelopeFieldRef::kNotCentre},
+    {"usePower", [](const Modulation& m) -> double { return m.usePower; }, EnvelopeFieldRef::kNotCentre},
+    {"useRandom", [](const Modulation& m) -> double { return m.useRandom; }, EnvelopeFieldRef::kNotCentre},
+    {"cosineExtra1", [](const Modulation& m) -> double { return m.cosineExtra1; }, EnvelopeFieldRef::kNotCentre},
+    {"cosineOffset", [](const Modulation& m) -> double { return m.cosineOffset; }, EnvelopeFieldRef::kNotCentre},
+    {"cosineAmplitude", [](const Modulation& m) -> double { return m.cosineAmplitude; }, EnvelopeFieldRef::kNotCentre},
+    {"cosineFrequency", [](const Modulation& m) -> double { return m.cosineFrequency; }, EnvelopeFieldRef::kNotCentre},
+    {"cosineExtra2", [](const Modulation& m) -> double { return m.cosineExtra2; }, EnvelopeFieldRef::kNotCentre},
+    {"cosineCentre.x", [](const Modulation& m) -> double { return m.cosineCentre.x; }, EnvelopeFieldRef::kCentreX},
+    {"cosineCentre.y", [](const Modulation& m) -> double { return m.cosineCentre.y; }, EnvelopeFieldRef::kCentreY},
+    {"logScale", [](const Modulation& m) -> double { return m.logScale; }, EnvelopeFieldRef::kNotCentre},
+    {"logCentre.x", [](const Modulation& m) -> double { return m.logCentre.x; }, EnvelopeFieldRef::kCentreX},
+    {"logCentre.y", [](const Modulation& m) -> double { return m.logCentre.y; }, EnvelopeFieldRef::kCentreY},
+    {"expOffset", [](const Modulation& m) -> double { return m.expOffset; }, EnvelopeFieldRef::kNotCentre},
+    {"expScale", [](const Modulation& m) -> double { return m.expScale; }, EnvelopeFieldRef::kNotCentre},
+    {"expCentre.x", [](const Modulation& m) -> double { return m.expCentre.x; }, EnvelopeFieldRef::kCentreX},
+    {"expCentre.y", [](const Modulation& m) -> double { return m.expCentre.y; }, EnvelopeFieldRef::kCentreY},
+    {"linearExtra1", [](const Modulation& m) -> double { return m.linearExtra1; }, EnvelopeFieldRef::kNotCentre},
+    {"linearOffset", [](const Modulation& m) -> double { return m.linearOffset; }, EnvelopeFieldRef::kNotCentre},
+    {"linearScale", [](const Modulation& m) -> double { return m.linearScale; }, EnvelopeFieldRef::kNotCentre},
+    {"linearExtra2", [](const Modulation& m) -> double { return m.linearExtra2; }, EnvelopeFieldRef::kNotCentre},
+    {"linearCentre.x", [](const Modulation& m) -> double { return m.linearCentre.x; }, EnvelopeFieldRef::kCentreX},
+    {"linearCentre.y", [](const Modulation& m) -> double { return m.linearCentre.y; }, EnvelopeFieldRef::kCentreY},
+    {"powerOffset", [](const Modulation& m) -> double { return m.powerOffset; }, EnvelopeFieldRef::kNotCentre},
+    {"powerScale", [](const Modulation& m) -> double { return m.powerScale; }, EnvelopeFieldRef::kNotCentre},
+    {"powerExponent", [](const Modulation& m) -> double { return m.powerExponent; }, EnvelopeFieldRef::kNotCentre},
+    {"powerCentre.x", [](const Modulation& m) -> double { return m.powerCentre.x; }, EnvelopeFieldRef::kCentreX},
+    {"powerCentre.y", [](const Modulation& m) -> double { return m.powerCentre.y; }, EnvelopeFieldRef::kCentreY},
+    {"randomExtra", [](const Modulation& m) -> double { return m.randomExtra; }, EnvelopeFieldRef::kNotCentre},
+    {"randomOffset", [](const Modulation& m) -> double { return m.randomOffset; }, EnvelopeFieldRef::kNotCentre},
+    {"randomScale", [](const Modulation& m) -> double { return m.randomScale; }, EnvelopeFieldRef::kNotCentre},
+}};
+
+void AssignBlock(Modulation& m, const std::array<int32_t, 6>& flags, const std::array<double, 28>& b) {
+  m.useCosine = flags[0];
+  m.useLog = flags[1];
+  m.useExp = flags[2];
+  m.useLinear = flags[3];
+  m.usePower = flags[4];
+  m.useRandom = flags[5];
+  m.cosineExtra1 = b[0];
+  m.cosineOffset = b[1];
+  m.cosineAmplitude = b[2];
+  m.cosineFrequency = b[3];
+  m.cosineExtra2 = b[4];
+  m.cosineCentre = {b[5], b[6]};
+  m.logScale = b[7];
+  m.logCentre = {b[8], b[9]};
+  m.expOffset = b[10];
+  m.expScale = b[11];
+  m.expCentre = {b[12], b[13]};
+  m.linearExtra1 = b[14];
+  m.linearOffset = b[15];
+  m.linearScale = b[16];
+  m.linearExtra2 = b[17];
+  m.linearCentre = {b[18], b[19]};
+  m.powerOffset = b[20];
+  m.powerScale = b[21];
+  m.powerExponent = b[22];
+  m.powerCentre = {b[23], b[24]};
+  m.randomExtra = b[25];
+  m.randomOffset = b[26];
+  m.randomScale = b[27];
+}
+
+namespace {
+
+void AppendFromSpec(ElementList& list, const ElementSpec& e) {
+  list.Append();
+  FlowElement& element = list[list.count - 1];
+  element.modulated = e.modulated;
+  AssignBlock(element.modulation, e.flags, e.block);
+  if (auto* uniform = dynamic_cast<UniformFlow*>(&element)) {
+    uniform->Set(e.strength, e.angle, Vec2{e.x, e.y});
+  } else {
+    element.Set(e.strength, Vec2{e.x, e.y});
+  }
+}
+
+std::string UpToFirstZero(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+}  // namespace
+
+void FillFromSpec(EffectDocument& d, const EffectSpec& spec) {
+  d.version = spec.version;
+  d.SetLineCount(spec.lineCount);
+  d.SetIntegratorKind(spec.integratorKind);
+  d.maxTracePoints = spec.maxTracePoints;
+  d.timeStep = spec.timeStep;
+  d.tolerance = spec.tolerance;
+  d.traceBounds = Rect{spec.traceBounds[0], spec.traceBounds[1], spec.traceBounds[2], spec.traceBounds[3]};
+  d.elements().Clear();
+  for (int position = 1; position <= 4; ++position) {
+    ElementList& list = d.elements().List(position);
+    list.kind = spec.listKinds[position - 1];
+    for (const ElementSpec& e : spec.lists[position - 1]) AppendFromSpec(list, e);
+  }
+  d.domain = Rect{spec.domain[0], spec.domain[2], spec.domain[1], spec.domain[3]};
+  d.auxInt1 = spec.auxInt1;
+  d.auxInt2 = spec.auxInt2;
+  d.auxInt3 = spec.auxInt3;
+  d.auxInt4 = spec.auxInt4;
+  d.auxFlag = spec.auxFlag;
+  d.accuracy = spec.accuracy;
+  d.steps = spec.steps;
+  d.author = UpToFirstZero(spec.texts[0]);
+  d.description = UpToFirstZero(spec.texts[1]);
+  d.settings = UpToFirstZero(spec.texts[2]);
+  d.extraInfo = UpToFirstZero(spec.texts[3]);
+}
