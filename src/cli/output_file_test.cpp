@@ -1,0 +1,207 @@
+// Runs the built flowtab program against output targets of every sort: an existing table, a
+// full device, a size limit, files and folders without permission, a pipe and standard output.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/effect_bytes.h"
+#include "support/flowtab_cli.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const std::string kWriteFailed = "Cannot write output file\n";
+const std::string kNoOutput = "Cannot open output file\n";
+constexpr std::size_t kDosTableBytes = 130560;
+constexpr uid_t kNobody = 65534;
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+class OutputTargetTest : public testing::Test {
+ protected:
+  void SetUp() override { dir.Write("e.pfd", BuildEffectBytes(EffectSpec())); }
+
+  ProgramRun Run(const Args& args) { return RunFlowtabProgram(args, dir.path()); }
+
+  // The default table of e.pfd, compiled into a folder of its own.
+  std::string ReferenceTable() {
+    TempDir other;
+    other.Write("e.pfd", BuildEffectBytes(EffectSpec()));
+    EXPECT_EQ(RunFlowtabProgram({"e.pfd", "ref.tab"}, other.path()).exitCode, 0);
+    return ReadFileBytes(other.File("ref.tab"));
+  }
+
+  TempDir dir;
+};
+
+TEST_F(OutputTargetTest, ReplacesAnExistingTableKeepingItsMode) {
+  dir.Write("out.tab", "the previous table");
+  ASSERT_EQ(chmod(dir.File("out.tab").c_str(), 0640), 0);
+  FolderContents expected = SnapshotFolder(dir.path());
+  expected["out.tab"] = ReferenceTable();
+  ASSERT_EQ(expected["out.tab"].size(), kDosTableBytes);
+
+  const ProgramRun run = Run({"e.pfd", "out.tab"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, BannerText() + ProgressText(204));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SnapshotFolder(dir.path()), expected) << "the table replaced, no temporary left";
+  struct stat info;
+  ASSERT_EQ(stat(dir.File("out.tab").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// The progress is printed while the rows are written; the failure is known only afterwards.
+TEST_F(OutputTargetTest, FullDeviceIsReportedAfterTheProgress) {
+  const FolderContents before = SnapshotFolder(dir.path());
+  const ProgramRun run = Run({"e.pfd", "/dev/full"});
+  EXPECT_EQ(run.exitCode, 17);
+  EXPECT_EQ(run.out, BannerText() + ProgressText(204) + kWriteFailed);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SnapshotFolder(dir.path()), before);
+}
+
+TEST_F(OutputTargetTest, WriteFailureKeepsTheExistingTable) {
+  dir.Write("out.tab", "the previous table");
+  const FolderContents before = SnapshotFolder(dir.path());
+  // 200 blocks of 512 bytes are fewer than the table needs; the ignored signal makes the
+  // write that crosses the limit fail instead of ending the process.
+  const std::string limited = "trap '' XFSZ; ulimit -f 200; exec \"$0\" \"$@\"";
+  const ProgramRun run = RunProgram("/bin/sh", {"-c", limited, FLOWTAB_BINARY, "e.pfd", "out.tab"}, dir.path());
+  EXPECT_EQ(run.exitCode, 17);
+  EXPECT_EQ(run.out, BannerText() + ProgressText(204) + kWriteFailed);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SnapshotFolder(dir.path()), before) << "the old table kept, no temporary left";
+}
+
+// Permission checks need a user without write permission; root has them all, so as root the
+// program is run as the user nobody.
+class PermissionTest : public OutputTargetTest {
+ protected:
+  void SetUp() override {
+    OutputTargetTest::SetUp();
+    ASSERT_EQ(chmod(dir.File("e.pfd").c_str(), 0644), 0);
+    asRoot = geteuid() == 0;
+    if (asRoot && access(kSetpriv, X_OK) != 0) GTEST_SKIP() << "running as root without " << kSetpriv;
+  }
+  void TearDown() override { chmod(dir.path().c_str(), 0700); }
+
+  ProgramRun RunUnprivileged(const Args& args) {
+    if (!asRoot) return Run(args);
+    Args wrapped{"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
+                 FLOWTAB_BINARY};
+    wrapped.insert(wrapped.end(), args.begin(), args.end());
+    return RunProgram(kSetpriv, wrapped, dir.path());
+  }
+
+  bool asRoot = false;
+};
+
+TEST_F(PermissionTest, UnwritableExistingFileIsNotOpenedInAWritableFolder) {
+  dir.Write("out.tab", "the previous table");
+  ASSERT_EQ(chmod(dir.File("out.tab").c_str(), asRoot ? 0644 : 0444), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const FolderContents before = SnapshotFolder(dir.path());
+  const ProgramRun run = RunUnprivileged({"e.pfd", "out.tab"});
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(run.out, BannerText() + kNoOutput);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SnapshotFolder(dir.path()), before);
+}
+
+TEST_F(PermissionTest, WritableFileInAnUnwritableFolderIsWrittenInPlace) {
+  dir.Write("out.tab", "the previous table");
+  if (asRoot) {
+    ASSERT_EQ(chown(dir.File("out.tab").c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(chmod(dir.path().c_str(), asRoot ? 0755 : 0555), 0);
+  FolderContents expected = SnapshotFolder(dir.path());
+  expected["out.tab"] = ReferenceTable();
+  const ProgramRun run = RunUnprivileged({"e.pfd", "out.tab"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, BannerText() + ProgressText(204));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SnapshotFolder(dir.path()), expected);
+}
+
+TEST_F(PermissionTest, NewFileInAnUnwritableFolderIsNotCreated) {
+  ASSERT_EQ(chmod(dir.path().c_str(), asRoot ? 0755 : 0555), 0);
+  const FolderContents before = SnapshotFolder(dir.path());
+  const ProgramRun run = RunUnprivileged({"e.pfd", "out.tab"});
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(run.out, BannerText() + kNoOutput);
+  EXPECT_EQ(SnapshotFolder(dir.path()), before);
+}
+
+TEST_F(OutputTargetTest, NamedPipeIsWrittenInPlace) {
+  const std::string pipe = dir.File("pipe.tab");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  std::string received;
+  std::thread reader([&] {
+    int fd = open(pipe.c_str(), O_RDONLY);
+    char buffer[65536];
+    for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+    if (fd >= 0) close(fd);
+  });
+  const ProgramRun run = Run({"e.pfd", "pipe.tab"});
+  // Should the program never have opened the pipe, this open lets the reader go.
+  int release = open(pipe.c_str(), O_RDWR);
+  if (release >= 0) close(release);
+  reader.join();
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, BannerText() + ProgressText(204));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(received, ReferenceTable());
+  struct stat info;
+  ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe must not be replaced by a file";
+}
+
+// Runs flowtab with standard output and standard error both going into one pipe.
+ProgramRun RunIntoPipe(const Args& args, const std::string& cwd) {
+  int ends[2];
+  if (pipe(ends) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[0]);
+    int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, 0);
+    dup2(ends[1], 1);
+    dup2(ends[1], 2);
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(FLOWTAB_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(FLOWTAB_BINARY, argv.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  ProgramRun run;
+  char buffer[65536];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+  close(ends[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
+TEST_F(OutputTargetTest, StandardOutputAsTargetCarriesTheTable) {
+  const FolderContents before = SnapshotFolder(dir.path());
+  const ProgramRun run = RunIntoPipe({"e.pfd", "/dev/stdout"}, dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  // The table and the texts share the pipe; their order depends on buffering, their total does not.
+  EXPECT_EQ(run.out.size(), kDosTableBytes + BannerText().size() + ProgressText(204).size());
+  EXPECT_EQ(SnapshotFolder(dir.path()), before);
+}
+
+}  // namespace

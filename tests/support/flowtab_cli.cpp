@@ -1,0 +1,73 @@
+#include "support/flowtab_cli.h"
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+const char* const kBannerLines[10] = {
+    "        ----------------------------------------------------------------\n",
+    "             F l o w t a b  A l p h a 2  D O S  C o m p i l e r     \n",
+    "                                                                        \n",
+    "               T h e  f l o w t a b  d e v e l o p e r s                \n",
+    "   Copyright (c) 2026 the flowtab developers. Free to use and share.    \n",
+    "                                                                        \n",
+    "        Mail: maintainers@flowtab.invalid  bugs@flowtab.invalid         \n",
+    "                     Web:  https://flowtab.invalid/                     \n",
+    "               Effects:  https://flowtab.invalid/effects/               \n",
+    "        ----------------------------------------------------------------\n",
+};
+
+std::string BannerText() {
+  std::string text;
+  for (const char* line : kBannerLines) text += line;
+  return text;
+}
+
+std::string UsageText() {
+  return "Usage      :   flowtab infile.pfd <outfile.tab [options]>\n"
+         "               If only infile.pfd is specified, its info is shown. Options:\n\n"
+         "-f<1,2,3>  :   Format... *DOS/Cthugha97*, Linux/Macintosh, Cthugha-4-Winamp\n"
+         "-b<0-127>  :   Blend to use if Cthugha-4-Winamp format. Default is *12*\n"
+         "-x<nnnn>   :   Size in x-direction if Linux/Mac format. Default is *320*\n"
+         "-y<nnnn>   :   Size in y-direction if Linux/Mac format. Default is *204*\n"
+         "-o<1,2,3,4>:   Out of bounds handling: *wrap*, to boundary, still, map to point\n"
+         "-X<nnnn>   :   If option of map to... x-coordinate. Default is *0*\n"
+         "-Y<nnnn>   :   If option of map to... y-coordinate. Default is *0*\n"
+         "-i<1,2,3>  :   (Override pfd file) Accuracy of movement... Less, Normal, Best\n"
+         "-t<n.nnn>  :   (Override pfd file) Time step e.g. -t21.1973\n"
+         "-s<nnnn>   :   (Override pfd file) Number of steps/speed e.g. -s6\n";
+}
+
+std::string ProgressText(int32_t rows) {
+  std::string text;
+  for (int64_t done = 1; done <= rows; ++done) text += std::to_string(100 * done / rows) + "% completed\r";
+  return text + "100% completed. Done!";
+}
+
+FolderContents SnapshotFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  FolderContents contents;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path)) {
+    std::string name = fs::relative(entry.path(), path).string();
+    if (entry.is_symlink() || (!entry.is_regular_file() && !entry.is_directory())) {
+      contents[name] = "<other>";
+    } else if (entry.is_directory()) {
+      contents[name] = "<folder>";
+    } else {
+      contents[name] = ReadFileBytes(entry.path().string());
+    }
+  }
+  return contents;
+}
+
+ProgramRun RunFlowtabProgram(const std::vector<std::string>& args, const std::string& cwd) {
+  return RunProgram(FLOWTAB_BINARY, args, cwd);
+}
+
+uint32_t ReadU16(const std::string& bytes, std::size_t offset) {
+  return static_cast<unsigned char>(bytes.at(offset)) | static_cast<unsigned char>(bytes.at(offset + 1)) << 8;
+}
+
+uint32_t ReadU32(const std::string& bytes, std::size_t offset) {
+  return ReadU16(bytes, offset) | ReadU16(bytes, offset + 2) << 16;
+}
