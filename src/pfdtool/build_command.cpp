@@ -1,5 +1,79 @@
+// pfdtool build EFFECT.json -o OUT.pfd: an effect file from its JSON form. Nothing is written
+// unless the JSON is valid throughout, and an existing output file is replaced only once the
+// new one is complete.
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "cli/output_file.h"
+#include "document/effect_document.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/effect_json.h"
+
+namespace {
+
+struct BuildOptions {
+  std::string jsonPath;
+  std::string outputPath;
+};
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) return false;
+  std::ostringstream content;
+  content << stream.rdbuf();
+  text = content.str();
+  return !stream.bad();
+}
+
+// Parses and converts the JSON; on failure leaves the message in `error`.
+bool ReadEffectJson(const std::string& text, EffectDocument& document, std::string& error) {
+  EffectJson json;
+  try {
+    json = EffectJson::parse(text);
+  } catch (const EffectJson::parse_error& parseError) {
+    error = std::string("not valid JSON: ") + parseError.what();
+    return false;
+  }
+  error = EffectFromJson(json, document);
+  return error.empty();
+}
+
+bool SaveEffect(const EffectDocument& document, const std::string& path) {
+  OutputFile output;
+  if (!output.Open(path)) return false;
+  bool saved = document.Save(output.stream());
+  return output.Commit() && saved;
+}
+
+int RunBuild(const BuildOptions& options) {
+  std::string text;
+  if (!ReadWholeFile(options.jsonPath, text)) {
+    std::fprintf(stderr, "pfdtool build: cannot read %s\n", options.jsonPath.c_str());
+    return 1;
+  }
+  EffectDocument document;
+  std::string error;
+  if (!ReadEffectJson(text, document, error)) {
+    std::fprintf(stderr, "pfdtool build: %s: %s\n", options.jsonPath.c_str(), error.c_str());
+    return 1;
+  }
+  if (!SaveEffect(document, options.outputPath)) {
+    std::fprintf(stderr, "pfdtool build: cannot write %s\n", options.outputPath.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 void AddBuildCommand(CLI::App& app, int& exitCode) {
-  app.add_subcommand("build", "Write an effect file from JSON (not built yet)")->callback([&exitCode] { exitCode = 1; });
+  auto options = std::make_shared<BuildOptions>();
+  CLI::App* command = app.add_subcommand("build", "Write an effect file from its JSON form");
+  command->add_option("effect", options->jsonPath, "Effect in JSON")->required();
+  command->add_option("-o,--output", options->outputPath, "Effect file (.pfd) to write")->required();
+  command->callback([options, &exitCode] { exitCode = RunBuild(*options); });
 }

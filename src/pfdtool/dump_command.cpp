@@ -1,5 +1,67 @@
+// pfdtool dump EFFECT.pfd [-o OUT.json]: the effect file as JSON, on standard output unless
+// an output file is named. An incomplete effect is still dumped, marked "complete": false.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/output_file.h"
+#include "document/effect_document.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/effect_json.h"
+#include "pfdtool/json_text.h"
+
+namespace {
+
+struct DumpOptions {
+  std::string effectPath;
+  std::string outputPath;
+};
+
+bool LoadEffect(const std::string& path, EffectDocument& document) {
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (stream == nullptr) return false;
+  document.Load(stream);
+  std::fclose(stream);
+  return true;
+}
+
+bool WriteText(const std::string& text, const std::string& outputPath) {
+  if (outputPath.empty()) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  }
+  OutputFile output;
+  if (!output.Open(outputPath)) return false;
+  bool written = std::fwrite(text.data(), 1, text.size(), output.stream()) == text.size();
+  return output.Commit() && written;
+}
+
+int RunDump(const DumpOptions& options) {
+  EffectDocument document;
+  if (!LoadEffect(options.effectPath, document)) {
+    std::fprintf(stderr, "pfdtool dump: cannot open effect file %s\n", options.effectPath.c_str());
+    return 1;
+  }
+  if (!document.IsComplete()) {
+    std::fprintf(stderr,
+                 "pfdtool dump: warning: %s is incomplete (wrong version word, cut short or a bad "
+                 "element kind); dumping what was loaded\n",
+                 options.effectPath.c_str());
+  }
+  if (!WriteText(JsonText(EffectToJson(document)) + "\n", options.outputPath)) {
+    std::fprintf(stderr, "pfdtool dump: cannot write %s\n",
+                 options.outputPath.empty() ? "standard output" : options.outputPath.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 void AddDumpCommand(CLI::App& app, int& exitCode) {
-  app.add_subcommand("dump", "Write an effect file as JSON (not built yet)")->callback([&exitCode] { exitCode = 1; });
+  auto options = std::make_shared<DumpOptions>();
+  CLI::App* command = app.add_subcommand("dump", "Write an effect file as JSON");
+  command->add_option("effect", options->effectPath, "Effect file (.pfd)")->required();
+  command->add_option("-o,--output", options->outputPath, "JSON file to write (default: standard output)");
+  command->callback([options, &exitCode] { exitCode = RunDump(*options); });
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "pfdtool/json_values.h"
+
+class EffectDocument;
+
+// The JSON form of an effect file, in which designers read and write effects. Every field the
+// file stores appears under its own name, in file order, encoded as json_values.h gives; this
+// file's field list is the only one, so the two directions cannot drift apart.
+
+// The document as JSON: every stored field, each element's derived constants as a read-only
+// "derived" object, and a leading "complete": false when the document's last Load stopped early.
+EffectJson EffectToJson(const EffectDocument& document);
+
+// Fills `document`, a newly constructed one, from `json`. A key left out keeps the value of a
+// new document or element; each element is Set from its strength, position (and angle), and
+// the envelope centres given in the JSON are then stored as given (those left out stay on the
+// position). "derived" and "complete" are ignored. Returns "" on success, otherwise
+// "<key path>: <problem>"; the document is then partly filled and must not be saved.
+std::string EffectFromJson(const EffectJson& json, EffectDocument& document);

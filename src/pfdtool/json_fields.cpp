@@ -1,0 +1,135 @@
+#include "pfdtool/json_fields.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// Splits "a.b.c" at its first dot: returns "a" and leaves "b.c" in `rest` ("" when none).
+std::string_view FirstSegment(std::string_view name, std::string_view& rest) {
+  std::size_t dot = name.find('.');
+  rest = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  return name.substr(0, dot);
+}
+
+std::string JoinPath(const std::string& path, std::string_view key) {
+  return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+std::string CodePointText(uint32_t codePoint) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
+  return text;
+}
+
+void CheckKeysUnder(const EffectJson& json, const std::string& path, const KnownKeys& known) {
+  if (json.is_array()) {
+    for (std::size_t i = 0; i < json.size(); ++i) {
+      CheckKeysUnder(json[i], path + "[" + std::to_string(i) + "]", known);
+    }
+    return;
+  }
+  if (!json.is_object()) return;
+  for (const auto& [key, value] : json.items()) {
+    std::string keyPath = JoinPath(path, key);
+    // A key holding "." or "[" would look like a path of nested keys; none is a field name.
+    bool plain = key.find_first_of(".[") == std::string::npos;
+    if (!plain || known.paths.count(keyPath) == 0) throw JsonFieldError(keyPath + ": unknown key");
+    if (known.unread.count(keyPath) == 0) CheckKeysUnder(value, keyPath, known);
+  }
+}
+
+}  // namespace
+
+EffectJson& JsonFieldWriter::Slot(std::string_view name) {
+  EffectJson* node = &object_;
+  std::string_view rest;
+  for (std::string_view key = FirstSegment(name, rest);; key = FirstSegment(rest, rest)) {
+    node = &(*node)[std::string(key)];
+    if (rest.empty()) return *node;
+  }
+}
+
+std::string JsonFieldReader::PathOf(std::string_view name) const { return JoinPath(path_, name); }
+
+void JsonFieldReader::Fail(std::string_view name, const std::string& problem) const {
+  throw JsonFieldError(PathOf(name) + ": " + problem);
+}
+
+const EffectJson* JsonFieldReader::Find(std::string_view name) {
+  const EffectJson* node = &object_;
+  std::string path = path_;
+  std::string_view rest;
+  for (std::string_view key = FirstSegment(name, rest);; key = FirstSegment(rest, rest)) {
+    path = JoinPath(path, key);
+    known_.paths.insert(path);
+    auto found = node->find(std::string(key));
+    if (found == node->end()) return nullptr;
+    node = &*found;
+    if (rest.empty()) return node;
+    if (!node->is_object()) throw JsonFieldError(path + ": expected an object");
+  }
+}
+
+template <typename Integer>
+void JsonFieldReader::ReadInteger(std::string_view name, Integer& value) {
+  const EffectJson* json = Find(name);
+  if (json == nullptr) return;
+  constexpr int64_t kMin = std::numeric_limits<Integer>::min();
+  constexpr int64_t kMax = std::numeric_limits<Integer>::max();
+  bool fits = (json->is_number_integer() && !json->is_number_unsigned() &&
+               json->get<int64_t>() >= kMin && json->get<int64_t>() <= kMax) ||
+              (json->is_number_unsigned() && json->get<uint64_t>() <= static_cast<uint64_t>(kMax));
+  if (!fits) {
+    Fail(name, "expected an integer from " + std::to_string(kMin) + " to " + std::to_string(kMax));
+  }
+  value = static_cast<Integer>(json->get<int64_t>());
+}
+
+void JsonFieldReader::Field(std::string_view name, int32_t& value) { ReadInteger(name, value); }
+
+void JsonFieldReader::Field(std::string_view name, uint8_t& value) { ReadInteger(name, value); }
+
+void JsonFieldReader::Field(std::string_view name, double& value) {
+  const EffectJson* json = Find(name);
+  if (json != nullptr && !DoubleFromJson(*json, value)) {
+    Fail(name, "expected a number or one of \"inf\", \"-inf\", \"nan\"");
+  }
+}
+
+void JsonFieldReader::Field(std::string_view name, std::string& text) {
+  const EffectJson* json = Find(name);
+  if (json == nullptr) return;
+  if (!json->is_string()) Fail(name, "expected a string");
+  std::string bytes;
+  uint32_t badCodePoint = 0;
+  if (!Utf8ToBytes(json->get_ref<const std::string&>(), bytes, badCodePoint)) {
+    Fail(name, badCodePoint == 0xFFFFFFFF
+                   ? "not valid UTF-8"
+                   : CodePointText(badCodePoint) + " is above U+00FF (a text holds bytes 0 to 255)");
+  }
+  text = std::move(bytes);
+}
+
+const EffectJson* JsonFieldReader::Array(std::string_view name, std::size_t maxSize) {
+  const EffectJson* json = Find(name);
+  if (json == nullptr) return nullptr;
+  if (!json->is_array()) Fail(name, "expected an array");
+  if (json->size() > maxSize) Fail(name, "holds more than " + std::to_string(maxSize) + " entries");
+  return json;
+}
+
+JsonFieldReader JsonFieldReader::Entry(std::string_view name, std::size_t index) {
+  const EffectJson& entry = object_.at(std::string(name)).at(index);
+  std::string path = PathOf(name) + "[" + std::to_string(index) + "]";
+  known_.paths.insert(path);
+  if (!entry.is_object()) throw JsonFieldError(path + ": expected an object");
+  return JsonFieldReader(entry, path, known_);
+}
+
+void JsonFieldReader::Ignore(std::string_view name) {
+  known_.paths.insert(PathOf(name));
+  known_.unread.insert(PathOf(name));
+}
+
+void CheckKnownKeys(const EffectJson& json, const KnownKeys& known) { CheckKeysUnder(json, "", known); }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "pfdtool/json_values.h"
+
+// The two directions of a field list: a field list is a template calling Field(name, field) for
+// each field, and runs once with a JsonFieldWriter and once with a JsonFieldReader. A dotted
+// name ("traceBounds.minX") stands for a key in a nested object.
+
+// Writes named fields into a JSON object, creating the nested objects a dotted name needs.
+class JsonFieldWriter {
+ public:
+  explicit JsonFieldWriter(EffectJson& object) : object_(object) {}
+
+  void Field(std::string_view name, int32_t value) { Slot(name) = value; }
+  void Field(std::string_view name, uint8_t value) { Slot(name) = value; }
+  void Field(std::string_view name, double value) { Slot(name) = DoubleToJson(value); }
+  void Field(std::string_view name, const std::string& text) { Slot(name) = BytesToUtf8(text); }
+
+ private:
+  EffectJson& Slot(std::string_view name);
+
+  EffectJson& object_;
+};
+
+// A problem in the JSON being read; what() is "<key path>: <problem>".
+class JsonFieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The key paths that readers looked for ("elementLists[0].items[2].strength"), and those whose
+// content is accepted unread.
+struct KnownKeys {
+  std::set<std::string> paths;
+  std::set<std::string> unread;
+};
+
+// Reads named fields from a JSON object. A field whose key is absent keeps its value; a key
+// of the wrong type throws JsonFieldError naming its path. Every key looked for is recorded
+// in `known`, so that CheckKnownKeys can afterwards name a key that nothing asked for.
+class JsonFieldReader {
+ public:
+  // `object` must be a JSON object; `path` is its own key path ("" at the top level).
+  JsonFieldReader(const EffectJson& object, std::string path, KnownKeys& known)
+      : object_(object), path_(std::move(path)), known_(known) {}
+
+  void Field(std::string_view name, int32_t& value);
+  void Field(std::string_view name, uint8_t& value);
+  void Field(std::string_view name, double& value);
+  void Field(std::string_view name, std::string& text);
+  // The array under `name`, or null when the key is absent. Throws when it is not an array or
+  // holds more than `maxSize` entries.
+  const EffectJson* Array(std::string_view name, std::size_t maxSize);
+  // A reader for entry `index` of the array under `name`; throws unless the entry is an object.
+  JsonFieldReader Entry(std::string_view name, std::size_t index);
+  // Accepts the key `name` with any content, which is not read.
+  void Ignore(std::string_view name);
+  // Throws JsonFieldError for the key `name` of this object.
+  [[noreturn]] void Fail(std::string_view name, const std::string& problem) const;
+
+ private:
+  std::string PathOf(std::string_view name) const;
+  // The value under a (dotted) name, or null when absent; records every step as known.
+  const EffectJson* Find(std::string_view name);
+  template <typename Integer>
+  void ReadInteger(std::string_view name, Integer& value);
+
+  const EffectJson& object_;
+  std::string path_;
+  KnownKeys& known_;
+};
+
+// Throws JsonFieldError "<path>: unknown key" for the first key of `json`, in document order,
+// that no reader looked for. Keys accepted unread are not entered.
+void CheckKnownKeys(const EffectJson& json, const KnownKeys& known);
