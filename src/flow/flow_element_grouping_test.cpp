@@ -1,0 +1,186 @@
+// Each element operation against its formula written out in the one grouping it must use, at
+// inputs where a neighbouring grouping rounds to a different double, so that a reordered
+// product or quotient in the implementation cannot pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow/flow_constants.h"
+#include "support/exact_double.h"
+#include "support/flow_elements.h"
+
+namespace {
+
+enum Operation { STREAM, VELOCITY_X, CACHED_Y, VELOCITY_Y };
+
+// The inputs of one evaluation as the formulas name them.
+struct Terms {
+  double x, y;    // the point
+  double dx, dy;  // the point relative to the element
+  double r2;      // dy*dy + dx*dx
+  double m;       // the envelope factor at the point (1 when unmodulated)
+  double over2Pi, overPi, over4Pi;
+  double strengthCos, strengthSin;
+};
+
+using Formula = double (*)(const Terms&);
+
+struct Case {
+  const char* name;
+  ElementKind kind;
+  bool modulated;
+  Operation operation;
+  Formula formula;      // the grouping the element must use
+  Formula alternative;  // a grouping that rounds differently at these inputs
+};
+
+const Case kCases[] = {
+    // Source, k = strengthOver2Pi.
+    {"source psi", ELEMENT_SOURCE, true, STREAM,
+     [](const Terms& t) { return (t.m * std::atan2(t.dy, t.dx)) * t.over2Pi; },
+     [](const Terms& t) { return t.m * (std::atan2(t.dy, t.dx) * t.over2Pi); }},
+    {"source u", ELEMENT_SOURCE, false, VELOCITY_X,
+     [](const Terms& t) { return t.dx * (t.over2Pi / t.r2); },
+     [](const Terms& t) { return (t.dx * t.over2Pi) / t.r2; }},
+    {"modulated source u", ELEMENT_SOURCE, true, VELOCITY_X,
+     [](const Terms& t) { return t.dx * ((t.m * t.over2Pi) / t.r2); },
+     [](const Terms& t) { return t.dx * (t.m * (t.over2Pi / t.r2)); }},
+    {"source cached v", ELEMENT_SOURCE, false, CACHED_Y,
+     [](const Terms& t) { return t.dy * (t.over2Pi / t.r2); },
+     [](const Terms& t) { return (t.dy * t.over2Pi) / t.r2; }},
+    {"modulated source cached v", ELEMENT_SOURCE, true, CACHED_Y,
+     [](const Terms& t) { return t.dy * ((t.m * t.over2Pi) / t.r2); },
+     [](const Terms& t) { return ((t.dy * t.m) * t.over2Pi) / t.r2; }},
+    {"source v", ELEMENT_SOURCE, false, VELOCITY_Y,
+     [](const Terms& t) { return (t.dy * t.over2Pi) / t.r2; },
+     [](const Terms& t) { return t.dy * (t.over2Pi / t.r2); }},
+    {"modulated source v", ELEMENT_SOURCE, true, VELOCITY_Y,
+     [](const Terms& t) { return ((t.dy * t.m) * t.over2Pi) / t.r2; },
+     [](const Terms& t) { return (t.dy * (t.m * t.over2Pi)) / t.r2; }},
+
+    // Doublet, k1 = strengthOverPi, k2 = strengthOver2Pi, r4 = r2 * r2.
+    {"doublet psi", ELEMENT_DOUBLET, false, STREAM,
+     [](const Terms& t) { return -((t.dy / t.r2) * t.over2Pi); },
+     [](const Terms& t) { return -(t.dy * (t.over2Pi / t.r2)); }},
+    {"modulated doublet psi", ELEMENT_DOUBLET, true, STREAM,
+     [](const Terms& t) { return -((t.m * (t.dy / t.r2)) * t.over2Pi); },
+     [](const Terms& t) { return -(t.m * ((t.dy / t.r2) * t.over2Pi)); }},
+    {"doublet u", ELEMENT_DOUBLET, false, VELOCITY_X,
+     [](const Terms& t) { return ((t.dy * t.dy - t.dx * t.dx) * t.over2Pi) / (t.r2 * t.r2); },
+     [](const Terms& t) { return (((t.dy * t.dy - t.dx * t.dx) * t.over2Pi) / t.r2) / t.r2; }},
+    {"modulated doublet u", ELEMENT_DOUBLET, true, VELOCITY_X,
+     [](const Terms& t) {
+       return ((t.dy * t.dy - t.dx * t.dx) * t.over2Pi) * (t.m / (t.r2 * t.r2));
+     },
+     [](const Terms& t) {
+       return (((t.dy * t.dy - t.dx * t.dx) * t.over2Pi) * t.m) / (t.r2 * t.r2);
+     }},
+    {"doublet cached v", ELEMENT_DOUBLET, false, CACHED_Y,
+     [](const Terms& t) { return -(((t.dx * t.dy) * t.overPi) / (t.r2 * t.r2)); },
+     [](const Terms& t) { return -((t.dx * t.dy) * (t.overPi / (t.r2 * t.r2))); }},
+    {"modulated doublet cached v", ELEMENT_DOUBLET, true, CACHED_Y,
+     [](const Terms& t) { return -(((t.dx * t.dy) * (t.m / (t.r2 * t.r2))) * t.overPi); },
+     [](const Terms& t) { return -((((t.dx * t.dy) * t.m) * t.overPi) / (t.r2 * t.r2)); }},
+    {"doublet v", ELEMENT_DOUBLET, false, VELOCITY_Y,
+     [](const Terms& t) { return -(((t.dx * t.dy) * t.overPi) / (t.r2 * t.r2)); },
+     [](const Terms& t) { return -(((t.dx * t.dy) * t.overPi) / t.r2 / t.r2); }},
+    {"modulated doublet v", ELEMENT_DOUBLET, true, VELOCITY_Y,
+     [](const Terms& t) { return -((((t.dx * t.dy) * t.m) * t.overPi) / (t.r2 * t.r2)); },
+     [](const Terms& t) { return -(((t.dx * t.dy) * (t.m / (t.r2 * t.r2))) * t.overPi); }},
+
+    // Vortex, k1 = strengthOver2Pi, k2 = strengthOver4Pi.
+    {"vortex psi", ELEMENT_VORTEX, false, STREAM,
+     [](const Terms& t) { return std::log(t.r2) * t.over4Pi; },
+     [](const Terms& t) { return (2.0 * std::log(std::sqrt(t.r2))) * t.over4Pi; }},
+    {"modulated vortex psi", ELEMENT_VORTEX, true, STREAM,
+     [](const Terms& t) { return (t.m * std::log(t.r2)) * t.over4Pi; },
+     [](const Terms& t) { return t.m * (std::log(t.r2) * t.over4Pi); }},
+    {"vortex u", ELEMENT_VORTEX, false, VELOCITY_X,
+     [](const Terms& t) { return t.dy * (t.over2Pi / t.r2); },
+     [](const Terms& t) { return (t.dy * t.over2Pi) / t.r2; }},
+    {"modulated vortex u", ELEMENT_VORTEX, true, VELOCITY_X,
+     [](const Terms& t) { return t.dy * ((t.m * t.over2Pi) / t.r2); },
+     [](const Terms& t) { return t.dy * (t.m * (t.over2Pi / t.r2)); }},
+    {"vortex cached v", ELEMENT_VORTEX, false, CACHED_Y,
+     [](const Terms& t) { return -(t.dx * (t.over2Pi / t.r2)); },
+     [](const Terms& t) { return -((t.dx * t.over2Pi) / t.r2); }},
+    {"modulated vortex cached v", ELEMENT_VORTEX, true, CACHED_Y,
+     [](const Terms& t) { return -(t.dx * ((t.m * t.over2Pi) / t.r2)); },
+     [](const Terms& t) { return -(((t.dx * t.m) * t.over2Pi) / t.r2); }},
+    {"vortex v", ELEMENT_VORTEX, false, VELOCITY_Y,
+     [](const Terms& t) { return -((t.dx * t.over2Pi) / t.r2); },
+     [](const Terms& t) { return -(t.dx * (t.over2Pi / t.r2)); }},
+    {"modulated vortex v", ELEMENT_VORTEX, true, VELOCITY_Y,
+     [](const Terms& t) { return -(((t.dx * t.m) * t.over2Pi) / t.r2); },
+     [](const Terms& t) { return -((t.dx * (t.m * t.over2Pi)) / t.r2); }},
+
+    // Uniform flow: the absolute point, not the offset from the position.
+    {"uniform psi", ELEMENT_UNIFORM_FLOW, false, STREAM,
+     [](const Terms& t) { return t.y * t.strengthCos - t.x * t.strengthSin; },
+     [](const Terms& t) { return t.dy * t.strengthCos - t.dx * t.strengthSin; }},
+    {"modulated uniform psi", ELEMENT_UNIFORM_FLOW, true, STREAM,
+     [](const Terms& t) { return t.m * (t.y * t.strengthCos - t.x * t.strengthSin); },
+     [](const Terms& t) { return (t.m * t.y) * t.strengthCos - (t.m * t.x) * t.strengthSin; }},
+};
+
+constexpr double kStrength = 1.37;
+constexpr double kAngle = 0.83;
+constexpr Vec2 kPosition{0.3, -0.45};
+
+// A point-dependent factor that draws nothing: 0.29 * r + 0.61 from the element.
+Modulation Envelope() {
+  Modulation m;
+  m.useLinear = 1;
+  m.linearScale = 0.29;
+  m.linearOffset = 0.61;
+  return m;
+}
+
+Terms TermsAt(const FlowElement& element, const Vec2& p) {
+  Terms t{};
+  t.x = p.x;
+  t.y = p.y;
+  t.dx = p.x - kPosition.x;
+  t.dy = p.y - kPosition.y;
+  t.r2 = t.dy * t.dy + t.dx * t.dx;
+  t.m = element.modulated != 0 ? element.modulation.Factor(p) : 1.0;
+  t.over2Pi = kStrength * flow::kOneOver2Pi;
+  t.overPi = kStrength * flow::kOneOverPi;
+  t.over4Pi = kStrength * flow::kOneOver4Pi;
+  t.strengthCos = kStrength * std::cos(kAngle);
+  t.strengthSin = kStrength * std::sin(kAngle);
+  return t;
+}
+
+double RunOperation(FlowElement& element, Operation operation, const Vec2& p) {
+  switch (operation) {
+    case STREAM: return element.StreamFunction(p);
+    case VELOCITY_X: return element.VelocityX(p);
+    case CACHED_Y: element.VelocityX(p); return element.CachedVelocityY();
+    case VELOCITY_Y: return element.VelocityY(p);
+  }
+  return 0.0;
+}
+
+// Points near and far; for every case at least one of them tells the two groupings apart.
+constexpr Vec2 kPoints[] = {{1.7, 2.9}, {-2.3, 0.65}, {0.95, -3.1}, {4.4, 1.15},
+                            {-0.7, -1.9}, {2.05, 0.3}, {-3.35, 2.45}, {0.55, 0.85}};
+
+TEST(FlowElementGrouping, EveryOperationUsesItsOwnGroupingBitForBit) {
+  const Modulation envelope = Envelope();
+  for (const Case& c : kCases) {
+    auto element =
+        MakeFlowElement(c.kind, kStrength, kPosition, kAngle, c.modulated ? &envelope : nullptr);
+    int telling = 0;
+    for (const Vec2& p : kPoints) {
+      const Terms t = TermsAt(*element, p);
+      const double expected = c.formula(t);
+      if (!SameDouble(expected, c.alternative(t))) ++telling;
+      EXPECT_SAME_DOUBLE(expected, RunOperation(*element, c.operation, p))
+          << c.name << " at (" << p.x << ", " << p.y << ")";
+    }
+    EXPECT_GT(telling, 0) << c.name << ": no point separates the two groupings";
+  }
+}
+
+}  // namespace
