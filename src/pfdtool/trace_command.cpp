@@ -1,5 +1,225 @@
+// pfdtool trace EFFECT.pfd X,Y [X,Y ...]: loads an effect, traces one streamline of its forward
+// field from each start point in order, and prints every recorded point as CSV on standard
+// output. Every problem is found before anything is printed, so a failed run prints no CSV.
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/effect_document.h"
 #include "pfdtool/commands.h"
 
+namespace {
+
+enum TraceExit : int {
+  TRACE_OK = 0,
+  TRACE_BAD_ARGUMENTS = 1,
+  TRACE_CANNOT_OPEN = 2,
+  TRACE_INCOMPLETE_EFFECT = 3,
+  TRACE_NO_INTEGRATOR = 4,
+  TRACE_CANNOT_WRITE = 5,
+};
+
+constexpr const char* kTraceFooter =
+    "Start points are X,Y pairs of finite decimal numbers (for example 10,20 or -10.5,4e1 or\n"
+    "-.5,+3). Every word after EFFECT.pfd is a start point, so negative ones need no \"--\"; a\n"
+    "single \"--\" before them is allowed too. Options such as --help go before EFFECT.pfd.\n"
+    "\n"
+    "Line k is traced from start point k with the effect's own integrator, time step,\n"
+    "tolerance, trace bounds and point limit. The CSV starts with the header line,point,x,y\n"
+    "and has one row per recorded point, lines and points counted from 0, each number in the\n"
+    "shortest form that reads back as the same double.\n"
+    "\n"
+    "Exit codes: 0 traced; 1 no start point, or one that is not two finite numbers;\n"
+    "2 the effect file cannot be opened; 3 the effect file is incomplete (cut short, bad\n"
+    "version word or element kind); 4 the effect's integrator kind is outside 0 to 3;\n"
+    "5 standard output could not be written. Errors go to standard error; other non-zero\n"
+    "codes are command-line errors reported by the argument parser.";
+
+struct TraceArguments {
+  std::string effectPath;
+  std::vector<std::string> startWords;
+};
+
+// One coordinate: the whole of `text` must be a decimal number (an optional sign, then
+// what std::from_chars accepts) that is finite.
+std::optional<double> ParseCoordinate(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  double value = 0.0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "X,Y" with exactly one comma and two finite coordinates.
+std::optional<Vec2> ParseStartPoint(std::string_view word) {
+  std::size_t comma = word.find(',');
+  if (comma == std::string_view::npos || word.find(',', comma + 1) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::optional<double> x = ParseCoordinate(word.substr(0, comma));
+  std::optional<double> y = ParseCoordinate(word.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return Vec2{*x, *y};
+}
+
+void ReportError(const std::string& message) {
+  std::fprintf(stderr, "pfdtool trace: %s\n", message.c_str());
+}
+
+// The start points in order. The first "--" among the words only separates (unless one came
+// before the effect file already); any other word must be a start point.
+int ParseStartPoints(std::vector<std::string> words, bool separatorSeen, std::vector<Vec2>& points) {
+  for (const std::string& word : words) {
+    if (word == "--" && !separatorSeen) {
+      separatorSeen = true;
+      continue;
+    }
+    std::optional<Vec2> point = ParseStartPoint(word);
+    if (!point) {
+      ReportError("start point '" + word + "' is not two finite numbers written as X,Y");
+      return TRACE_BAD_ARGUMENTS;
+    }
+    points.push_back(*point);
+  }
+  if (points.empty()) {
+    ReportError("no start point given; write one or more X,Y after the effect file");
+    return TRACE_BAD_ARGUMENTS;
+  }
+  return TRACE_OK;
+}
+
+// Loads the effect and checks that it is complete and can step.
+int LoadEffect(const std::string& path, EffectDocument& document) {
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (!stream) {
+    ReportError("cannot open effect file '" + path + "': " + std::strerror(errno));
+    return TRACE_CANNOT_OPEN;
+  }
+  document.Load(stream);
+  std::fclose(stream);
+  if (!document.IsComplete()) {
+    ReportError("'" + path +
+                "' is not a complete effect file (it is cut short, or has a bad version word or "
+                "element kind)");
+    return TRACE_INCOMPLETE_EFFECT;
+  }
+  if (!document.GetIntegrator()) {
+    ReportError("'" + path + "' names integrator kind " +
+                std::to_string(document.GetIntegratorKind()) +
+                ", which does not exist (kinds are 0 to 3)");
+    return TRACE_NO_INTEGRATOR;
+  }
+  return TRACE_OK;
+}
+
+// Collects the CSV text and hands it to standard output in large pieces.
+class CsvOutput {
+ public:
+  CsvOutput() { buffer_.reserve(kFlushSize + 128); }
+
+  void Header() { buffer_ += "line,point,x,y\n"; }
+
+  void Row(int32_t line, int32_t point, double x, double y) {
+    Append(line);
+    buffer_ += ',';
+    Append(point);
+    buffer_ += ',';
+    Append(x);
+    buffer_ += ',';
+    Append(y);
+    buffer_ += '\n';
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
+
+  // Writes what is left; false when any write to standard output failed.
+  bool Finish() {
+    Flush();
+    return !failed_ && std::fflush(stdout) == 0;
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 1 << 16;
+
+  // The shortest text that reads back as the same value (any double fits in 32 characters).
+  template <typename Number>
+  void Append(Number value) {
+    char text[32];
+    std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    buffer_.append(text, result.ptr);
+  }
+
+  void Flush() {
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
+      failed_ = true;
+    }
+    buffer_.clear();
+  }
+
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+void WriteLine(const PointList& list, int32_t lineIndex, CsvOutput& csv) {
+  const PointNode* node = list.Head();
+  for (int32_t i = 0; i < list.nodeCount && node; ++i, node = node->next.get()) {
+    csv.Row(lineIndex, i, node->values[0], node->values[1]);
+  }
+}
+
+int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
+  std::vector<Vec2> starts;
+  if (int code = ParseStartPoints(arguments.startWords, separatorSeen, starts)) return code;
+  auto document = std::make_unique<EffectDocument>();
+  if (int code = LoadEffect(arguments.effectPath, *document)) return code;
+
+  const auto lineCount = static_cast<int32_t>(starts.size());
+  document->SetLineCount(lineCount);
+  CsvOutput csv;
+  csv.Header();
+  for (int32_t k = 0; k < lineCount; ++k) {
+    document->TraceLine(starts[static_cast<std::size_t>(k)], k);
+    WriteLine(document->Line(k), k, csv);
+  }
+  if (!csv.Finish()) {
+    ReportError(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return TRACE_CANNOT_WRITE;
+  }
+  return TRACE_OK;
+}
+
+}  // namespace
+
 void AddTraceCommand(CLI::App& app, int& exitCode) {
-  app.add_subcommand("trace", "Trace streamlines of an effect (not built yet)")->callback([&exitCode] { exitCode = 1; });
+  CLI::App* trace = app.add_subcommand(
+      "trace", "Trace streamlines from start points and print them as CSV");
+  auto arguments = std::make_shared<TraceArguments>();
+  trace->add_option("effect", arguments->effectPath, "The effect file (.pfd) to trace")
+      ->type_name("EFFECT.pfd")
+      ->required();
+  trace->add_option("start", arguments->startWords, "Start points, one streamline each, in order")
+      ->type_name("X,Y")
+      ->expected(0, -1)
+      ->allow_extra_args();
+  // Once the effect file is read, every later word is taken as a start point, whatever it
+  // begins with; this is what lets -10.5,4 or -.5,3 through as coordinates.
+  trace->positionals_at_end();
+  trace->footer(kTraceFooter);
+  trace->callback([trace, arguments, &exitCode] {
+    // A "--" before the effect file is consumed by the parser and left among the extras.
+    const std::vector<std::string> extras = trace->remaining();
+    bool separatorSeen = std::find(extras.begin(), extras.end(), "--") != extras.end();
+    exitCode = RunTrace(*arguments, separatorSeen);
+  });
 }
