@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/banner.h"
+#include "cli/information.h"
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
 #include "cli/output_file.h"
@@ -22,19 +23,6 @@ struct Outcome {
 
 // The largest grid side the Linux/Mac header can hold.
 constexpr int32_t kMaxTableSide = 65535;
-
-void PrintSection(const char* header, const std::string& text) {
-  std::fputs(header, stdout);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputs("\n\n", stdout);
-}
-
-void PrintInformation(const EffectDocument& document) {
-  PrintSection("--=[Author]=--------------------------------------------------\n", document.author);
-  PrintSection("--=[Description]=---------------------------------------------\n", document.description);
-  PrintSection("--=[Settings]=------------------------------------------------\n", document.settings);
-  PrintSection("--=[Extra Info]=----------------------------------------------\n", document.extraInfo);
-}
 
 bool LoadEffect(const char* path, EffectDocument& document) {
   std::FILE* input = std::fopen(path, "rt");
@@ -153,7 +141,7 @@ int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
   }
   if (!LoadEffect(argv[1], document)) return Refuse({"Cannot open input file\n", 2});
   if (argc == 2) {
-    PrintInformation(document);
+    PrintInformation(document, stdout);
     return 3;
   }
   return Compile(argc, argv, document);
