@@ -14,7 +14,7 @@ constexpr Vec2 kPosition{1.5, -2};
 
 // Offsets from the element at several radii and in every quadrant, none on the negative x axis
 // (where the source's stream function jumps by its strength).
-constexpr Vec2 kOffsets[] = {{1, 0},      {0, 1},     {-1.2, 0.4}, {0.3, -2.5}, {3, 4},
+constexpr Vec2 kOffsets[] = {{1, 0},       {0, 1},      {-1.2, 0.4}, {0.3, -2.5}, {3, 4},
                              {-2.2, -0.7}, {0.05, 0.1}, {6.5, -1.5}, {-0.4, 3.3}};
 
 struct Velocity {
@@ -37,13 +37,17 @@ TEST(FlowElementAnalytic, VelocityIsTheCurlOfTheStreamFunction) {
       for (const Vec2& d : kOffsets) {
         const Vec2 p{kPosition.x + d.x, kPosition.y + d.y};
         const Velocity w = VelocityAt(*element, p);
-        const double dpsiDy = (element->StreamFunction({p.x, p.y + h}) -
-                               element->StreamFunction({p.x, p.y - h})) / (2 * h);
-        const double dpsiDx = (element->StreamFunction({p.x + h, p.y}) -
-                               element->StreamFunction({p.x - h, p.y})) / (2 * h);
+        const double dpsiDy =
+            (element->StreamFunction({p.x, p.y + h}) - element->StreamFunction({p.x, p.y - h})) /
+            (2 * h);
+        const double dpsiDx =
+            (element->StreamFunction({p.x + h, p.y}) - element->StreamFunction({p.x - h, p.y})) /
+            (2 * h);
         const double scale = std::hypot(w.u, w.v);
-        EXPECT_NEAR(w.u, dpsiDy, 1e-5 * scale) << ElementKindName(kind) << " at " << d.x << "," << d.y;
-        EXPECT_NEAR(w.v, -dpsiDx, 1e-5 * scale) << ElementKindName(kind) << " at " << d.x << "," << d.y;
+        EXPECT_NEAR(w.u, dpsiDy, 1e-5 * scale)
+            << ElementKindName(kind) << " at " << d.x << "," << d.y;
+        EXPECT_NEAR(w.v, -dpsiDx, 1e-5 * scale)
+            << ElementKindName(kind) << " at " << d.x << "," << d.y;
       }
     }
   }

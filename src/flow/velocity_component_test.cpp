@@ -1,0 +1,242 @@
+#include "flow/velocity_component.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "document/element_set.h"
+#include "document/flow_field.h"
+#include "flow/random_generator.h"
+#include "support/exact_double.h"
+#include "support/flow_elements.h"
+
+namespace {
+
+constexpr double kDrawScale = 3.051850947599719e-05;
+
+// Appends one element to the list at `position` (1 to 4) of `set`, of whatever kind that list
+// now has, and fills it as the loader would: envelope and flag first, then Set.
+FlowElement& AddElement(ElementSet& set, int position, double strength, Vec2 at, double angle = 0.0,
+                        const Modulation* envelope = nullptr) {
+  ElementList& list = set.List(position);
+  list.Append();
+  FlowElement& element = list[list.count - 1];
+  if (envelope != nullptr) {
+    element.modulation = *envelope;
+    element.modulated = 1;
+  }
+  if (auto* uniform = dynamic_cast<UniformFlow*>(&element)) {
+    uniform->Set(strength, angle, at);
+  } else {
+    element.Set(strength, at);
+  }
+  return element;
+}
+
+// The generator state after `draws` draws from `state`.
+uint32_t StateAfter(uint32_t state, int draws) {
+  for (int i = 0; i < draws; ++i) state = state * 214013u + 2531011u;
+  return state;
+}
+
+// The four evaluators, all bound to one state point and one element set.
+class VelocityComponents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (VelocityComponent* c :
+         std::initializer_list<VelocityComponent*>{&x, &y, &reverseX, &reverseY}) {
+      c->BindPoint(&point);
+      c->BindElements(&set);
+    }
+    flow::SetRandomState(1);
+  }
+  void TearDown() override { flow::SetRandomState(1); }
+
+  ElementSet set;
+  Vec2 point;
+  VelocityX x;
+  VelocityY y;
+  ReverseVelocityX reverseX;
+  ReverseVelocityY reverseY;
+};
+
+TEST_F(VelocityComponents, SourceGivesExactPairsAndYKeepsThePointOfTheLastX) {
+  AddElement(set, 2, 1, {0, 0});
+  struct Case {
+    const char* name;
+    VelocityComponent* xComponent;
+    VelocityComponent* yComponent;
+    Vec2 movedTo;  // where the point is between the x and the y evaluation
+    double expectedX;
+    double expectedY;
+  };
+  const Case cases[] = {
+      {"forward", &x, &y, {3, 4}, 0.01909859317102746, 0.02546479089470328},
+      {"forward, moved", &x, &y, {5, 4}, 0.01909859317102746, 0.02546479089470328},
+      {"reverse", &reverseX, &reverseY, {3, 4}, -0.01909859317102746, -0.02546479089470328},
+      {"reverse, moved", &reverseX, &reverseY, {5, 4}, -0.01909859317102746, -0.02546479089470328},
+  };
+  for (const Case& c : cases) {
+    point = {3, 4};
+    EXPECT_SAME_DOUBLE(c.expectedX, c.xComponent->Evaluate()) << c.name;
+    point = c.movedTo;
+    EXPECT_SAME_DOUBLE(c.expectedY, c.yComponent->Evaluate()) << c.name;
+  }
+  // The y of (5, 4) itself is different, so the moved cases did test the cache.
+  point = {5, 4};
+  x.Evaluate();
+  EXPECT_NE(0.02546479089470328, y.Evaluate());
+}
+
+TEST_F(VelocityComponents, DoubletsReceiveTheirDrawBeforeSources) {
+  Modulation random;
+  random.useRandom = 1;
+  // Strength 2 pi makes the source's constant exactly 1, and at distance 1 both caches hold
+  // the bare envelope factor.
+  FlowElement& source = AddElement(set, 2, 6.28318530717958, {0, 0}, 0, &random);
+  FlowElement& doublet = AddElement(set, 3, 1, {0, 0}, 0, &random);
+  point = {1, 0};
+  x.Evaluate();
+  EXPECT_SAME_DOUBLE(41 * kDrawScale, doublet.cachedFactor);
+  EXPECT_SAME_DOUBLE(18467 * kDrawScale, source.cachedFactor);
+  reverseX.Evaluate();
+  EXPECT_SAME_DOUBLE(6334 * kDrawScale, doublet.cachedFactor);
+  EXPECT_SAME_DOUBLE(26500 * kDrawScale, source.cachedFactor);
+}
+
+TEST_F(VelocityComponents, VortexDrawsAfterSourcesAndUniformFlowsLast) {
+  Modulation random;
+  random.useRandom = 1;
+  FlowElement& uniform = AddElement(set, 1, 1, {0, 0}, 0, &random);
+  FlowElement& vortex = AddElement(set, 4, 6.28318530717958, {0, 0}, 0, &random);
+  FlowElement& source = AddElement(set, 2, 6.28318530717958, {0, 0}, 0, &random);
+  point = {0, 1};
+  x.Evaluate();
+  EXPECT_SAME_DOUBLE(41 * kDrawScale, source.cachedFactor);
+  EXPECT_SAME_DOUBLE(18467 * kDrawScale, vortex.cachedFactor);
+  EXPECT_SAME_DOUBLE(6334 * kDrawScale, uniform.cachedFactor);
+}
+
+TEST_F(VelocityComponents, UniformFlowsAloneSumTheirConstantsInListOrder) {
+  // 1e16 and -1e16 swallow or keep the small contribution depending on the order of addition.
+  for (double strength : {1.0, 1e16, -1e16}) AddElement(set, 1, strength, {0, 0}, 0.5);
+  const auto& list = set.List(1);
+  auto component = [&list](int i, bool cosine) {
+    const auto& u = static_cast<const UniformFlow&>(list[i]);
+    return cosine ? u.strengthCos : u.strengthSin;
+  };
+  for (bool cosine : {true, false}) {
+    const double inOrder =
+        ((0.0 + component(0, cosine)) + component(1, cosine)) + component(2, cosine);
+    const double reversed =
+        ((0.0 + component(2, cosine)) + component(1, cosine)) + component(0, cosine);
+    ASSERT_NE(inOrder, reversed);
+    point = {-8, 13};
+    const double gotX = x.Evaluate();
+    EXPECT_SAME_DOUBLE(inOrder, cosine ? gotX : y.Evaluate());
+  }
+}
+
+TEST_F(VelocityComponents, ListsAreSummedByPositionWhateverKindTheyHold) {
+  // Every list made a list of uniform flows, so each one's contribution is set exactly.
+  const double xParts[4] = {1, 1, 1e16, -1e16};  // positions 1 to 4
+  const double yParts[4] = {1, 1, -1e16, 1e16};
+  for (int position = 1; position <= 4; ++position) {
+    set.List(position).kind = ELEMENT_UNIFORM_FLOW;
+    auto& u = static_cast<UniformFlow&>(AddElement(set, position, 1, {0, 0}));
+    u.strengthCos = xParts[position - 1];
+    u.strengthSin = yParts[position - 1];
+  }
+  const double expectedX = ((xParts[2] + xParts[1]) + xParts[3]) + xParts[0];
+  const double expectedY = ((yParts[3] + yParts[2]) + yParts[1]) + yParts[0];
+  // The other order gives another value in each case.
+  ASSERT_NE(expectedX, ((xParts[3] + xParts[2]) + xParts[1]) + xParts[0]);
+  ASSERT_NE(expectedY, ((yParts[2] + yParts[1]) + yParts[3]) + yParts[0]);
+  EXPECT_SAME_DOUBLE(expectedX, x.Evaluate());
+  EXPECT_SAME_DOUBLE(expectedY, y.Evaluate());
+  EXPECT_SAME_DOUBLE(-expectedX, reverseX.Evaluate());
+  EXPECT_SAME_DOUBLE(-expectedY, reverseY.Evaluate());
+}
+
+TEST_F(VelocityComponents, EmptySetGivesZeroAndTheReversePairNegativeZero) {
+  struct Case {
+    VelocityComponent* component;
+    double expected;
+  };
+  point = {3, 4};
+  for (const Case& c :
+       {Case{&x, 0.0}, Case{&y, 0.0}, Case{&reverseX, -0.0}, Case{&reverseY, -0.0}}) {
+    EXPECT_SAME_DOUBLE(c.expected, c.component->Evaluate());
+  }
+  EXPECT_EQ(flow::RandomState(), 1u);
+}
+
+TEST_F(VelocityComponents, VariableIsTheAddressOfTheDrivenCoordinate) {
+  EXPECT_EQ(x.Variable(), &point.x);
+  EXPECT_EQ(reverseX.Variable(), &point.x);
+  EXPECT_EQ(y.Variable(), &point.y);
+  EXPECT_EQ(reverseY.Variable(), &point.y);
+}
+
+TEST_F(VelocityComponents, EachXEvaluationDrawsOncePerRandomElementAndYNever) {
+  Modulation random;
+  random.useRandom = 1;
+  Modulation randomAndLinear = random;
+  randomAndLinear.useLinear = 1;
+  Modulation linear;
+  linear.useLinear = 1;
+  AddElement(set, 3, 1, {1, 1}, 0, &random);
+  AddElement(set, 2, 1, {-1, 0}, 0, &randomAndLinear);
+  AddElement(set, 4, 1, {0, 2}, 0, &linear);
+  AddElement(set, 1, 1, {0, 0}, 0.3, &random);
+  // A random envelope on an unmodulated element is never asked.
+  AddElement(set, 1, 1, {0, 0}, 0.3, &random).modulated = 0;
+  const int randomElements = 3;
+  struct Case {
+    const char* name;
+    VelocityComponent* component;
+    int drawsPerEvaluation;
+  };
+  const Case cases[] = {{"x", &x, randomElements},
+                        {"y", &y, 0},
+                        {"reverse x", &reverseX, randomElements},
+                        {"reverse y", &reverseY, 0}};
+  point = {2.5, -1.5};
+  x.Evaluate();
+  for (const Case& c : cases) {
+    for (int evaluations = 1; evaluations <= 3; ++evaluations) {
+      const uint32_t before = flow::RandomState();
+      for (int i = 0; i < evaluations; ++i) c.component->Evaluate();
+      EXPECT_EQ(flow::RandomState(), StateAfter(before, evaluations * c.drawsPerEvaluation))
+          << c.name << " x" << evaluations;
+    }
+  }
+}
+
+TEST_F(VelocityComponents, NonFiniteContributionsPassThroughTheSum) {
+  AddElement(set, 2, 1, {3, 4});
+  AddElement(set, 1, 2, {0, 0});
+  point = {3, 4};
+  EXPECT_TRUE(std::isnan(x.Evaluate()));
+  EXPECT_TRUE(std::isnan(y.Evaluate()));
+  EXPECT_TRUE(std::isnan(reverseX.Evaluate()));
+}
+
+TEST(FlowFieldEvaluators, ConstructorInstallsTheForwardPairOnItsPointAndItsOwnElements) {
+  FlowField field;
+  ASSERT_NE(dynamic_cast<VelocityX*>(field.velocityX.get()), nullptr);
+  ASSERT_NE(dynamic_cast<VelocityY*>(field.velocityY.get()), nullptr);
+  for (const VelocityComponent* c : std::initializer_list<const VelocityComponent*>{
+           field.velocityX.get(), field.velocityY.get()}) {
+    EXPECT_EQ(c->point, &field.point);
+    EXPECT_EQ(c->elements, static_cast<ElementSet*>(&field));
+  }
+  AddElement(field, 2, 1, {0, 0});
+  field.point = {3, 4};
+  EXPECT_SAME_DOUBLE(0.01909859317102746, field.velocityX->Evaluate());
+  EXPECT_SAME_DOUBLE(0.02546479089470328, field.velocityY->Evaluate());
+}
+
+}  // namespace
