@@ -46,6 +46,7 @@ void PointList::SetValue(int32_t index, int32_t component, double value) {
 }
 
 void PointList::AppendNode() {
+  if (!cursor) return;
   PointNode* last = cursor;
   for (int32_t i = cursorIndex; i < nodeCount - 1; ++i) last = last->next.get();
   last->next = MakeNode();
@@ -62,6 +63,10 @@ void PointList::Start(double x, double y) {
 }
 
 void PointList::Append(double x, double y) {
+  if (nodeCount == 0) {
+    Start(x, y);
+    return;
+  }
   AppendNode();
   SetValue(pointCount, 0, x);
   SetValue(pointCount, 1, y);

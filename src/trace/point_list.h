@@ -26,11 +26,12 @@ class PointList {
   // Stores `value` in entry `component` of node `index`, walking from the cursor when
   // index >= cursorIndex and from the head otherwise; the cursor ends on that node.
   void SetValue(int32_t index, int32_t component, double value);
-  // Attaches one node after the last (the list must have a node); the cursor moves onto it.
+  // Attaches one node after the last; the cursor moves onto it. A list without nodes has
+  // nothing to attach to and is left as it is.
   void AppendNode();
   // One node of width 2 holding (x, y); pointCount 1.
   void Start(double x, double y);
-  // AppendNode, then (x, y) into it; pointCount grows by 1.
+  // AppendNode, then (x, y) into it; pointCount grows by 1. On a list without nodes it is Start.
   void Append(double x, double y);
 
   // Reads entry `component` of node `index`, walking from the head (the cursor is not moved).

@@ -27,7 +27,8 @@ void FlowTracer::TraceLine(const Vec2& start, int32_t lineIndex) {
   line.Start(start.x, start.y);
   integrator->Step();
   line.Append(point.x, point.y);
-  for (int32_t i = 1; i <= maxTracePoints; ++i) {
+  // A 64-bit counter, so that a limit of INT32_MAX ends the loop instead of overflowing.
+  for (int64_t i = 1; i <= maxTracePoints; ++i) {
     if (OutsideBounds(point, traceBounds)) break;
     integrator->Step();
     line.Append(point.x, point.y);
