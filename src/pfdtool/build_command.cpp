@@ -34,7 +34,7 @@ bool ReadEffectJson(const std::string& text, EffectDocument& document, std::stri
   EffectJson json;
   try {
     json = EffectJson::parse(text);
-  } catch (const EffectJson::parse_error& parseError) {
+  } catch (const EffectJson::exception& parseError) {  // also number overflow (1e400)
     error = std::string("not valid JSON: ") + parseError.what();
     return false;
   }
