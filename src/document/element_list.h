@@ -16,6 +16,8 @@ class ElementList {
   explicit ElementList(int32_t listKind) : kind(listKind) {}
   ElementList(const ElementList&) = delete;
   ElementList& operator=(const ElementList&) = delete;
+  // Releases the elements in index order, as Clear does (the array alone would go backwards).
+  ~ElementList() { Clear(); }
 
   // Adds one new element of `kind` and returns the new count. A kind with no element class
   // (outside 0 to 3) leaves the list unchanged and returns the old count.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "document/element_set.h"
 #include "flow/doublet.h"
+#include "flow/source.h"
 #include "flow/vortex.h"
 
 namespace {
@@ -51,6 +53,33 @@ TEST(ElementList, FirstListOfTheSetWithKindThreeCreatesVortices) {
   EXPECT_NE(dynamic_cast<const Vortex*>(&first[0]), nullptr);
   EXPECT_NE(dynamic_cast<const Vortex*>(&first[1]), nullptr);
   EXPECT_EQ(first[0].Kind(), ELEMENT_VORTEX);
+}
+
+// A source that notes its index in `released` when it is destroyed.
+class TracedSource : public Source {
+ public:
+  TracedSource(std::vector<int>& released, int index) : released_(released), index_(index) {}
+  ~TracedSource() override { released_.push_back(index_); }
+
+ private:
+  std::vector<int>& released_;
+  int index_;
+};
+
+TEST(ElementList, ClearAndDestructionReleaseElementsInIndexOrder) {
+  for (bool byDestructor : {false, true}) {
+    std::vector<int> released;
+    auto list = std::make_unique<ElementList>(ELEMENT_SOURCE);
+    list->items = std::make_unique<std::unique_ptr<FlowElement>[]>(3);
+    for (int i = 0; i < 3; ++i) list->items[i] = std::make_unique<TracedSource>(released, i);
+    list->count = 3;
+    if (byDestructor) {
+      list.reset();
+    } else {
+      list->Clear();
+    }
+    EXPECT_EQ(released, (std::vector<int>{0, 1, 2})) << (byDestructor ? "destructor" : "Clear");
+  }
 }
 
 // A kind with no element class must never leave an entry without an element.
