@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -231,6 +232,8 @@ struct RoundTripCase {
   std::function<EffectSpec()> spec;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
+
 class EffectJsonRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(EffectJsonRoundTrip, BuildOfDumpReproducesEveryLoadedField) {
@@ -312,6 +315,8 @@ struct HandWrittenCase {
   const char* json;
   std::function<void(EffectDocument&)> expected;  // applied to a new document
 };
+
+void PrintTo(const HandWrittenCase& c, std::ostream* out) { *out << c.name; }
 
 Vec2 At(double x, double y) { return Vec2{x, y}; }
 
@@ -419,6 +424,8 @@ const ErrorCase kErrors[] = {
     {R"({"elementLists": [{"items": [{"modulation": {"powerCentre": [1, 2]}}]}]})",
      "elementLists[0].items[0].modulation.powerCentre: expected an object"},
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.json; }
 
 class EffectJsonErrors : public ::testing::TestWithParam<ErrorCase> {};
 
