@@ -49,11 +49,13 @@ struct TraceArguments {
   std::vector<std::string> startWords;
 };
 
-// One coordinate: the whole of `text` must be a decimal number (an optional sign, then
-// what std::from_chars accepts) that is finite.
+// One coordinate: the whole of `text` must be a finite decimal number, as std::from_chars
+// reads it, with an optional leading '+' in place of a '-'.
 std::optional<double> ParseCoordinate(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
   double value = 0.0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -78,6 +79,8 @@ struct WalkCase {
   int32_t index;        // the index passed to SetValue
   int32_t writtenNode;  // the node that must receive the value
 };
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
 
 class SetValueWalkTest : public ::testing::TestWithParam<WalkCase> {};
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "document/effect_document.h"
@@ -63,6 +64,8 @@ struct EulerCase {
   int32_t pointCount;
   double lastX;
 };
+
+void PrintTo(const EulerCase& c, std::ostream* out) { *out << c.name; }
 
 class EulerUniformLine : public UniformFieldTrace, public ::testing::WithParamInterface<EulerCase> {};
 
@@ -145,6 +148,8 @@ struct IgnoredCase {
   int32_t kind;
   int32_t lineIndex;
 };
+
+void PrintTo(const IgnoredCase& c, std::ostream* out) { *out << c.name; }
 
 class IgnoredTrace : public UniformFieldTrace, public ::testing::WithParamInterface<IgnoredCase> {};
 
