@@ -110,10 +110,11 @@ TEST_F(TracerWithScriptedField, KindOutsideZeroToThreeLeavesNoIntegratorAndNothi
 TEST(EffectDocumentIntegrator, NewDocumentHoldsAnAdaptiveIntegratorOnItsPoint) {
   EffectDocument document;
   EXPECT_EQ(document.GetIntegratorKind(), INTEGRATOR_ADAPTIVE_RK4);
-  ASSERT_NE(document.GetIntegrator(), nullptr);
-  EXPECT_EQ(std::type_index(typeid(*document.GetIntegrator())), std::type_index(typeid(AdaptiveRK4Integrator)));
-  document.GetIntegrator()->SetVariable(0, 3.0);
-  document.GetIntegrator()->SetVariable(1, 4.0);
+  Integrator* integrator = document.GetIntegrator();
+  ASSERT_NE(integrator, nullptr);
+  EXPECT_EQ(std::type_index(typeid(*integrator)), std::type_index(typeid(AdaptiveRK4Integrator)));
+  integrator->SetVariable(0, 3.0);
+  integrator->SetVariable(1, 4.0);
   EXPECT_EQ(document.point.x, 3.0);
   EXPECT_EQ(document.point.y, 4.0);
 }
