@@ -367,17 +367,22 @@ TEST_F(FrontEndTest, ProgressOfSmallGrids) {
   }
 }
 
-// A uniform stream of 10 units per time along x over a 64 x 1 grid with 10-unit cells: under
-// Euler steps of time 1 the start point moves back one cell per step, so each cell names the
-// cell `steps`-per-cell columns to its left (wrapped), which shows how many steps were taken.
-struct StepsCase {
+// A uniform stream of 10 units per time along x over a 64 x 2 grid with 10-unit cells: under
+// Euler steps of time 1 the start point moves back one cell per step and keeps its row, so
+// each cell names the cell as many columns to its left as steps were taken. Cells that this
+// carries past the left edge show the out-of-bounds mode that reached the compiler.
+enum class Mode { kWrap, kToBoundary, kStill, kMapToPoint };
+
+struct StreamCase {
   const char* name;
   int32_t fileSteps;
   Args options;
   int32_t cellsMoved;
+  Mode mode = Mode::kWrap;
+  uint32_t mapCell = 0;  // the cell that -X and -Y name, for kMapToPoint
 };
 
-const StepsCase kStepsCases[] = {
+const StreamCase kStreamCases[] = {
     {"FileStepsFiveTakeSix", 5, {}, 6},
     {"OverrideThreeTakesFour", 5, {"-s3"}, 4},
     {"OverrideOneTakesTwo", 5, {"-s", "1"}, 2},
@@ -385,34 +390,57 @@ const StepsCase kStepsCases[] = {
     {"FileStepsNegativeTakeOne", -3, {}, 1},
     {"OverrideReplacesNegativeFileSteps", -3, {"-s7"}, 8},
     {"TimeStepOverrideDoublesTheMove", 5, {"-s1", "-t2"}, 4},
+    {"WrapChosenExplicitly", 5, {"-o3", "-o1"}, 6},
+    {"ToBoundary", 5, {"-o2"}, 6, Mode::kToBoundary},
+    {"Still", 5, {"-o3"}, 6, Mode::kStill},
+    {"MapToPoint", 5, {"-o4", "-X5", "-Y1"}, 6, Mode::kMapToPoint, 5 + 1 * 64},
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const StepsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
-class StepsTest : public FrontEndTest, public testing::WithParamInterface<StepsCase> {};
+uint32_t ExpectedCell(const StreamCase& c, int32_t i, int32_t j) {
+  const int32_t column = i - c.cellsMoved;
+  if (column >= 0) return column + j * 64;
+  switch (c.mode) {
+    case Mode::kWrap:
+      return column + 64 + j * 64;
+    case Mode::kToBoundary:
+      return j * 64;
+    case Mode::kStill:
+      return i + j * 64;
+    case Mode::kMapToPoint:
+      return c.mapCell;
+  }
+  return 0;
+}
 
-TEST_P(StepsTest, CellsNameTheCellThatManyStepsUpstream) {
-  const StepsCase& c = GetParam();
+class UniformStreamTest : public FrontEndTest, public testing::WithParamInterface<StreamCase> {};
+
+TEST_P(UniformStreamTest, CellsNameTheCellThatManyStepsUpstream) {
+  const StreamCase& c = GetParam();
   EffectSpec spec;
   spec.lists[0].resize(1);
   spec.lists[0][0].strength = 10.0;
   spec.timeStep = 1.0;
   spec.steps = c.fileSteps;
+  spec.accuracy = 0;  // Euler
   dir.Write("e.pfd", BuildEffectBytes(spec));
-  Args args{"e.pfd", "out.tab", "-f2", "-x64", "-y1", "-i1"};
+  Args args{"e.pfd", "out.tab", "-f2", "-x64", "-y2"};
   args.insert(args.end(), c.options.begin(), c.options.end());
   const ProgramRun run = Run(args);
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const std::string table = ReadFileBytes(dir.File("out.tab"));
-  ASSERT_EQ(table.size(), 48u + 64 * 2);
-  for (int32_t i = 0; i < 64; ++i) {
-    EXPECT_EQ(ReadU16(table, 48 + 2 * i), static_cast<uint32_t>((i - c.cellsMoved + 64) % 64)) << "cell " << i;
+  ASSERT_EQ(table.size(), 48u + 2 * 64 * 2);
+  for (int32_t j = 0; j < 2; ++j) {
+    for (int32_t i = 0; i < 64; ++i) {
+      EXPECT_EQ(ReadU16(table, 48 + 2 * (j * 64 + i)), ExpectedCell(c, i, j)) << "column " << i << " row " << j;
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, StepsTest, testing::ValuesIn(kStepsCases),
-                         [](const testing::TestParamInfo<StepsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, UniformStreamTest, testing::ValuesIn(kStreamCases),
+                         [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
 // Information mode: only the effect file is given; its four texts are printed without banner.
 struct InformationCase {
