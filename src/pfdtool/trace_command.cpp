@@ -39,10 +39,10 @@ constexpr const char* kTraceFooter =
     "shortest form that reads back as the same double.\n"
     "\n"
     "Exit codes: 0 traced; 1 no start point, or one that is not two finite numbers;\n"
-    "2 the effect file cannot be opened; 3 the effect file is incomplete (cut short, bad\n"
-    "version word or element kind); 4 the effect's integrator kind is outside 0 to 3;\n"
-    "5 standard output could not be written. Errors go to standard error; other non-zero\n"
-    "codes are command-line errors reported by the argument parser.";
+    "2 the effect file cannot be opened or read; 3 the effect file is incomplete (cut\n"
+    "short, bad version word or element kind); 4 the effect's integrator kind is outside\n"
+    "0 to 3; 5 standard output could not be written. Errors go to standard error; other\n"
+    "non-zero codes are command-line errors reported by the argument parser.";
 
 struct TraceArguments {
   std::string effectPath;
@@ -82,7 +82,8 @@ void ReportError(const std::string& message) {
 
 // The start points in order. The first "--" among the words only separates (unless one came
 // before the effect file already); any other word must be a start point.
-int ParseStartPoints(std::vector<std::string> words, bool separatorSeen, std::vector<Vec2>& points) {
+int ParseStartPoints(const std::vector<std::string>& words, bool separatorSeen,
+                     std::vector<Vec2>& points) {
   for (const std::string& word : words) {
     if (word == "--" && !separatorSeen) {
       separatorSeen = true;
@@ -109,8 +110,15 @@ int LoadEffect(const std::string& path, EffectDocument& document) {
     ReportError("cannot open effect file '" + path + "': " + std::strerror(errno));
     return TRACE_CANNOT_OPEN;
   }
+  errno = 0;
   document.Load(stream);
+  const bool readFailed = std::ferror(stream) != 0;
+  const int readError = errno;
   std::fclose(stream);
+  if (readFailed) {
+    ReportError("cannot read effect file '" + path + "': " + std::strerror(readError));
+    return TRACE_CANNOT_OPEN;
+  }
   if (!document.IsComplete()) {
     ReportError("'" + path +
                 "' is not a complete effect file (it is cut short, or has a bad version word or "

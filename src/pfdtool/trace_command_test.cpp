@@ -298,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PfdtoolTraceError,
     ::testing::Values(
         ErrorCase{"MissingFile", "", {"e.pfd", "1,2"}, 2, "cannot open effect file 'e.pfd'"},
+        ErrorCase{"Folder", "", {".", "1,2"}, 2, "cannot read effect file '.'"},
         ErrorCase{"CutShort", kGood.substr(0, 40), {"e.pfd", "1,2"}, 3, "'e.pfd' is not a complete effect file"},
         ErrorCase{"BadVersionWord", BuildEffectBytes(WithVersion(2)), {"e.pfd", "1,2"}, 3, "not a complete effect file"},
         ErrorCase{"IntegratorKind4", BuildEffectBytes(WithKind(4)), {"e.pfd", "1,2"}, 4, "integrator kind 4"},
