@@ -9,6 +9,7 @@
 #include "document/element_set.h"
 #include "document/flow_field.h"
 #include "flow/random_generator.h"
+#include "support/allocation_probe.h"
 #include "support/exact_double.h"
 #include "support/flow_elements.h"
 
@@ -213,6 +214,27 @@ TEST_F(VelocityComponents, EachXEvaluationDrawsOncePerRandomElementAndYNever) {
           << c.name << " x" << evaluations;
     }
   }
+}
+
+TEST_F(VelocityComponents, EvaluationAllocatesNothing) {
+  Modulation everyTerm;
+  everyTerm.useCosine = everyTerm.useLog = everyTerm.useExp = 1;
+  everyTerm.useLinear = everyTerm.usePower = everyTerm.useRandom = 1;
+  for (int position = 1; position <= 4; ++position) {
+    AddElement(set, position, 1, {0, 0}, 0.25);
+    AddElement(set, position, 1, {1, -1}, 0.25, &everyTerm);
+  }
+  double total = 0;
+  const AllocationProbe probe;
+  for (int i = 0; i < 100; ++i) {
+    point = {0.5 + i, 0.25 * i};
+    total += x.Evaluate();
+    total += y.Evaluate();
+    total += reverseX.Evaluate();
+    total += reverseY.Evaluate();
+  }
+  EXPECT_EQ(probe.Largest(), 0u);
+  EXPECT_TRUE(std::isfinite(total));
 }
 
 TEST_F(VelocityComponents, NonFiniteContributionsPassThroughTheSum) {
