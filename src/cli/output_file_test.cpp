@@ -59,6 +59,15 @@ TEST_F(OutputTargetTest, ReplacesAnExistingTableKeepingItsMode) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+TEST_F(OutputTargetTest, NewTableGetsTheModeOfAFreshFile) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(Run({"e.pfd", "out.tab"}).exitCode, 0);
+  struct stat info;
+  ASSERT_EQ(stat(dir.File("out.tab").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+}
+
 // The progress is printed while the rows are written; the failure is known only afterwards.
 TEST_F(OutputTargetTest, FullDeviceIsReportedAfterTheProgress) {
   const FolderContents before = SnapshotFolder(dir.path());
