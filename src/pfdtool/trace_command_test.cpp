@@ -124,13 +124,13 @@ std::string ReferenceCsv(const Field& f, const Tracing& t, const std::vector<P2>
   return csv;
 }
 
-EffectSpec MakeSpec(const Tracing& t) {
-  EffectSpec spec;
-  spec.integratorKind = t.kind;
-  spec.timeStep = t.timeStep;
-  spec.maxTracePoints = t.maxTracePoints;
-  spec.traceBounds = {t.minX, t.minY, t.maxX, t.maxY};
-  return spec;
+EffectSpec MakeEffect(const Tracing& t) {
+  EffectSpec effect;
+  effect.integratorKind = t.kind;
+  effect.timeStep = t.timeStep;
+  effect.maxTracePoints = t.maxTracePoints;
+  effect.traceBounds = {t.minX, t.minY, t.maxX, t.maxY};
+  return effect;
 }
 
 ProgramRun Trace(const TempDir& dir, const std::vector<std::string>& args) {
@@ -146,13 +146,13 @@ TEST(PfdtoolTrace, UniformStreamMatchesAnIndependentTrace) {
   const double angle = 0.6;
   for (int32_t kind : {0, 2}) {
     const Tracing t{kind, 1.5, 60, 0.0, 0.0, 640.0, 480.0};
-    EffectSpec spec = MakeSpec(t);
+    EffectSpec effect = MakeEffect(t);
     ElementSpec stream;
     stream.strength = strength;
     stream.angle = angle;
-    spec.lists[0].push_back(stream);
+    effect.lists[0].push_back(stream);
     TempDir dir;
-    dir.Write("e.pfd", BuildEffectBytes(spec));
+    dir.Write("e.pfd", BuildEffectBytes(effect));
 
     ProgramRun run = Trace(dir, {"e.pfd", "100,200", "620.5,470", "0,480", "700,-5"});
 
@@ -171,14 +171,14 @@ TEST(PfdtoolTrace, VortexStreamlineClosesOnItsCircle) {
   const double radius = 100.0;
   const double strength = 2.0 * 3.14159265358979 * radius * 10.0;  // speed 10 on the circle
   const Tracing t{2, 0.5, 300, 0.0, 0.0, 640.0, 480.0};
-  EffectSpec spec = MakeSpec(t);
+  EffectSpec effect = MakeEffect(t);
   ElementSpec vortex;
   vortex.x = centre.x;
   vortex.y = centre.y;
   vortex.strength = strength;
-  spec.lists[3].push_back(vortex);
+  effect.lists[3].push_back(vortex);
   TempDir dir;
-  dir.Write("e.pfd", BuildEffectBytes(spec));
+  dir.Write("e.pfd", BuildEffectBytes(effect));
   const P2 start{centre.x + radius, centre.y};
 
   ProgramRun run = Trace(dir, {"e.pfd", "420,240"});
@@ -230,13 +230,13 @@ class PfdtoolTraceNegative : public ::testing::TestWithParam<NegativeCase> {};
 TEST_P(PfdtoolTraceNegative, TakesThemAsStartPoints) {
   const NegativeCase& c = GetParam();
   const Tracing t{0, 2.0, 40, -50.0, -50.0, 50.0, 50.0};
-  EffectSpec spec = MakeSpec(t);
+  EffectSpec effect = MakeEffect(t);
   ElementSpec stream;
   stream.strength = 3.0;
   stream.angle = 0.25;
-  spec.lists[0].push_back(stream);
+  effect.lists[0].push_back(stream);
   TempDir dir;
-  dir.Write("e.pfd", BuildEffectBytes(spec));
+  dir.Write("e.pfd", BuildEffectBytes(effect));
 
   ProgramRun run = Trace(dir, c.args);
 
@@ -267,15 +267,15 @@ struct ErrorCase {
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 EffectSpec WithKind(int32_t kind) {
-  EffectSpec spec;
-  spec.integratorKind = kind;
-  return spec;
+  EffectSpec effect;
+  effect.integratorKind = kind;
+  return effect;
 }
 
 EffectSpec WithVersion(int32_t version) {
-  EffectSpec spec;
-  spec.version = version;
-  return spec;
+  EffectSpec effect;
+  effect.version = version;
+  return effect;
 }
 
 class PfdtoolTraceError : public ::testing::TestWithParam<ErrorCase> {};
