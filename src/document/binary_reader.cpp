@@ -19,6 +19,17 @@ bool BinaryReader::ReadRaw(unsigned char* bytes, std::size_t count) {
   return !failed_;
 }
 
+bool BinaryReader::AtEnd() {
+  if (failed_) return true;
+  int next = std::fgetc(stream_);
+  if (next == EOF) {
+    failed_ = true;
+    return true;
+  }
+  std::ungetc(next, stream_);
+  return false;
+}
+
 bool BinaryReader::Read(int32_t& field) {
   unsigned char bytes[4];
   if (!ReadRaw(bytes, 4)) return false;

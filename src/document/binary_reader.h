@@ -22,6 +22,9 @@ class BinaryReader {
   // On a short read `text` is left as it was.
   bool ReadBytes(std::string& text, uint32_t length);
 
+  // True when the stream holds no further byte (the reader then fails and stops).
+  bool AtEnd();
+
   // Puts the reader into the failed state (the loader stops here on purpose).
   void Stop() { failed_ = true; }
   bool failed() const { return failed_; }

@@ -98,13 +98,13 @@ class LayoutWalker {
     }
     checks_.push_back([=](const EffectDocument& d, std::size_t cut) {
       int32_t begun = 0;
-      for (std::size_t start : starts) begun += cut >= start ? 1 : 0;
+      for (std::size_t start : starts) begun += cut > start ? 1 : 0;
       EXPECT_EQ(d.elements().List(position).count, cut >= headerEnd ? begun : 0)
           << "list " << position << " count, cut at " << cut;
     });
   }
 
-  // An element exists once its list header arrived and the records before it were whole.
+  // An element exists once the first byte of its record arrived and the records before it were whole.
   void Element(int position, int32_t index, int32_t kind, const ElementSpec& e) {
     std::size_t start = offset_;
     std::size_t commonEnd = start + 280;
@@ -258,12 +258,11 @@ TEST(EffectLoadTruncated, AbsurdCountsAndLengthsAllocateNothingLarge) {
        prefix + ByteBuilder().Int32(INT_MAX).Int32(1).bytes() + elementRecord + elementRecord, false,
        [](const EffectDocument& d) {
          EXPECT_EQ(d.elements().List(1).kind, 1);
-         EXPECT_LE(d.elements().List(1).count, 3);
-         EXPECT_GE(d.elements().List(1).count, 2);
+         EXPECT_EQ(d.elements().List(1).count, 2);
          EXPECT_EQ(d.elements().List(1)[1].strength, 4.0);
        }},
       {"count 2^31-1 and no records", prefix + ByteBuilder().Int32(INT_MAX).Int32(2).bytes(), false,
-       [](const EffectDocument& d) { EXPECT_LE(d.elements().List(1).count, 1); }},
+       [](const EffectDocument& d) { EXPECT_EQ(d.elements().List(1).count, 0); }},
       {"negative count", prefix + ByteBuilder().Int32(-5).Int32(3).bytes() + emptyLists + rest, true,
        [](const EffectDocument& d) {
          EXPECT_EQ(d.elements().List(1).count, 0);

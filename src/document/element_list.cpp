@@ -43,7 +43,8 @@ void ElementList::Read(BinaryReader& reader) {
     reader.Stop();
     return;
   }
-  for (int32_t i = 0; i < storedCount && !reader.failed(); ++i) {
+  // An element is created only once its record has begun to arrive.
+  for (int32_t i = 0; i < storedCount && !reader.AtEnd(); ++i) {
     Append();
     items[count - 1]->Read(reader);
   }
