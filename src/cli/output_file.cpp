@@ -37,12 +37,22 @@ bool OutputFile::Open(const std::string& path) {
   struct stat info;
   bool exists = lstat(path.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return false;
+  if (exists && S_ISLNK(info.st_mode)) {
+    // A link to an existing file: the file it names is the one to replace, beside itself.
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+      target_ = resolved;
+      std::free(resolved);
+    }
+    exists = stat(target_.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return false;
+  }
   // A name without a last component ("", "folder/") cannot take a temporary beside it.
-  bool named = !path.empty() && path.back() != '/';
-  bool regular = named && (!exists || S_ISREG(info.st_mode));
-  if (regular && exists && access(path.c_str(), W_OK) != 0) return false;
-  if (regular) {
-    std::string pattern = FolderOf(path) + "/." + BaseOf(path) + ".XXXXXX";
+  bool named = !target_.empty() && target_.back() != '/';
+  bool regular = named && exists && S_ISREG(info.st_mode);
+  bool creating = named && !exists && target_ == path;
+  if (regular && access(target_.c_str(), W_OK) != 0) return false;
+  if (regular || creating) {
+    std::string pattern = FolderOf(target_) + "/." + BaseOf(target_) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
@@ -58,6 +68,7 @@ bool OutputFile::Open(const std::string& path) {
       }
     }
   }
+  target_ = path;
   stream_ = std::fopen(path.c_str(), "wb");
   return stream_ != nullptr;
 }

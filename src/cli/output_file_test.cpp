@@ -91,6 +91,24 @@ TEST_F(OutputTargetTest, WriteFailureKeepsTheExistingTable) {
   EXPECT_EQ(SnapshotFolder(dir.path()), before) << "the old table kept, no temporary left";
 }
 
+// A link to a table: the table it names is replaced (the link stays a link), and a failed
+// write leaves that table as it was.
+TEST_F(OutputTargetTest, LinkedTableIsReplacedThroughTheLink) {
+  dir.Write("real.tab", "the previous table");
+  ASSERT_EQ(symlink("real.tab", dir.File("out.tab").c_str()), 0);
+  const std::string limited = "trap '' XFSZ; ulimit -f 200; exec \"$0\" \"$@\"";
+  const FolderContents before = SnapshotFolder(dir.path());
+  const ProgramRun failed = RunProgram("/bin/sh", {"-c", limited, FLOWTAB_BINARY, "e.pfd", "out.tab"}, dir.path());
+  EXPECT_EQ(failed.exitCode, 17);
+  EXPECT_EQ(SnapshotFolder(dir.path()), before) << "the linked table kept, no temporary left";
+
+  ASSERT_EQ(Run({"e.pfd", "out.tab"}).exitCode, 0);
+  struct stat info;
+  ASSERT_EQ(lstat(dir.File("out.tab").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadFileBytes(dir.File("real.tab")), ReferenceTable());
+}
+
 // Permission checks need a user without write permission; root has them all, so as root the
 // program is run as the user nobody.
 class PermissionTest : public OutputTargetTest {
