@@ -1,0 +1,358 @@
+// EffectDocument::CompileTable: whole tables against an independent computation over many
+// generated effects, the tables of a field without flow, the out-of-bounds modes at work, the
+// progress text, the number of steps per cell, the adaptive step per cell, and the document as
+// the compiler leaves it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "document/effect_document.h"
+#include "flow/random_generator.h"
+#include "integrate/adaptive_rk4_integrator.h"
+#include "integrate/euler_integrator.h"
+#include "integrate/midpoint_integrator.h"
+#include "integrate/rk4_integrator.h"
+#include "support/compiled_table.h"
+#include "support/document_io.h"
+#include "support/effect_bytes.h"
+#include "support/generated_effect.h"
+#include "support/reference_table.h"
+#include "support/stdout_capture.h"
+#include "table/cell_mapping.h"
+#include "table/table_layout.h"
+
+namespace {
+
+// The size of one cell of `run`'s layout and of the header before the cells.
+struct CellShape {
+  std::size_t header;
+  std::size_t bytes;
+  int64_t width;
+};
+
+CellShape ShapeOf(const TableRun& run) {
+  if (run.format == FORMAT_DOS) return {0, 2, 320};
+  if (run.format == FORMAT_WINAMP) return {0, 4, 640};
+  const bool narrow = int64_t{run.tableWidth} * run.tableHeight <= 65535;
+  return {48, narrow ? 2u : 4u, run.tableWidth};
+}
+
+uint32_t CellAt(const std::string& table, const CellShape& shape, std::size_t index) {
+  uint32_t value = 0;
+  for (std::size_t b = 0; b < shape.bytes; ++b) {
+    value |= static_cast<uint32_t>(static_cast<unsigned char>(table[shape.header + index * shape.bytes + b])) << (8 * b);
+  }
+  return value;
+}
+
+// Byte-for-byte equality of two tables, naming the first cell (column, row) that differs.
+testing::AssertionResult SameTable(const std::string& expected, const std::string& actual,
+                                   const TableRun& run) {
+  if (expected == actual) return testing::AssertionSuccess();
+  if (expected.size() != actual.size()) {
+    return testing::AssertionFailure() << "size " << actual.size() << ", expected " << expected.size();
+  }
+  const CellShape shape = ShapeOf(run);
+  std::size_t at = 0;
+  while (expected[at] == actual[at]) ++at;
+  if (at < shape.header) return testing::AssertionFailure() << "header byte " << at << " differs";
+  const std::size_t cell = (at - shape.header) / shape.bytes;
+  return testing::AssertionFailure()
+         << "cell (" << cell % shape.width << ", " << cell / shape.width << ") holds "
+         << CellAt(actual, shape, cell) << ", expected " << CellAt(expected, shape, cell);
+}
+
+// Compiles a generated case and checks the table and the random draws against the reference.
+void ExpectMatchesReference(const GeneratedCase& c) {
+  SCOPED_TRACE(c.label);
+  const ReferenceTable expected = ComputeReferenceTable(c.spec, c.run, c.randomState);
+  const CompiledTable actual = CompileEffect(c.spec, c.run, c.randomState);
+  EXPECT_TRUE(SameTable(expected.bytes, actual.bytes, c.run));
+  EXPECT_EQ(actual.randomState, expected.randomState) << "a different number of random draws";
+  EXPECT_TRUE(actual.written);
+}
+
+// Small Linux/Mac grids: every accuracy with every out-of-bounds mode, the rest drawn.
+class GeneratedEffectTest : public testing::TestWithParam<int> {};
+
+TEST_P(GeneratedEffectTest, TableEqualsTheReferenceComputation) {
+  const int n = GetParam();
+  ExpectMatchesReference(GenerateCase(static_cast<uint64_t>(n), {1, n % 4, (n / 4) % 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallGrids, GeneratedEffectTest, testing::Range(0, 192));
+
+// Whole DOS and Winamp grids, and a Linux/Mac grid with 32-bit cells.
+struct FullGridCase {
+  const char* name;
+  CaseShape shape;
+  uint64_t seed;
+};
+
+// Seeds chosen so that every grid has several elements, moves its points and draws random numbers.
+const FullGridCase kFullGrids[] = {
+    {"DosMidpointWrap", {FORMAT_DOS, 1, OOB_WRAP, 0, 0, 5}, 1007},
+    {"DosAdaptiveStill", {FORMAT_DOS, 3, OOB_STILL, 0, 0, 3}, 1009},
+    {"DosEulerMapToPoint", {FORMAT_DOS, 0, OOB_MAP_TO_POINT, 0, 0, 6}, 1021},
+    {"WinampEulerToBoundary", {FORMAT_WINAMP, 0, OOB_TO_BOUNDARY, 0, 0, 4}, 1025},
+    {"WinampRk4Wrap", {FORMAT_WINAMP, 2, OOB_WRAP, 0, 0, 3}, 1032},
+    {"LinuxMac32BitMidpointStill", {FORMAT_LINUX_MAC, 1, OOB_STILL, 300, 220, 4}, 1033},
+};
+
+void PrintTo(const FullGridCase& c, std::ostream* os) { *os << c.name; }
+
+class FullGridTest : public testing::TestWithParam<FullGridCase> {};
+
+TEST_P(FullGridTest, TableEqualsTheReferenceComputation) {
+  ExpectMatchesReference(GenerateCase(GetParam().seed, GetParam().shape));
+}
+
+INSTANTIATE_TEST_SUITE_P(FullGrids, FullGridTest, testing::ValuesIn(kFullGrids),
+                         [](const testing::TestParamInfo<FullGridCase>& info) { return info.param.name; });
+
+// The effect without elements on the default rectangle (0, 0) to (640, 480).
+TableRun GridRun(int32_t format, int32_t width = 320, int32_t height = 204) {
+  TableRun run;
+  run.format = format;
+  run.tableWidth = width;
+  run.tableHeight = height;
+  return run;
+}
+
+struct IdentityCase {
+  int32_t format;
+  int32_t blend;
+  int32_t accuracy;
+};
+
+void PrintTo(const IdentityCase& c, std::ostream* os) {
+  *os << "format " << c.format << ", blend " << c.blend << ", accuracy " << c.accuracy;
+}
+
+class IdentityTableTest : public testing::TestWithParam<IdentityCase> {};
+
+// DOS cells are 2 x 480/204 and Winamp cells 1 x 1: without flow every cell names itself.
+TEST_P(IdentityTableTest, EveryCellNamesItself) {
+  const IdentityCase& p = GetParam();
+  EffectSpec spec;
+  spec.accuracy = p.accuracy;
+  TableRun run = GridRun(p.format);
+  run.blend = p.blend;
+  const CompiledTable table = CompileEffect(spec, run);
+  const CellShape shape = ShapeOf(run);
+  const std::size_t cells = p.format == FORMAT_DOS ? 320 * 204 : 640 * 480;
+  ASSERT_EQ(table.bytes.size(), cells * shape.bytes);
+  const uint32_t top = p.format == FORMAT_WINAMP ? static_cast<uint32_t>(p.blend) << 24 : 0;
+  std::size_t wrong = 0;
+  for (std::size_t k = 0; k < cells; ++k) wrong += CellAt(table.bytes, shape, k) != (top | k);
+  EXPECT_EQ(wrong, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoFlow, IdentityTableTest,
+                         testing::Values(IdentityCase{FORMAT_DOS, 12, 1}, IdentityCase{FORMAT_DOS, 12, 3},
+                                         IdentityCase{FORMAT_WINAMP, 12, 0}, IdentityCase{FORMAT_WINAMP, 0, 2},
+                                         IdentityCase{FORMAT_WINAMP, 127, 3}));
+
+// 300 x 200 cells of 640/300 x 2.4: y drifts above the row's edge after the first row, and x
+// below the column's edge in some columns, so zero flow names the row above and some left
+// neighbours.
+TEST(ZeroFlowTableTest, LinuxMac300x200NamesRowAboveAndSomeLeftNeighbours) {
+  const TableRun run = GridRun(FORMAT_LINUX_MAC, 300, 200);
+  const CompiledTable table = CompileEffect(EffectSpec{}, run);
+  const CellShape shape = ShapeOf(run);
+  ASSERT_EQ(table.bytes.size(), 48u + 300 * 200 * 2);
+  std::vector<int64_t> column(300, -1);
+  std::size_t wrongRows = 0, foreignColumns = 0;
+  for (int64_t j = 0; j < 200; ++j) {
+    for (int64_t i = 0; i < 300; ++i) {
+      const uint32_t cell = CellAt(table.bytes, shape, static_cast<std::size_t>(j * 300 + i));
+      wrongRows += cell / 300 != static_cast<uint32_t>(j == 0 ? 0 : j - 1);
+      const int64_t c = cell % 300;
+      foreignColumns += (c != i && c != i - 1) || (column[i] >= 0 && column[i] != c);
+      column[i] = c;
+    }
+  }
+  EXPECT_EQ(wrongRows, 0u);
+  EXPECT_EQ(foreignColumns, 0u) << "a column names neither itself nor its left neighbour throughout";
+  EXPECT_EQ(column[0], 0);
+  for (int64_t i : {7, 13, 14, 15}) EXPECT_EQ(column[i], i - 1) << "column " << i;
+  for (int64_t i : {1, 2, 3, 6}) EXPECT_EQ(column[i], i) << "column " << i;
+  EXPECT_TRUE(SameTable(ComputeReferenceTable(EffectSpec{}, run, 1).bytes, table.bytes, run));
+}
+
+// One uniform flow along x of `speed` over an 8 x 6 grid of unit cells; one Euler step of 1
+// carries every point exactly `speed` cells to the left (the compiler runs the flow backwards).
+struct ShiftCase {
+  const char* name;
+  double speed;
+  int32_t outOfBounds;
+  int32_t firstColumn;  // the column cell (0, j) names; -1 for the map point (5, 2)
+};
+
+const ShiftCase kShifts[] = {
+    {"HalfCellStaysInColumn0", 0.5, OOB_MAP_TO_POINT, 0},
+    {"WholeCellWraps", 1.0, OOB_WRAP, 7},
+    {"WholeCellToBoundary", 1.0, OOB_TO_BOUNDARY, 0},
+    {"WholeCellStill", 1.0, OOB_STILL, 0},
+    {"WholeCellMapToPoint", 1.0, OOB_MAP_TO_POINT, -1},
+};
+
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
+
+class ShiftTest : public testing::TestWithParam<ShiftCase> {};
+
+TEST_P(ShiftTest, ColumnZeroLeavesTheGridOnlyAWholeCellOut) {
+  const ShiftCase& p = GetParam();
+  EffectSpec spec;
+  spec.domain = {0.0, 8.0, 0.0, 6.0};
+  spec.accuracy = 0;
+  spec.steps = 0;
+  spec.timeStep = 1.0;
+  spec.lists[0].push_back(ElementSpec{});
+  spec.lists[0][0].strength = p.speed;
+  TableRun run = GridRun(FORMAT_LINUX_MAC, 8, 6);
+  run.outOfBounds = p.outOfBounds;
+  run.mapX = 5;
+  run.mapY = 2;
+  const CompiledTable table = CompileEffect(spec, run);
+  const CellShape shape = ShapeOf(run);
+  for (uint32_t j = 0; j < 6; ++j) {
+    const uint32_t first = p.firstColumn < 0 ? 5 + 2 * 8 : p.firstColumn + j * 8;
+    EXPECT_EQ(CellAt(table.bytes, shape, j * 8), first) << "row " << j;
+    for (uint32_t i = 1; i < 8; ++i) EXPECT_EQ(CellAt(table.bytes, shape, j * 8 + i), i - 1 + j * 8);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(UniformFlow, ShiftTest, testing::ValuesIn(kShifts),
+                         [](const testing::TestParamInfo<ShiftCase>& info) { return info.param.name; });
+
+// The progress line after every row and the final line without a line break.
+struct ProgressCase {
+  TableRun run;
+  std::string expected;
+};
+
+std::string DosProgress() {
+  std::string text;
+  for (int rows = 1; rows <= 204; ++rows) text += std::to_string(rows * 100 / 204) + "% completed\r";
+  return text + "100% completed. Done!";
+}
+
+TEST(ProgressTest, PrintsTheShareOfRowsAfterEachRow) {
+  const ProgressCase cases[] = {
+      {GridRun(FORMAT_DOS), DosProgress()},
+      {GridRun(FORMAT_LINUX_MAC, 5, 1), "100% completed\r100% completed. Done!"},
+      {GridRun(FORMAT_LINUX_MAC, 2, 3), "33% completed\r66% completed\r100% completed\r100% completed. Done!"},
+  };
+  for (const ProgressCase& c : cases) {
+    EXPECT_EQ(CompileEffect(EffectSpec{}, c.run).progress, c.expected) << c.run.tableHeight << " rows";
+  }
+  const std::string dos = DosProgress();
+  EXPECT_TRUE(dos.starts_with("0% completed\r0% completed\r1% completed\r"));
+  EXPECT_TRUE(dos.ends_with("99% completed\r100% completed\r100% completed. Done!"));
+}
+
+// One modulated uniform flow whose random term draws once per x evaluation yet leaves the
+// factor at 1: the draws count the sweeps over one cell.
+TEST(StepsPerCellTest, RandomDrawsCountTheSweeps) {
+  struct Case {
+    int32_t accuracy;
+    int32_t steps;
+    uint32_t draws;  // Step calls x sweeps per call
+  } const cases[] = {
+      {0, 5, 6 * 1}, {0, 0, 1 * 1}, {0, -3, 1 * 1}, {1, 5, 6 * 2}, {1, 1, 2 * 2},
+      {2, 0, 1 * 4}, {2, -1, 1 * 4}, {3, 5, 6 * 23}, {3, 0, 1 * 23},
+  };
+  ElementSpec element;
+  element.modulated = 1;
+  element.flags[5] = 1;
+  element.block[26] = 1.0;  // randomOffset
+  element.block[27] = 0.0;  // randomScale
+  for (const Case& c : cases) {
+    EffectSpec spec;
+    spec.lists[0] = {element};
+    spec.accuracy = c.accuracy;
+    spec.steps = c.steps;
+    const CompiledTable table = CompileEffect(spec, GridRun(FORMAT_LINUX_MAC, 1, 1), 1);
+    uint32_t state = 1;
+    for (uint32_t k = 0; k < c.draws; ++k) state = state * 214013u + 2531011u;
+    EXPECT_EQ(table.randomState, state) << "accuracy " << c.accuracy << ", steps " << c.steps;
+  }
+}
+
+// In a uniform field the adaptive step doubles on every call; starting every cell afresh keeps
+// the shift the same in every cell: 1 + 2 + 4 + 8 + 16 + 32 = 63 steps of 1/16 = 3.9375 cells.
+TEST(AdaptiveCompileTest, EveryCellStartsFromTheTimeStep) {
+  EffectSpec spec;
+  spec.domain = {0.0, 64.0, 0.0, 32.0};
+  spec.accuracy = 3;
+  spec.steps = 5;
+  spec.timeStep = 0.0625;
+  spec.lists[0].push_back(ElementSpec{});
+  spec.lists[0][0].strength = -1.0;
+  const TableRun run = GridRun(FORMAT_LINUX_MAC, 64, 32);
+  const CompiledTable table = CompileEffect(spec, run);
+  const CellShape shape = ShapeOf(run);
+  std::size_t wrong = 0;
+  for (uint32_t j = 0; j < 32; ++j) {
+    for (uint32_t i = 0; i < 64; ++i) wrong += CellAt(table.bytes, shape, j * 64 + i) != (i + 3) % 64 + j * 64;
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+// After compiling, the forward evaluators are back, bound to the point and the elements, and
+// the integrator is a new one of kind `accuracy` with the initial step size 0.
+TEST(CompileTableStateTest, RestoresForwardEvaluatorsAndAFreshIntegrator) {
+  const std::type_info* const kinds[] = {&typeid(EulerIntegrator), &typeid(MidpointIntegrator),
+                                         &typeid(RK4Integrator), &typeid(AdaptiveRK4Integrator)};
+  for (int32_t accuracy = 0; accuracy < 4; ++accuracy) {
+    SCOPED_TRACE(accuracy);
+    EffectSpec spec;
+    spec.accuracy = accuracy;
+    spec.integratorKind = 3 - accuracy;
+    spec.lists[1].push_back(ElementSpec{});  // a source of strength 1 at the origin
+    EffectDocument document;
+    LoadEffectBytes(document, BuildEffectBytes(spec));
+    CompileToMemory(document, GridRun(FORMAT_LINUX_MAC, 3, 2));
+    EXPECT_EQ(document.GetIntegratorKind(), accuracy);
+    ASSERT_NE(document.GetIntegrator(), nullptr);
+    const Integrator& integrator = *document.GetIntegrator();
+    EXPECT_EQ(typeid(integrator), *kinds[accuracy]);
+    EXPECT_EQ(integrator.StepSize(), 0.0);
+    if (accuracy == 3) {
+      EXPECT_EQ(static_cast<const AdaptiveRK4Integrator&>(integrator).Tolerance(), 1e-6);
+    }
+    ASSERT_NE(document.velocityX, nullptr);
+    ASSERT_NE(document.velocityY, nullptr);
+    const VelocityComponent& x = *document.velocityX;
+    const VelocityComponent& y = *document.velocityY;
+    EXPECT_EQ(typeid(x), typeid(VelocityX));
+    EXPECT_EQ(typeid(y), typeid(VelocityY));
+    EXPECT_EQ(document.velocityX->Variable(), &document.point.x);
+    EXPECT_EQ(document.velocityY->Variable(), &document.point.y);
+    document.point = Vec2{3.0, 4.0};
+    EXPECT_EQ(document.velocityX->Evaluate(), 0.01909859317102746);
+    EXPECT_EQ(document.velocityY->Evaluate(), 0.02546479089470328);
+  }
+}
+
+TEST(CompileTableStateTest, ReportsAShortWrite) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
+  EffectDocument document;
+  StdoutCapture capture;
+  const bool written = document.CompileTable(full, 320, 204, FORMAT_DOS, "", OOB_WRAP, 0, 0, 12);
+  const std::string progress = capture.Finish();
+  std::fclose(full);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(progress, DosProgress()) << "compilation runs on to the last row";
+}
+
+}  // namespace
