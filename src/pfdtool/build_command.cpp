@@ -75,5 +75,13 @@ void AddBuildCommand(CLI::App& app, int& exitCode) {
   CLI::App* command = app.add_subcommand("build", "Write an effect file from its JSON form");
   command->add_option("effect", options->jsonPath, "Effect in JSON")->required();
   command->add_option("-o,--output", options->outputPath, "Effect file (.pfd) to write")->required();
+  command->footer(
+      "The JSON has the form that \"pfdtool dump\" writes. Every key is optional and takes the\n"
+      "value a new effect or element has, so a small effect is a few lines, for instance\n"
+      "  {\"elementLists\": [{\"kind\": 0}, {\"kind\": 1}, {\"kind\": 2},\n"
+      "    {\"kind\": 3, \"items\": [{\"position\": {\"x\": 320, \"y\": 240}, \"strength\": 300}]}]}\n"
+      "Unknown keys, wrong types and values out of range are errors naming the key's path;\n"
+      "then nothing is written. An existing output file is replaced only by a complete one.\n\n"
+      "Exit codes: 0 written; 1 the JSON is unreadable or invalid, or the output cannot be written.");
   command->callback([options, &exitCode] { exitCode = RunBuild(*options); });
 }

@@ -63,5 +63,13 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
   CLI::App* command = app.add_subcommand("dump", "Write an effect file as JSON");
   command->add_option("effect", options->effectPath, "Effect file (.pfd)")->required();
   command->add_option("-o,--output", options->outputPath, "JSON file to write (default: standard output)");
+  command->footer(
+      "Every field of the effect is written under its own name: the flow settings, the four\n"
+      "element lists (each element with its envelope and, read-only, its derived constants),\n"
+      "the table rectangle, the compilation settings and the four texts. Doubles read back as\n"
+      "the same bits (\"nan\", \"inf\" and \"-inf\" stand for the values JSON lacks); text bytes\n"
+      "are the code points U+0000 to U+00FF. A file that is cut short is still written, with\n"
+      "\"complete\": false and a warning on standard error.\n\n"
+      "Exit codes: 0 written; 1 the effect file cannot be read or the output cannot be written.");
   command->callback([options, &exitCode] { exitCode = RunDump(*options); });
 }

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   CLI::App app{"pfdtool: trace, dump and build flowtab effect files (.pfd)", "pfdtool"};
   app.require_subcommand(1);
+  app.footer("Run \"pfdtool SUBCOMMAND --help\" for the arguments, output and exit codes of each.");
   int exitCode = 0;
   AddTraceCommand(app, exitCode);
   AddDumpCommand(app, exitCode);
