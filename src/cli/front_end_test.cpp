@@ -54,35 +54,35 @@ enum class Effect {
 };
 
 std::string EffectBytes(Effect effect) {
-  EffectSpec spec;
+  EffectRecipe recipe;
   switch (effect) {
     case Effect::kCutInsideSteps:
-      return BuildEffectBytes(spec).substr(0, 151);
+      return BuildEffectBytes(recipe).substr(0, 151);
     case Effect::kEndsAfterSteps:
-      return BuildEffectBytes(spec).substr(0, 153);
+      return BuildEffectBytes(recipe).substr(0, 153);
     case Effect::kVersion2:
-      spec.version = 2;
+      recipe.version = 2;
       break;
     case Effect::kBadElementKind:
-      spec.listKinds[1] = 7;
-      spec.lists[1].resize(1);
+      recipe.listKinds[1] = 7;
+      recipe.lists[1].resize(1);
       break;
     case Effect::kBadKindEmptyList:
-      spec.listKinds[1] = 7;
+      recipe.listKinds[1] = 7;
       break;
     case Effect::kAccuracy7:
-      spec.accuracy = 7;
+      recipe.accuracy = 7;
       break;
     case Effect::kAccuracyMinus1:
-      spec.accuracy = -1;
+      recipe.accuracy = -1;
       break;
     case Effect::kAccuracy3:
-      spec.accuracy = 3;
+      recipe.accuracy = 3;
       break;
     default:
       break;
   }
-  return BuildEffectBytes(spec);
+  return BuildEffectBytes(recipe);
 }
 
 class FrontEndTest : public testing::Test {
@@ -419,13 +419,13 @@ class UniformStreamTest : public FrontEndTest, public testing::WithParamInterfac
 
 TEST_P(UniformStreamTest, CellsNameTheCellThatManyStepsUpstream) {
   const StreamCase& c = GetParam();
-  EffectSpec spec;
-  spec.lists[0].resize(1);
-  spec.lists[0][0].strength = 10.0;
-  spec.timeStep = 1.0;
-  spec.steps = c.fileSteps;
-  spec.accuracy = 0;  // Euler
-  dir.Write("e.pfd", BuildEffectBytes(spec));
+  EffectRecipe recipe;
+  recipe.lists[0].resize(1);
+  recipe.lists[0][0].strength = 10.0;
+  recipe.timeStep = 1.0;
+  recipe.steps = c.fileSteps;
+  recipe.accuracy = 0;  // Euler
+  dir.Write("e.pfd", BuildEffectBytes(recipe));
   Args args{"e.pfd", "out.tab", "-f2", "-x64", "-y2"};
   args.insert(args.end(), c.options.begin(), c.options.end());
   const ProgramRun run = Run(args);
@@ -449,17 +449,17 @@ struct InformationCase {
   std::string out;
 };
 
-EffectSpec WithTexts(const char* a, const char* b, const char* c, const char* d) {
-  EffectSpec spec;
-  spec.texts = {a, b, c, d};
-  return spec;
+EffectRecipe WithTexts(const char* a, const char* b, const char* c, const char* d) {
+  EffectRecipe recipe;
+  recipe.texts = {a, b, c, d};
+  return recipe;
 }
 
 const std::string kEmptySections =
     kAuthorHeader + "\n\n" + kDescriptionHeader + "\n\n" + kSettingsHeader + "\n\n" + kExtraInfoHeader + "\n\n";
 
 std::vector<InformationCase> InformationCases() {
-  EffectSpec version2 = WithTexts("A", "B", "C", "D");
+  EffectRecipe version2 = WithTexts("A", "B", "C", "D");
   version2.version = 2;
   const std::string full = BuildEffectBytes(WithTexts("A", "B", "C", "D"));
   return {
@@ -468,8 +468,8 @@ std::vector<InformationCase> InformationCases() {
       {"MultiLineText", BuildEffectBytes(WithTexts("line 1\nline 2", "", "", "x")),
        kAuthorHeader + "line 1\nline 2\n\n" + kDescriptionHeader + "\n\n" + kSettingsHeader + "\n\n" +
            kExtraInfoHeader + "x\n\n"},
-      {"EmptyTexts", BuildEffectBytes(EffectSpec()), kEmptySections},
-      {"NoTextSections", BuildEffectBytes(EffectSpec()).substr(0, 153), kEmptySections},
+      {"EmptyTexts", BuildEffectBytes(EffectRecipe()), kEmptySections},
+      {"NoTextSections", BuildEffectBytes(EffectRecipe()).substr(0, 153), kEmptySections},
       {"CutInsideThirdText", full.substr(0, 153 + 6 + 6 + 4 + 1),
        kAuthorHeader + "A\n\n" + kDescriptionHeader + "B\n\n" + kSettingsHeader + "\n\n" + kExtraInfoHeader + "\n\n"},
       {"VersionTwo", BuildEffectBytes(version2), kEmptySections},

@@ -24,12 +24,12 @@ int32_t OptionScanner::NextOption(int argc, const char* const* argv, const char*
     ++optind;
     return Finish(-1);
   }
-  const char* spec = std::strchr(optionString, c);
-  if (c == ':' || spec == nullptr) {
+  const char* entry = std::strchr(optionString, c);
+  if (c == ':' || entry == nullptr) {
     optarg = nullptr;
     return '?';
   }
-  if (spec[1] != ':') {
+  if (entry[1] != ':') {
     if (*nextChar == '\0') {
       ++optind;
       nextChar = nullptr;

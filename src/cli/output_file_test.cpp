@@ -27,14 +27,14 @@ constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 class OutputTargetTest : public testing::Test {
  protected:
-  void SetUp() override { dir.Write("e.pfd", BuildEffectBytes(EffectSpec())); }
+  void SetUp() override { dir.Write("e.pfd", BuildEffectBytes(EffectRecipe())); }
 
   ProgramRun Run(const Args& args) { return RunFlowtabProgram(args, dir.path()); }
 
   // The default table of e.pfd, compiled into a folder of its own.
   std::string ReferenceTable() {
     TempDir other;
-    other.Write("e.pfd", BuildEffectBytes(EffectSpec()));
+    other.Write("e.pfd", BuildEffectBytes(EffectRecipe()));
     EXPECT_EQ(RunFlowtabProgram({"e.pfd", "ref.tab"}, other.path()).exitCode, 0);
     return ReadFileBytes(other.File("ref.tab"));
   }

@@ -35,11 +35,11 @@ void PrepareDocument(EffectDocument& document) {
 // the file's value if its bytes arrived and the value it had before the load otherwise.
 using FieldCheck = std::function<void(const EffectDocument&, std::size_t cut)>;
 
-// Walks the layout of an effect file, laying out where every field of `spec` ends, and collects a
+// Walks the layout of an effect file, laying out where every field of `recipe` ends, and collects a
 // check per field. The layout is written out here on its own, not taken from the loader.
 class LayoutWalker {
  public:
-  explicit LayoutWalker(const EffectSpec& spec) : spec_(spec) {}
+  explicit LayoutWalker(const EffectRecipe& recipe) : recipe_(recipe) {}
 
   std::vector<FieldCheck> Walk() {
     Settings();
@@ -63,10 +63,10 @@ class LayoutWalker {
   }
 
   void Settings() {
-    Direct("version", 4, [](const EffectDocument& d) { return d.version; }, spec_.version, 1);
+    Direct("version", 4, [](const EffectDocument& d) { return d.version; }, recipe_.version, 1);
     std::size_t recordEnd = offset_ + 60;
-    int32_t lineCount = spec_.lineCount;
-    int32_t kind = spec_.integratorKind;
+    int32_t lineCount = recipe_.lineCount;
+    int32_t kind = recipe_.integratorKind;
     checks_.push_back([=](const EffectDocument& d, std::size_t cut) {
       bool whole = cut >= recordEnd;
       EXPECT_EQ(d.lineCount, whole ? lineCount : 0) << "lineCount, cut at " << cut;
@@ -74,10 +74,10 @@ class LayoutWalker {
       EXPECT_NE(d.GetIntegrator(), nullptr) << "integrator, cut at " << cut;
     });
     offset_ += 8;  // line count and integrator kind, held back until the record is whole
-    Direct("maxTracePoints", 4, [](const EffectDocument& d) { return d.maxTracePoints; }, spec_.maxTracePoints, 200);
-    Direct("timeStep", 8, [](const EffectDocument& d) { return d.timeStep; }, spec_.timeStep, 2.0);
-    Direct("tolerance", 8, [](const EffectDocument& d) { return d.tolerance; }, spec_.tolerance, 1e-5);
-    const auto& b = spec_.traceBounds;
+    Direct("maxTracePoints", 4, [](const EffectDocument& d) { return d.maxTracePoints; }, recipe_.maxTracePoints, 200);
+    Direct("timeStep", 8, [](const EffectDocument& d) { return d.timeStep; }, recipe_.timeStep, 2.0);
+    Direct("tolerance", 8, [](const EffectDocument& d) { return d.tolerance; }, recipe_.tolerance, 1e-5);
+    const auto& b = recipe_.traceBounds;
     Direct("traceBounds.minX", 8, [](const EffectDocument& d) { return d.traceBounds.minX; }, b[0], 0.0);
     Direct("traceBounds.minY", 8, [](const EffectDocument& d) { return d.traceBounds.minY; }, b[1], 0.0);
     Direct("traceBounds.maxX", 8, [](const EffectDocument& d) { return d.traceBounds.maxX; }, b[2], 640.0);
@@ -85,14 +85,14 @@ class LayoutWalker {
   }
 
   void List(int position) {
-    const std::vector<ElementSpec>& records = spec_.lists[position - 1];
-    int32_t kind = spec_.listKinds[position - 1];
+    const std::vector<ElementRecipe>& records = recipe_.lists[position - 1];
+    int32_t kind = recipe_.listKinds[position - 1];
     offset_ += 4;  // count, held in a temporary
     Direct("list kind", 4, [position](const EffectDocument& d) { return d.elements().List(position).kind; },
            kind, position - 1);
     std::size_t headerEnd = offset_;
     std::vector<std::size_t> starts;
-    for (const ElementSpec& record : records) {
+    for (const ElementRecipe& record : records) {
       starts.push_back(offset_);
       Element(position, static_cast<int32_t>(starts.size()) - 1, kind, record);
     }
@@ -105,7 +105,7 @@ class LayoutWalker {
   }
 
   // An element exists once the first byte of its record arrived and the records before it were whole.
-  void Element(int position, int32_t index, int32_t kind, const ElementSpec& e) {
+  void Element(int position, int32_t index, int32_t kind, const ElementRecipe& e) {
     std::size_t start = offset_;
     std::size_t commonEnd = start + 280;
     auto element = [=](const EffectDocument& d, std::size_t cut) -> const FlowElement* {
@@ -138,7 +138,7 @@ class LayoutWalker {
   }
 
   template <typename ElementAt>
-  void Envelope(ElementAt element, std::size_t commonEnd, const ElementSpec& e) {
+  void Envelope(ElementAt element, std::size_t commonEnd, const ElementRecipe& e) {
     const Modulation defaults;
     for (std::size_t k = 0; k < kEnvelopeFieldsInFileOrder.size(); ++k) {
       const EnvelopeFieldRef field = kEnvelopeFieldsInFileOrder[k];
@@ -159,7 +159,7 @@ class LayoutWalker {
   }
 
   template <typename ElementAt>
-  void Derived(ElementAt element, int32_t kind, const ElementSpec& e) {
+  void Derived(ElementAt element, int32_t kind, const ElementRecipe& e) {
     if (kind == ELEMENT_UNIFORM_FLOW) offset_ += 8;
     std::size_t end = offset_;
     checks_.push_back([=](const EffectDocument& d, std::size_t cut) {
@@ -181,18 +181,18 @@ class LayoutWalker {
   }
 
   void Trailer() {
-    const auto& m = spec_.domain;
+    const auto& m = recipe_.domain;
     Direct("domain.minX", 8, [](const EffectDocument& d) { return d.domain.minX; }, m[0], 0.0);
     Direct("domain.maxX", 8, [](const EffectDocument& d) { return d.domain.maxX; }, m[1], 640.0);
     Direct("domain.minY", 8, [](const EffectDocument& d) { return d.domain.minY; }, m[2], 0.0);
     Direct("domain.maxY", 8, [](const EffectDocument& d) { return d.domain.maxY; }, m[3], 480.0);
-    Direct("auxInt1", 4, [](const EffectDocument& d) { return d.auxInt1; }, spec_.auxInt1, 0);
-    Direct("auxInt2", 4, [](const EffectDocument& d) { return d.auxInt2; }, spec_.auxInt2, 0);
-    Direct("auxInt3", 4, [](const EffectDocument& d) { return d.auxInt3; }, spec_.auxInt3, 0x646464);
-    Direct("auxInt4", 4, [](const EffectDocument& d) { return d.auxInt4; }, spec_.auxInt4, 0xFFFFFF);
-    Direct("auxFlag", 1, [](const EffectDocument& d) { return d.auxFlag; }, spec_.auxFlag, uint8_t{1});
-    Direct("accuracy", 4, [](const EffectDocument& d) { return d.accuracy; }, spec_.accuracy, 1);
-    Direct("steps", 4, [](const EffectDocument& d) { return d.steps; }, spec_.steps, 5);
+    Direct("auxInt1", 4, [](const EffectDocument& d) { return d.auxInt1; }, recipe_.auxInt1, 0);
+    Direct("auxInt2", 4, [](const EffectDocument& d) { return d.auxInt2; }, recipe_.auxInt2, 0);
+    Direct("auxInt3", 4, [](const EffectDocument& d) { return d.auxInt3; }, recipe_.auxInt3, 0x646464);
+    Direct("auxInt4", 4, [](const EffectDocument& d) { return d.auxInt4; }, recipe_.auxInt4, 0xFFFFFF);
+    Direct("auxFlag", 1, [](const EffectDocument& d) { return d.auxFlag; }, recipe_.auxFlag, uint8_t{1});
+    Direct("accuracy", 4, [](const EffectDocument& d) { return d.accuracy; }, recipe_.accuracy, 1);
+    Direct("steps", 4, [](const EffectDocument& d) { return d.steps; }, recipe_.steps, 5);
     stepsEnd_ = offset_;
   }
 
@@ -205,11 +205,11 @@ class LayoutWalker {
         [](const EffectDocument& d) -> const std::string& { return d.extraInfo; },
     };
     for (int i = 0; i < 4; ++i) {
-      Direct("text", 4 + spec_.texts[i].size() + 1, getters[i], spec_.texts[i], std::string(kOldTexts[i]));
+      Direct("text", 4 + recipe_.texts[i].size() + 1, getters[i], recipe_.texts[i], std::string(kOldTexts[i]));
     }
   }
 
-  const EffectSpec& spec_;
+  const EffectRecipe& recipe_;
   std::vector<FieldCheck> checks_;
   std::size_t offset_ = 0;
   std::size_t stepsEnd_ = 0;
@@ -219,9 +219,9 @@ class LayoutWalker {
 // both); the effect is complete exactly when `steps` arrived, and every field whose bytes
 // arrived holds the file's value while the others keep theirs.
 TEST(EffectLoadTruncated, EveryPrefixKeepsWhatArrivedAndNothingElse) {
-  EffectSpec spec = RichEffectSpec();
-  std::string bytes = BuildEffectBytes(spec);
-  LayoutWalker walker(spec);
+  EffectRecipe recipe = RichEffectRecipe();
+  std::string bytes = BuildEffectBytes(recipe);
+  LayoutWalker walker(recipe);
   std::vector<FieldCheck> checks = walker.Walk();
   ASSERT_LT(walker.stepsEnd(), bytes.size());
   for (std::size_t cut = 0; cut <= bytes.size() && !HasFailure(); ++cut) {
@@ -236,7 +236,7 @@ TEST(EffectLoadTruncated, EveryPrefixKeepsWhatArrivedAndNothingElse) {
 // Counts and lengths far beyond what the file holds: the load ends at the first short read
 // without asking for memory in proportion to them.
 TEST(EffectLoadTruncated, AbsurdCountsAndLengthsAllocateNothingLarge) {
-  ElementSpec one;
+  ElementRecipe one;
   one.strength = 4.0;
   const std::string elementRecord = ByteBuilder()
                                         .Double(one.x).Double(one.y).Double(one.strength)
@@ -247,11 +247,11 @@ TEST(EffectLoadTruncated, AbsurdCountsAndLengthsAllocateNothingLarge) {
     bool complete;
     std::function<void(const EffectDocument&)> check;
   };
-  EffectSpec plain;
+  EffectRecipe plain;
   std::string prefix = BuildEffectBytes(plain).substr(0, 64);  // version and settings
   std::string emptyLists = ByteBuilder().Int32(0).Int32(1).Int32(0).Int32(2).Int32(0).Int32(3).bytes();
   std::string rest = BuildEffectBytes(plain).substr(96);       // trailer and texts
-  EffectSpec manyLines;
+  EffectRecipe manyLines;
   manyLines.lineCount = INT_MAX;
   const Case cases[] = {
       {"count 2^31-1 with two records",
@@ -294,19 +294,19 @@ TEST(EffectLoadTruncated, AbsurdCountsAndLengthsAllocateNothingLarge) {
 // A positive count with a kind code that names no element stops the load right there: the list
 // takes the code, holds nothing, and nothing after it is read.
 TEST(EffectLoadTruncated, BadElementKindStopsTheLoadAndMakesTheEffectIncomplete) {
-  EffectSpec spec = RichEffectSpec();
-  spec.listKinds[2] = 9;
-  spec.lists[2].assign(2, ElementSpec{});
+  EffectRecipe recipe = RichEffectRecipe();
+  recipe.listKinds[2] = 9;
+  recipe.lists[2].assign(2, ElementRecipe{});
   EffectDocument document;
   PrepareDocument(document);
-  std::string bytes = BuildEffectBytes(spec);
+  std::string bytes = BuildEffectBytes(recipe);
   LoadEffectBytes(document, bytes);
   EXPECT_FALSE(document.IsComplete());
   const ElementList& bad = document.elements().List(3);
   EXPECT_EQ(bad.kind, 9);
   EXPECT_EQ(bad.count, 0);
   EXPECT_EQ(bad.items, nullptr);
-  EXPECT_EQ(document.elements().List(2).count, static_cast<int32_t>(spec.lists[1].size()));
+  EXPECT_EQ(document.elements().List(2).count, static_cast<int32_t>(recipe.lists[1].size()));
   EXPECT_EQ(document.elements().List(4).kind, 3);
   EXPECT_EQ(document.elements().List(4).count, 0);
   EXPECT_EQ(document.steps, 5);

@@ -23,10 +23,10 @@
 namespace {
 
 // Bytes of a file with no elements and empty texts, without its four text sections.
-std::string BytesBeforeTexts(const EffectSpec& spec) {
-  std::string bytes = BuildEffectBytes(spec);
+std::string BytesBeforeTexts(const EffectRecipe& recipe) {
+  std::string bytes = BuildEffectBytes(recipe);
   std::size_t textBytes = 0;
-  for (const std::string& text : spec.texts) textBytes += 4 + text.size() + 1;
+  for (const std::string& text : recipe.texts) textBytes += 4 + text.size() + 1;
   return bytes.substr(0, bytes.size() - textBytes);
 }
 
@@ -38,34 +38,34 @@ void PokeInt32(std::string& bytes, std::size_t offset, int32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
-std::string Load(EffectDocument& document, const EffectSpec& spec, long* consumed = nullptr) {
-  std::string bytes = BuildEffectBytes(spec);
+std::string Load(EffectDocument& document, const EffectRecipe& recipe, long* consumed = nullptr) {
+  std::string bytes = BuildEffectBytes(recipe);
   long read = LoadEffectBytes(document, bytes);
   if (consumed != nullptr) *consumed = read;
   return bytes;
 }
 
 TEST(EffectLoad, RichFileFillsEveryField) {
-  EffectSpec spec = RichEffectSpec();
+  EffectRecipe recipe = RichEffectRecipe();
   EffectDocument loaded;
   long consumed = 0;
-  std::string bytes = Load(loaded, spec, &consumed);
+  std::string bytes = Load(loaded, recipe, &consumed);
   EXPECT_EQ(consumed, static_cast<long>(bytes.size()));
   EXPECT_TRUE(loaded.IsComplete());
   EffectDocument expected;
-  FillFromSpec(expected, spec);
+  FillFromRecipe(expected, recipe);
   EXPECT_TRUE(SameFields(expected, loaded));
 }
 
 // The wrong version word stops the load after its 4 bytes: the document is reset and empty,
 // and what Reset leaves alone (texts, tolerance, auxInt1, line count, list kinds) survives.
 TEST(EffectLoad, VersionOtherThanOneReadsOnlyTheVersionWord) {
-  EffectSpec earlier = RichEffectSpec();
+  EffectRecipe earlier = RichEffectRecipe();
   EffectDocument document;
   Load(document, earlier);
   ASSERT_TRUE(document.IsComplete());
 
-  EffectSpec wrong = RichEffectSpec();
+  EffectRecipe wrong = RichEffectRecipe();
   wrong.version = 2;
   long consumed = 0;
   Load(document, wrong, &consumed);
@@ -88,7 +88,7 @@ TEST(EffectLoad, VersionOtherThanOneReadsOnlyTheVersionWord) {
 }
 
 TEST(EffectLoad, MinimalFileIs173BytesWithAccuracyAt145AndStepsAt149) {
-  std::string bytes = BuildEffectBytes(EffectSpec{});
+  std::string bytes = BuildEffectBytes(EffectRecipe{});
   ASSERT_EQ(bytes.size(), 173u);
   PokeInt32(bytes, 145, 0x02);
   PokeInt32(bytes, 149, 0x0A0B0C0D);
@@ -106,28 +106,28 @@ TEST(EffectLoad, MinimalFileIs173BytesWithAccuracyAt145AndStepsAt149) {
 class EffectLoadListKinds : public ::testing::TestWithParam<std::array<int32_t, 4>> {};
 
 TEST_P(EffectLoadListKinds, KindCodesFromTheFileDecideClassAndRecordSize) {
-  EffectSpec spec = RichEffectSpec();
-  spec.listKinds = GetParam();
+  EffectRecipe recipe = RichEffectRecipe();
+  recipe.listKinds = GetParam();
   std::size_t recordBytes = 0;
   for (int list = 0; list < 4; ++list) {
-    recordBytes += spec.lists[list].size() * (spec.listKinds[list] == ELEMENT_UNIFORM_FLOW ? 288 : 280);
+    recordBytes += recipe.lists[list].size() * (recipe.listKinds[list] == ELEMENT_UNIFORM_FLOW ? 288 : 280);
   }
   EffectDocument loaded;
   long consumed = 0;
-  std::string bytes = Load(loaded, spec, &consumed);
+  std::string bytes = Load(loaded, recipe, &consumed);
   std::size_t textBytes = 0;
-  for (const std::string& text : spec.texts) textBytes += 4 + text.size() + 1;
+  for (const std::string& text : recipe.texts) textBytes += 4 + text.size() + 1;
   ASSERT_EQ(bytes.size(), 96 + recordBytes + 57 + textBytes);
   EXPECT_EQ(consumed, static_cast<long>(bytes.size()));
   EXPECT_TRUE(loaded.IsComplete());
   for (int position = 1; position <= 4; ++position) {
     const ElementList& list = loaded.elements().List(position);
-    EXPECT_EQ(list.kind, spec.listKinds[position - 1]);
-    ASSERT_EQ(list.count, static_cast<int32_t>(spec.lists[position - 1].size()));
+    EXPECT_EQ(list.kind, recipe.listKinds[position - 1]);
+    ASSERT_EQ(list.count, static_cast<int32_t>(recipe.lists[position - 1].size()));
     for (int32_t i = 0; i < list.count; ++i) EXPECT_EQ(list[i].Kind(), list.kind) << position << "/" << i;
   }
   EffectDocument expected;
-  FillFromSpec(expected, spec);
+  FillFromRecipe(expected, recipe);
   EXPECT_TRUE(SameFields(expected, loaded));
 }
 
@@ -139,16 +139,16 @@ INSTANTIATE_TEST_SUITE_P(Orders, EffectLoadListKinds,
 
 TEST(EffectLoad, CentresMoveToThePositionWhileEveryOtherEnvelopeFieldStaysAsStored) {
   for (int32_t kind = 0; kind <= 3; ++kind) {
-    EffectSpec spec;
-    ElementSpec e;
+    EffectRecipe recipe;
+    ElementRecipe e;
     e.x = 7.5 + kind;
     e.y = -3.25;
     e.flags = {2, -3, 4, -5, 6, 7};
     for (int i = 0; i < 28; ++i) e.block[i] = 1000.0 * (kind + 1) + i + 0.5;
-    spec.listKinds[0] = kind;
-    spec.lists[0] = {e};
+    recipe.listKinds[0] = kind;
+    recipe.lists[0] = {e};
     EffectDocument loaded;
-    Load(loaded, spec);
+    Load(loaded, recipe);
     ASSERT_EQ(loaded.elements().List(1).count, 1);
     const Modulation& m = loaded.elements().List(1)[0].modulation;
     for (std::size_t k = 0; k < kEnvelopeFieldsInFileOrder.size(); ++k) {
@@ -163,16 +163,16 @@ TEST(EffectLoad, CentresMoveToThePositionWhileEveryOtherEnvelopeFieldStaysAsStor
 }
 
 TEST(EffectLoad, ReservedWordOfAnElementRecordIsIgnored) {
-  EffectSpec plain = RichEffectSpec();
+  EffectRecipe plain = RichEffectRecipe();
   for (auto& list : plain.lists) {
-    for (ElementSpec& e : list) e.reserved = 1;
+    for (ElementRecipe& e : list) e.reserved = 1;
   }
   EffectDocument reference;
   Load(reference, plain);
   for (int32_t reserved : {0, -1, INT_MIN, 0x12345678}) {
-    EffectSpec odd = plain;
+    EffectRecipe odd = plain;
     for (auto& list : odd.lists) {
-      for (ElementSpec& e : list) e.reserved = reserved;
+      for (ElementRecipe& e : list) e.reserved = reserved;
     }
     EffectDocument loaded;
     Load(loaded, odd);
@@ -182,11 +182,11 @@ TEST(EffectLoad, ReservedWordOfAnElementRecordIsIgnored) {
 }
 
 TEST(EffectLoad, DomainIsStoredByAxisAndTraceBoundsByCorner) {
-  EffectSpec spec;
-  spec.traceBounds = {1.0, 2.0, 3.0, 4.0};
-  spec.domain = {10.0, 20.0, 30.0, 40.0};
+  EffectRecipe recipe;
+  recipe.traceBounds = {1.0, 2.0, 3.0, 4.0};
+  recipe.domain = {10.0, 20.0, 30.0, 40.0};
   EffectDocument loaded;
-  Load(loaded, spec);
+  Load(loaded, recipe);
   EXPECT_EQ(loaded.traceBounds.minX, 1.0);
   EXPECT_EQ(loaded.traceBounds.minY, 2.0);
   EXPECT_EQ(loaded.traceBounds.maxX, 3.0);
@@ -212,7 +212,7 @@ TEST(EffectLoad, TextEndsAtItsFirstZeroOrAfterItsLength) {
   };
   const std::string after = TextSection(5, "zzzz") + "trailing";
   for (const Case& c : cases) {
-    std::string bytes = BytesBeforeTexts(EffectSpec{}) + TextSection(2, std::string("A\0", 2)) + c.section +
+    std::string bytes = BytesBeforeTexts(EffectRecipe{}) + TextSection(2, std::string("A\0", 2)) + c.section +
                         TextSection(6, "CCCCCC") + TextSection(2, std::string("D\0", 2));
     EffectDocument loaded;
     EXPECT_EQ(LoadEffectBytes(loaded, bytes + after), static_cast<long>(bytes.size())) << c.name;
@@ -243,32 +243,32 @@ TEST(EffectLoad, IntegratorKindOfTheSettingsRecordGovernsAfterLoading) {
       {-1, [](const Integrator* i) { return i == nullptr; }},
   };
   for (const Case& c : cases) {
-    EffectSpec spec;
-    spec.integratorKind = c.kind;
-    spec.accuracy = c.kind == 2 ? 0 : 2;
+    EffectRecipe recipe;
+    recipe.integratorKind = c.kind;
+    recipe.accuracy = c.kind == 2 ? 0 : 2;
     EffectDocument loaded;
-    Load(loaded, spec);
+    Load(loaded, recipe);
     EXPECT_TRUE(loaded.IsComplete()) << c.kind;
     EXPECT_EQ(loaded.GetIntegratorKind(), c.kind);
     EXPECT_TRUE(c.isExpectedClass(loaded.GetIntegrator())) << "kind " << c.kind;
-    EXPECT_EQ(loaded.accuracy, spec.accuracy) << c.kind;
+    EXPECT_EQ(loaded.accuracy, recipe.accuracy) << c.kind;
   }
 }
 
 TEST(EffectLoad, SetComputesEachKindsDerivedConstants) {
   const double halfPi = 1.5707963267948966;
-  EffectSpec spec;
-  spec.lists[0] = {ElementSpec{}};
-  spec.lists[0][0].strength = 3.0;
-  spec.lists[0][0].angle = halfPi;
-  spec.lists[1] = {ElementSpec{}};
-  spec.lists[1][0].strength = 6.28318530717958;
-  spec.lists[2] = {ElementSpec{}};
-  spec.lists[2][0].strength = -2.5;
-  spec.lists[3] = {ElementSpec{}};
-  spec.lists[3][0].strength = 0.75;
+  EffectRecipe recipe;
+  recipe.lists[0] = {ElementRecipe{}};
+  recipe.lists[0][0].strength = 3.0;
+  recipe.lists[0][0].angle = halfPi;
+  recipe.lists[1] = {ElementRecipe{}};
+  recipe.lists[1][0].strength = 6.28318530717958;
+  recipe.lists[2] = {ElementRecipe{}};
+  recipe.lists[2][0].strength = -2.5;
+  recipe.lists[3] = {ElementRecipe{}};
+  recipe.lists[3][0].strength = 0.75;
   EffectDocument loaded;
-  Load(loaded, spec);
+  Load(loaded, recipe);
   ASSERT_TRUE(loaded.IsComplete());
 
   const auto& uniform = dynamic_cast<const UniformFlow&>(loaded.elements().List(1)[0]);

@@ -21,28 +21,28 @@ class EffectGenerator {
  public:
   explicit EffectGenerator(unsigned seed) : random_(seed) {}
 
-  EffectSpec Next() {
-    EffectSpec spec;
-    spec.lineCount = Int();
-    spec.integratorKind = static_cast<int32_t>(Below(7)) - 2;
-    spec.maxTracePoints = Int();
-    spec.timeStep = Real();
-    spec.tolerance = Real();
-    for (double& v : spec.traceBounds) v = Real();
+  EffectRecipe Next() {
+    EffectRecipe recipe;
+    recipe.lineCount = Int();
+    recipe.integratorKind = static_cast<int32_t>(Below(7)) - 2;
+    recipe.maxTracePoints = Int();
+    recipe.timeStep = Real();
+    recipe.tolerance = Real();
+    for (double& v : recipe.traceBounds) v = Real();
     for (int list = 0; list < 4; ++list) {
-      spec.listKinds[list] = static_cast<int32_t>(Below(4));
-      for (uint64_t n = Below(4); n > 0; --n) spec.lists[list].push_back(Element());
+      recipe.listKinds[list] = static_cast<int32_t>(Below(4));
+      for (uint64_t n = Below(4); n > 0; --n) recipe.lists[list].push_back(Element());
     }
-    for (double& v : spec.domain) v = Real();
-    spec.auxInt1 = Int();
-    spec.auxInt2 = Int();
-    spec.auxInt3 = Int();
-    spec.auxInt4 = Int();
-    spec.auxFlag = static_cast<uint8_t>(Below(256));
-    spec.accuracy = Int();
-    spec.steps = Int();
-    for (std::string& text : spec.texts) text = Text();
-    return spec;
+    for (double& v : recipe.domain) v = Real();
+    recipe.auxInt1 = Int();
+    recipe.auxInt2 = Int();
+    recipe.auxInt3 = Int();
+    recipe.auxInt4 = Int();
+    recipe.auxFlag = static_cast<uint8_t>(Below(256));
+    recipe.accuracy = Int();
+    recipe.steps = Int();
+    for (std::string& text : recipe.texts) text = Text();
+    return recipe;
   }
 
  private:
@@ -64,8 +64,8 @@ class EffectGenerator {
     }
   }
 
-  ElementSpec Element() {
-    ElementSpec e;
+  ElementRecipe Element() {
+    ElementRecipe e;
     e.x = Real();
     e.y = Real();
     e.strength = Real();
@@ -102,10 +102,10 @@ constexpr unsigned kGeneratedEffects = 200;
 TEST(EffectSave, WritesExactlyTheBytesOfTheEffectItHolds) {
   EffectGenerator generator(20240601);
   for (unsigned i = 0; i < kGeneratedEffects && !HasFailure(); ++i) {
-    EffectSpec spec = generator.Next();
+    EffectRecipe recipe = generator.Next();
     EffectDocument document;
-    FillFromSpec(document, spec);
-    EXPECT_TRUE(SameBytes(BuildEffectBytes(spec), SaveEffectBytes(document))) << "effect " << i;
+    FillFromRecipe(document, recipe);
+    EXPECT_TRUE(SameBytes(BuildEffectBytes(recipe), SaveEffectBytes(document))) << "effect " << i;
   }
 }
 
@@ -115,9 +115,9 @@ TEST(EffectSave, LoadOfSaveReproducesEveryField) {
   EffectGenerator generator(7);
   for (unsigned i = 0; i < kGeneratedEffects && !HasFailure(); ++i) {
     EffectDocument original;
-    FillFromSpec(original, generator.Next());
+    FillFromRecipe(original, generator.Next());
     EffectDocument reloaded;
-    LoadEffectBytes(reloaded, BuildEffectBytes(RichEffectSpec()));
+    LoadEffectBytes(reloaded, BuildEffectBytes(RichEffectRecipe()));
     std::string saved = SaveEffectBytes(original);
     EXPECT_EQ(LoadEffectBytes(reloaded, saved), static_cast<long>(saved.size())) << "effect " << i;
     EXPECT_TRUE(reloaded.IsComplete()) << "effect " << i;
@@ -128,12 +128,12 @@ TEST(EffectSave, LoadOfSaveReproducesEveryField) {
 // Saving a loaded file writes 1 in every reserved word and the element's position in every
 // envelope centre, and keeps every other byte.
 TEST(EffectSave, LoadedFileIsWrittenBackWithReservedWordOneAndCentresOnTheElements) {
-  EffectSpec stored = RichEffectSpec();
+  EffectRecipe stored = RichEffectRecipe();
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(stored));
-  EffectSpec expected = stored;
+  EffectRecipe expected = stored;
   for (auto& list : expected.lists) {
-    for (ElementSpec& e : list) {
+    for (ElementRecipe& e : list) {
       e.reserved = 1;
       for (int centre : {5, 8, 12, 18, 23}) {
         e.block[centre] = e.x;

@@ -154,7 +154,7 @@ std::string RandomText(std::mt19937_64& random) {
   return text;
 }
 
-void RandomiseElement(std::mt19937_64& random, ElementSpec& e) {
+void RandomiseElement(std::mt19937_64& random, ElementRecipe& e) {
   e.x = RandomDouble(random);
   e.y = RandomDouble(random);
   e.strength = RandomDouble(random);
@@ -165,46 +165,46 @@ void RandomiseElement(std::mt19937_64& random, ElementSpec& e) {
   e.angle = RandomDouble(random);
 }
 
-EffectSpec RandomEffectSpec(uint64_t seed) {
+EffectRecipe RandomEffectRecipe(uint64_t seed) {
   std::mt19937_64 random(seed);
-  EffectSpec spec;
-  spec.lineCount = static_cast<int32_t>(random() % 50);
-  spec.integratorKind = static_cast<int32_t>(random());
-  spec.maxTracePoints = static_cast<int32_t>(random());
-  spec.timeStep = RandomDouble(random);
-  spec.tolerance = RandomDouble(random);
-  for (double& bound : spec.traceBounds) bound = RandomDouble(random);
+  EffectRecipe recipe;
+  recipe.lineCount = static_cast<int32_t>(random() % 50);
+  recipe.integratorKind = static_cast<int32_t>(random());
+  recipe.maxTracePoints = static_cast<int32_t>(random());
+  recipe.timeStep = RandomDouble(random);
+  recipe.tolerance = RandomDouble(random);
+  for (double& bound : recipe.traceBounds) bound = RandomDouble(random);
   for (int list = 0; list < 4; ++list) {
-    spec.listKinds[list] = static_cast<int32_t>(random() % 4);
-    spec.lists[list].resize(random() % 4);
-    for (ElementSpec& e : spec.lists[list]) RandomiseElement(random, e);
+    recipe.listKinds[list] = static_cast<int32_t>(random() % 4);
+    recipe.lists[list].resize(random() % 4);
+    for (ElementRecipe& e : recipe.lists[list]) RandomiseElement(random, e);
   }
-  for (double& corner : spec.domain) corner = RandomDouble(random);
-  spec.auxInt1 = static_cast<int32_t>(random());
-  spec.auxInt2 = static_cast<int32_t>(random());
-  spec.auxInt3 = static_cast<int32_t>(random());
-  spec.auxInt4 = static_cast<int32_t>(random());
-  spec.auxFlag = static_cast<uint8_t>(random());
-  spec.accuracy = static_cast<int32_t>(random());
-  spec.steps = static_cast<int32_t>(random());
-  for (std::string& text : spec.texts) text = RandomText(random);
-  return spec;
+  for (double& corner : recipe.domain) corner = RandomDouble(random);
+  recipe.auxInt1 = static_cast<int32_t>(random());
+  recipe.auxInt2 = static_cast<int32_t>(random());
+  recipe.auxInt3 = static_cast<int32_t>(random());
+  recipe.auxInt4 = static_cast<int32_t>(random());
+  recipe.auxFlag = static_cast<uint8_t>(random());
+  recipe.accuracy = static_cast<int32_t>(random());
+  recipe.steps = static_cast<int32_t>(random());
+  for (std::string& text : recipe.texts) text = RandomText(random);
+  return recipe;
 }
 
 // Every double of the file set to one of the values JSON has no plain number for.
-EffectSpec SpecialValuesSpec() {
+EffectRecipe SpecialValuesRecipe() {
   const double specials[] = {FromBits(0x7FF8000000000000), FromBits(0xFFF8000000000000),
                              FromBits(0x7FF0000000000001), std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity(), -0.0, 5e-324,
                              std::numeric_limits<double>::max()};
   std::size_t next = 0;
   auto special = [&] { return specials[next++ % std::size(specials)]; };
-  EffectSpec spec = RichEffectSpec();
-  spec.timeStep = special();
-  spec.tolerance = special();
-  for (double& bound : spec.traceBounds) bound = special();
-  for (auto& list : spec.lists) {
-    for (ElementSpec& e : list) {
+  EffectRecipe recipe = RichEffectRecipe();
+  recipe.timeStep = special();
+  recipe.tolerance = special();
+  for (double& bound : recipe.traceBounds) bound = special();
+  for (auto& list : recipe.lists) {
+    for (ElementRecipe& e : list) {
       e.x = special();
       e.y = special();
       e.strength = special();
@@ -212,24 +212,24 @@ EffectSpec SpecialValuesSpec() {
       for (double& field : e.block) field = special();
     }
   }
-  for (double& corner : spec.domain) corner = special();
-  return spec;
+  for (double& corner : recipe.domain) corner = special();
+  return recipe;
 }
 
 // Texts holding every byte value from 1 to 255.
-EffectSpec EveryByteSpec() {
-  EffectSpec spec;
+EffectRecipe EveryByteRecipe() {
+  EffectRecipe recipe;
   for (int byte = 1; byte <= 255; ++byte) {
-    spec.texts[0].push_back(static_cast<char>(byte));
-    spec.texts[1].insert(spec.texts[1].begin(), static_cast<char>(byte));
+    recipe.texts[0].push_back(static_cast<char>(byte));
+    recipe.texts[1].insert(recipe.texts[1].begin(), static_cast<char>(byte));
   }
-  spec.texts[2] = "\"quoted\"\\ and\ttabbed\r\n";
-  return spec;
+  recipe.texts[2] = "\"quoted\"\\ and\ttabbed\r\n";
+  return recipe;
 }
 
 struct RoundTripCase {
   const char* name;
-  std::function<EffectSpec()> spec;
+  std::function<EffectRecipe()> recipe;
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
@@ -238,7 +238,7 @@ class EffectJsonRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(EffectJsonRoundTrip, BuildOfDumpReproducesEveryLoadedField) {
   EffectDocument loaded;
-  LoadEffectBytes(loaded, BuildEffectBytes(GetParam().spec()));
+  LoadEffectBytes(loaded, BuildEffectBytes(GetParam().recipe()));
   ASSERT_TRUE(loaded.IsComplete());
 
   EffectJson json = EffectToJson(loaded);
@@ -256,14 +256,14 @@ TEST_P(EffectJsonRoundTrip, BuildOfDumpReproducesEveryLoadedField) {
 
 std::vector<RoundTripCase> RoundTripCases() {
   std::vector<RoundTripCase> cases = {
-      {"Empty", [] { return EffectSpec(); }},
-      {"Rich", RichEffectSpec},
-      {"SpecialValues", SpecialValuesSpec},
-      {"EveryTextByte", EveryByteSpec},
+      {"Empty", [] { return EffectRecipe(); }},
+      {"Rich", RichEffectRecipe},
+      {"SpecialValues", SpecialValuesRecipe},
+      {"EveryTextByte", EveryByteRecipe},
   };
   static const char* const kRandomNames[] = {"Random1", "Random2", "Random3", "Random4", "Random5"};
   for (uint64_t seed = 1; seed <= 5; ++seed) {
-    cases.push_back({kRandomNames[seed - 1], [seed] { return RandomEffectSpec(seed); }});
+    cases.push_back({kRandomNames[seed - 1], [seed] { return RandomEffectRecipe(seed); }});
   }
   return cases;
 }
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, EffectJsonRoundTrip, ::testing::ValuesIn(Round
 
 TEST(EffectJsonDump, NamesEveryFieldInFileOrder) {
   EffectDocument loaded;
-  LoadEffectBytes(loaded, BuildEffectBytes(RichEffectSpec()));
+  LoadEffectBytes(loaded, BuildEffectBytes(RichEffectRecipe()));
   EffectJson json = EffectToJson(loaded);
 
   std::vector<std::string> keys;
@@ -284,10 +284,10 @@ TEST(EffectJsonDump, NamesEveryFieldInFileOrder) {
       "auxFlag", "accuracy", "steps", "author", "description", "settings", "extraInfo"};
   EXPECT_EQ(keys, expected);
 
-  // RichEffectSpec's second list holds uniform flows, its first doublets.
+  // RichEffectRecipe's second list holds uniform flows, its first doublets.
   const EffectJson& uniform = json["elementLists"][1]["items"][0];
   EXPECT_EQ(json["elementLists"][1]["kind"], 0);
-  EXPECT_EQ(uniform["angle"].get<double>(), RichEffectSpec().lists[1][0].angle);
+  EXPECT_EQ(uniform["angle"].get<double>(), RichEffectRecipe().lists[1][0].angle);
   EXPECT_EQ(uniform["modulation"].size(), 29u);  // 24 numbers and 5 centres
   EXPECT_EQ(uniform["modulation"]["cosineCentre"], uniform["position"]);
   const UniformFlow& element = dynamic_cast<const UniformFlow&>(loaded.List(2)[0]);
@@ -299,7 +299,7 @@ TEST(EffectJsonDump, NamesEveryFieldInFileOrder) {
 }
 
 TEST(EffectJsonDump, MarksAnIncompleteEffect) {
-  std::string bytes = BuildEffectBytes(RichEffectSpec());
+  std::string bytes = BuildEffectBytes(RichEffectRecipe());
   EffectDocument loaded;
   LoadEffectBytes(loaded, bytes.substr(0, 400));
   ASSERT_FALSE(loaded.IsComplete());

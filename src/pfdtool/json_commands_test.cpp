@@ -24,17 +24,17 @@ namespace {
 constexpr int kDosWidth = 320;
 constexpr int kDosHeight = 204;
 
-EffectSpec EveryByteRichSpec() {
-  EffectSpec spec = RichEffectSpec();
-  spec.texts[0].clear();
-  for (int byte = 1; byte <= 255; ++byte) spec.texts[0].push_back(static_cast<char>(byte));
-  spec.texts[3] = std::string(spec.texts[0].rbegin(), spec.texts[0].rend());
-  return spec;
+EffectRecipe EveryByteRichRecipe() {
+  EffectRecipe recipe = RichEffectRecipe();
+  recipe.texts[0].clear();
+  for (int byte = 1; byte <= 255; ++byte) recipe.texts[0].push_back(static_cast<char>(byte));
+  recipe.texts[3] = std::string(recipe.texts[0].rbegin(), recipe.texts[0].rend());
+  return recipe;
 }
 
 TEST(PfdtoolDumpBuild, BuildOfDumpWritesTheFileTheWriterWould) {
   TempDir dir;
-  std::string effect = dir.Write("effect.pfd", BuildEffectBytes(EveryByteRichSpec()));
+  std::string effect = dir.Write("effect.pfd", BuildEffectBytes(EveryByteRichRecipe()));
   ProgramRun toStdout = RunProgram(PFDTOOL_BINARY, {"dump", effect});
   ProgramRun toFile = RunProgram(PFDTOOL_BINARY, {"dump", effect, "-o", dir.File("effect.json")});
   ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
@@ -52,7 +52,7 @@ TEST(PfdtoolDumpBuild, BuildOfDumpWritesTheFileTheWriterWould) {
 
 TEST(PfdtoolDumpBuild, IncompleteEffectIsDumpedWithAWarning) {
   TempDir dir;
-  std::string bytes = BuildEffectBytes(RichEffectSpec());
+  std::string bytes = BuildEffectBytes(RichEffectRecipe());
   std::string effect = dir.Write("cut.pfd", bytes.substr(0, bytes.size() / 2));
   ProgramRun dump = RunProgram(PFDTOOL_BINARY, {"dump", effect, "-o", dir.File("cut.json")});
   EXPECT_EQ(dump.exitCode, 0);
@@ -102,7 +102,7 @@ class PfdtoolFailures : public ::testing::TestWithParam<CommandFailure> {};
 
 TEST_P(PfdtoolFailures, ExitNonZeroAndLeaveTheOutputAlone) {
   TempDir dir;
-  dir.Write("effect.pfd", BuildEffectBytes(RichEffectSpec()));
+  dir.Write("effect.pfd", BuildEffectBytes(RichEffectRecipe()));
   dir.Write("syntax.json", "{\"steps\": 5,}");
   dir.Write("overflow.json", "{\"timeStep\": 1e400}");
   dir.Write("good.json", "{}");

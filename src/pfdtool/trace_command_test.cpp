@@ -124,8 +124,8 @@ std::string ReferenceCsv(const Field& f, const Tracing& t, const std::vector<P2>
   return csv;
 }
 
-EffectSpec MakeEffect(const Tracing& t) {
-  EffectSpec effect;
+EffectRecipe MakeEffect(const Tracing& t) {
+  EffectRecipe effect;
   effect.integratorKind = t.kind;
   effect.timeStep = t.timeStep;
   effect.maxTracePoints = t.maxTracePoints;
@@ -146,8 +146,8 @@ TEST(PfdtoolTrace, UniformStreamMatchesAnIndependentTrace) {
   const double angle = 0.6;
   for (int32_t kind : {0, 2}) {
     const Tracing t{kind, 1.5, 60, 0.0, 0.0, 640.0, 480.0};
-    EffectSpec effect = MakeEffect(t);
-    ElementSpec stream;
+    EffectRecipe effect = MakeEffect(t);
+    ElementRecipe stream;
     stream.strength = strength;
     stream.angle = angle;
     effect.lists[0].push_back(stream);
@@ -171,8 +171,8 @@ TEST(PfdtoolTrace, VortexStreamlineClosesOnItsCircle) {
   const double radius = 100.0;
   const double strength = 2.0 * 3.14159265358979 * radius * 10.0;  // speed 10 on the circle
   const Tracing t{2, 0.5, 300, 0.0, 0.0, 640.0, 480.0};
-  EffectSpec effect = MakeEffect(t);
-  ElementSpec vortex;
+  EffectRecipe effect = MakeEffect(t);
+  ElementRecipe vortex;
   vortex.x = centre.x;
   vortex.y = centre.y;
   vortex.strength = strength;
@@ -230,8 +230,8 @@ class PfdtoolTraceNegative : public ::testing::TestWithParam<NegativeCase> {};
 TEST_P(PfdtoolTraceNegative, TakesThemAsStartPoints) {
   const NegativeCase& c = GetParam();
   const Tracing t{0, 2.0, 40, -50.0, -50.0, 50.0, 50.0};
-  EffectSpec effect = MakeEffect(t);
-  ElementSpec stream;
+  EffectRecipe effect = MakeEffect(t);
+  ElementRecipe stream;
   stream.strength = 3.0;
   stream.angle = 0.25;
   effect.lists[0].push_back(stream);
@@ -266,14 +266,14 @@ struct ErrorCase {
 
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
-EffectSpec WithKind(int32_t kind) {
-  EffectSpec effect;
+EffectRecipe WithKind(int32_t kind) {
+  EffectRecipe effect;
   effect.integratorKind = kind;
   return effect;
 }
 
-EffectSpec WithVersion(int32_t version) {
-  EffectSpec effect;
+EffectRecipe WithVersion(int32_t version) {
+  EffectRecipe effect;
   effect.version = version;
   return effect;
 }
@@ -292,7 +292,7 @@ TEST_P(PfdtoolTraceError, ReportsTheFaultOnStandardError) {
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
 }
 
-const std::string kGood = BuildEffectBytes(EffectSpec{});
+const std::string kGood = BuildEffectBytes(EffectRecipe{});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PfdtoolTraceError,

@@ -72,8 +72,8 @@ testing::AssertionResult SameTable(const std::string& expected, const std::strin
 // Compiles a generated case and checks the table and the random draws against the reference.
 void ExpectMatchesReference(const GeneratedCase& c) {
   SCOPED_TRACE(c.label);
-  const ReferenceTable expected = ComputeReferenceTable(c.spec, c.run, c.randomState);
-  const CompiledTable actual = CompileEffect(c.spec, c.run, c.randomState);
+  const ReferenceTable expected = ComputeReferenceTable(c.recipe, c.run, c.randomState);
+  const CompiledTable actual = CompileEffect(c.recipe, c.run, c.randomState);
   EXPECT_TRUE(SameTable(expected.bytes, actual.bytes, c.run));
   EXPECT_EQ(actual.randomState, expected.randomState) << "a different number of random draws";
   EXPECT_TRUE(actual.written);
@@ -141,11 +141,11 @@ class IdentityTableTest : public testing::TestWithParam<IdentityCase> {};
 // DOS cells are 2 x 480/204 and Winamp cells 1 x 1: without flow every cell names itself.
 TEST_P(IdentityTableTest, EveryCellNamesItself) {
   const IdentityCase& p = GetParam();
-  EffectSpec spec;
-  spec.accuracy = p.accuracy;
+  EffectRecipe recipe;
+  recipe.accuracy = p.accuracy;
   TableRun run = GridRun(p.format);
   run.blend = p.blend;
-  const CompiledTable table = CompileEffect(spec, run);
+  const CompiledTable table = CompileEffect(recipe, run);
   const CellShape shape = ShapeOf(run);
   const std::size_t cells = p.format == FORMAT_DOS ? 320 * 204 : 640 * 480;
   ASSERT_EQ(table.bytes.size(), cells * shape.bytes);
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(NoFlow, IdentityTableTest,
 // neighbours.
 TEST(ZeroFlowTableTest, LinuxMac300x200NamesRowAboveAndSomeLeftNeighbours) {
   const TableRun run = GridRun(FORMAT_LINUX_MAC, 300, 200);
-  const CompiledTable table = CompileEffect(EffectSpec{}, run);
+  const CompiledTable table = CompileEffect(EffectRecipe{}, run);
   const CellShape shape = ShapeOf(run);
   ASSERT_EQ(table.bytes.size(), 48u + 300 * 200 * 2);
   std::vector<int64_t> column(300, -1);
@@ -184,7 +184,7 @@ TEST(ZeroFlowTableTest, LinuxMac300x200NamesRowAboveAndSomeLeftNeighbours) {
   EXPECT_EQ(column[0], 0);
   for (int64_t i : {7, 13, 14, 15}) EXPECT_EQ(column[i], i - 1) << "column " << i;
   for (int64_t i : {1, 2, 3, 6}) EXPECT_EQ(column[i], i) << "column " << i;
-  EXPECT_TRUE(SameTable(ComputeReferenceTable(EffectSpec{}, run, 1).bytes, table.bytes, run));
+  EXPECT_TRUE(SameTable(ComputeReferenceTable(EffectRecipe{}, run, 1).bytes, table.bytes, run));
 }
 
 // One uniform flow along x of `speed` over an 8 x 6 grid of unit cells; one Euler step of 1
@@ -210,18 +210,18 @@ class ShiftTest : public testing::TestWithParam<ShiftCase> {};
 
 TEST_P(ShiftTest, ColumnZeroLeavesTheGridOnlyAWholeCellOut) {
   const ShiftCase& p = GetParam();
-  EffectSpec spec;
-  spec.domain = {0.0, 8.0, 0.0, 6.0};
-  spec.accuracy = 0;
-  spec.steps = 0;
-  spec.timeStep = 1.0;
-  spec.lists[0].push_back(ElementSpec{});
-  spec.lists[0][0].strength = p.speed;
+  EffectRecipe recipe;
+  recipe.domain = {0.0, 8.0, 0.0, 6.0};
+  recipe.accuracy = 0;
+  recipe.steps = 0;
+  recipe.timeStep = 1.0;
+  recipe.lists[0].push_back(ElementRecipe{});
+  recipe.lists[0][0].strength = p.speed;
   TableRun run = GridRun(FORMAT_LINUX_MAC, 8, 6);
   run.outOfBounds = p.outOfBounds;
   run.mapX = 5;
   run.mapY = 2;
-  const CompiledTable table = CompileEffect(spec, run);
+  const CompiledTable table = CompileEffect(recipe, run);
   const CellShape shape = ShapeOf(run);
   for (uint32_t j = 0; j < 6; ++j) {
     const uint32_t first = p.firstColumn < 0 ? 5 + 2 * 8 : p.firstColumn + j * 8;
@@ -252,7 +252,7 @@ TEST(ProgressTest, PrintsTheShareOfRowsAfterEachRow) {
       {GridRun(FORMAT_LINUX_MAC, 2, 3), "33% completed\r66% completed\r100% completed\r100% completed. Done!"},
   };
   for (const ProgressCase& c : cases) {
-    EXPECT_EQ(CompileEffect(EffectSpec{}, c.run).progress, c.expected) << c.run.tableHeight << " rows";
+    EXPECT_EQ(CompileEffect(EffectRecipe{}, c.run).progress, c.expected) << c.run.tableHeight << " rows";
   }
   const std::string dos = DosProgress();
   EXPECT_TRUE(dos.starts_with("0% completed\r0% completed\r1% completed\r"));
@@ -270,17 +270,17 @@ TEST(StepsPerCellTest, RandomDrawsCountTheSweeps) {
       {0, 5, 6 * 1}, {0, 0, 1 * 1}, {0, -3, 1 * 1}, {1, 5, 6 * 2}, {1, 1, 2 * 2},
       {2, 0, 1 * 4}, {2, -1, 1 * 4}, {3, 5, 6 * 23}, {3, 0, 1 * 23},
   };
-  ElementSpec element;
+  ElementRecipe element;
   element.modulated = 1;
   element.flags[5] = 1;
   element.block[26] = 1.0;  // randomOffset
   element.block[27] = 0.0;  // randomScale
   for (const Case& c : cases) {
-    EffectSpec spec;
-    spec.lists[0] = {element};
-    spec.accuracy = c.accuracy;
-    spec.steps = c.steps;
-    const CompiledTable table = CompileEffect(spec, GridRun(FORMAT_LINUX_MAC, 1, 1), 1);
+    EffectRecipe recipe;
+    recipe.lists[0] = {element};
+    recipe.accuracy = c.accuracy;
+    recipe.steps = c.steps;
+    const CompiledTable table = CompileEffect(recipe, GridRun(FORMAT_LINUX_MAC, 1, 1), 1);
     uint32_t state = 1;
     for (uint32_t k = 0; k < c.draws; ++k) state = state * 214013u + 2531011u;
     EXPECT_EQ(table.randomState, state) << "accuracy " << c.accuracy << ", steps " << c.steps;
@@ -290,15 +290,15 @@ TEST(StepsPerCellTest, RandomDrawsCountTheSweeps) {
 // In a uniform field the adaptive step doubles on every call; starting every cell afresh keeps
 // the shift the same in every cell: 1 + 2 + 4 + 8 + 16 + 32 = 63 steps of 1/16 = 3.9375 cells.
 TEST(AdaptiveCompileTest, EveryCellStartsFromTheTimeStep) {
-  EffectSpec spec;
-  spec.domain = {0.0, 64.0, 0.0, 32.0};
-  spec.accuracy = 3;
-  spec.steps = 5;
-  spec.timeStep = 0.0625;
-  spec.lists[0].push_back(ElementSpec{});
-  spec.lists[0][0].strength = -1.0;
+  EffectRecipe recipe;
+  recipe.domain = {0.0, 64.0, 0.0, 32.0};
+  recipe.accuracy = 3;
+  recipe.steps = 5;
+  recipe.timeStep = 0.0625;
+  recipe.lists[0].push_back(ElementRecipe{});
+  recipe.lists[0][0].strength = -1.0;
   const TableRun run = GridRun(FORMAT_LINUX_MAC, 64, 32);
-  const CompiledTable table = CompileEffect(spec, run);
+  const CompiledTable table = CompileEffect(recipe, run);
   const CellShape shape = ShapeOf(run);
   std::size_t wrong = 0;
   for (uint32_t j = 0; j < 32; ++j) {
@@ -314,12 +314,12 @@ TEST(CompileTableStateTest, RestoresForwardEvaluatorsAndAFreshIntegrator) {
                                          &typeid(RK4Integrator), &typeid(AdaptiveRK4Integrator)};
   for (int32_t accuracy = 0; accuracy < 4; ++accuracy) {
     SCOPED_TRACE(accuracy);
-    EffectSpec spec;
-    spec.accuracy = accuracy;
-    spec.integratorKind = 3 - accuracy;
-    spec.lists[1].push_back(ElementSpec{});  // a source of strength 1 at the origin
+    EffectRecipe recipe;
+    recipe.accuracy = accuracy;
+    recipe.integratorKind = 3 - accuracy;
+    recipe.lists[1].push_back(ElementRecipe{});  // a source of strength 1 at the origin
     EffectDocument document;
-    LoadEffectBytes(document, BuildEffectBytes(spec));
+    LoadEffectBytes(document, BuildEffectBytes(recipe));
     CompileToMemory(document, GridRun(FORMAT_LINUX_MAC, 3, 2));
     EXPECT_EQ(document.GetIntegratorKind(), accuracy);
     ASSERT_NE(document.GetIntegrator(), nullptr);

@@ -123,7 +123,7 @@ class TableFileTest : public testing::TestWithParam<FileCase> {};
 
 TEST_P(TableFileTest, SizeAndHeader) {
   const FileCase& p = GetParam();
-  const CompiledTable table = CompileEffect(EffectSpec{}, p.run);
+  const CompiledTable table = CompileEffect(EffectRecipe{}, p.run);
   ASSERT_EQ(table.bytes.size(), p.size);
   if (p.run.format != FORMAT_LINUX_MAC) return;
   EXPECT_EQ(table.bytes.substr(0, 4), "HDKB");
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TableFileTest, testing::ValuesIn(FileCases()),
 // 256 x 256 cells of 2.5 x 1.875 are exact, so zero flow gives the identity, which shows the
 // 32-bit cells: a 16-bit reading would go wrong from cell 65536/2 on.
 TEST(TableFileTest, CellsOf65536CellGridAreFourBytes) {
-  const CompiledTable table = CompileEffect(EffectSpec{}, LinuxMac(256, 256, "a"));
+  const CompiledTable table = CompileEffect(EffectRecipe{}, LinuxMac(256, 256, "a"));
   ASSERT_EQ(table.bytes.size(), 48u + 65536 * 4);
   std::size_t wrong = 0;
   for (uint32_t k = 0; k < 65536; ++k) wrong += Le(table.bytes, 48 + 4 * std::size_t{k}, 4) != k;

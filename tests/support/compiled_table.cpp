@@ -27,9 +27,9 @@ CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run) {
   return result;
 }
 
-CompiledTable CompileEffect(const EffectSpec& spec, const TableRun& run, uint32_t randomState) {
+CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run, uint32_t randomState) {
   EffectDocument document;
-  LoadEffectBytes(document, BuildEffectBytes(spec));
+  LoadEffectBytes(document, BuildEffectBytes(recipe));
   flow::SetRandomState(randomState);
   return CompileToMemory(document, run);
 }

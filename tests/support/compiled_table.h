@@ -20,6 +20,6 @@ struct CompiledTable {
 // Runs CompileTable on `document` with `run`, writing into memory and capturing standard output.
 CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run);
 
-// Loads the effect file `spec` describes into a new document, puts the random generator at
+// Loads the effect file `recipe` describes into a new document, puts the random generator at
 // `randomState` and compiles it with `run`.
-CompiledTable CompileEffect(const EffectSpec& spec, const TableRun& run, uint32_t randomState = 1);
+CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run, uint32_t randomState = 1);

@@ -26,7 +26,7 @@ ByteBuilder& ByteBuilder::Raw(const std::string& bytes) {
   return *this;
 }
 
-std::array<double, 28> ElementSpec::DefaultBlock() {
+std::array<double, 28> ElementRecipe::DefaultBlock() {
   return {1.0, 0.0, 1.0, 0.1570796326794895, 0.0, 0.0, 0.0,  // cosine: extra1 offset amplitude frequency extra2 centre
           1.0, 0.0, 0.0,                                      // log: scale centre
           0.0, 1.0, 0.0, 0.0,                                 // exp: offset scale centre
@@ -35,24 +35,24 @@ std::array<double, 28> ElementSpec::DefaultBlock() {
           1.0, 0.0, 1.0};                                     // random: extra offset scale
 }
 
-std::string BuildEffectBytes(const EffectSpec& spec) {
+std::string BuildEffectBytes(const EffectRecipe& recipe) {
   ByteBuilder b;
-  b.Int32(spec.version).Int32(spec.lineCount).Int32(spec.integratorKind).Int32(spec.maxTracePoints);
-  b.Double(spec.timeStep).Double(spec.tolerance);
-  for (double v : spec.traceBounds) b.Double(v);
+  b.Int32(recipe.version).Int32(recipe.lineCount).Int32(recipe.integratorKind).Int32(recipe.maxTracePoints);
+  b.Double(recipe.timeStep).Double(recipe.tolerance);
+  for (double v : recipe.traceBounds) b.Double(v);
   for (int list = 0; list < 4; ++list) {
-    b.Int32(static_cast<int32_t>(spec.lists[list].size())).Int32(spec.listKinds[list]);
-    for (const ElementSpec& e : spec.lists[list]) {
+    b.Int32(static_cast<int32_t>(recipe.lists[list].size())).Int32(recipe.listKinds[list]);
+    for (const ElementRecipe& e : recipe.lists[list]) {
       b.Double(e.x).Double(e.y).Double(e.strength).Int32(e.modulated).Int32(e.reserved);
       for (int32_t flag : e.flags) b.Int32(flag);
       for (double v : e.block) b.Double(v);
-      if (spec.listKinds[list] == 0) b.Double(e.angle);
+      if (recipe.listKinds[list] == 0) b.Double(e.angle);
     }
   }
-  for (double v : spec.domain) b.Double(v);
-  b.Int32(spec.auxInt1).Int32(spec.auxInt2).Int32(spec.auxInt3).Int32(spec.auxInt4);
-  b.Byte(spec.auxFlag).Int32(spec.accuracy).Int32(spec.steps);
-  for (const std::string& text : spec.texts) {
+  for (double v : recipe.domain) b.Double(v);
+  b.Int32(recipe.auxInt1).Int32(recipe.auxInt2).Int32(recipe.auxInt3).Int32(recipe.auxInt4);
+  b.Byte(recipe.auxFlag).Int32(recipe.accuracy).Int32(recipe.steps);
+  for (const std::string& text : recipe.texts) {
     b.UInt32(static_cast<uint32_t>(text.size() + 1)).Raw(text).Byte(0);
   }
   return b.bytes();

@@ -23,7 +23,7 @@ class ByteBuilder {
 
 // One element record. `block` holds the 28 doubles of the modulation block in file order
 // (cosineExtra1 ... randomScale), defaulted as a new envelope has them.
-struct ElementSpec {
+struct ElementRecipe {
   double x = 0.0;
   double y = 0.0;
   double strength = 1.0;
@@ -37,7 +37,7 @@ struct ElementSpec {
 };
 
 // A whole effect file; every field defaults to the value a freshly reset document has.
-struct EffectSpec {
+struct EffectRecipe {
   int32_t version = 1;
   int32_t lineCount = 0;
   int32_t integratorKind = 3;
@@ -46,7 +46,7 @@ struct EffectSpec {
   double tolerance = 1e-5;
   std::array<double, 4> traceBounds{0.0, 0.0, 640.0, 480.0};  // minX, minY, maxX, maxY
   std::array<int32_t, 4> listKinds{0, 1, 2, 3};
-  std::array<std::vector<ElementSpec>, 4> lists;
+  std::array<std::vector<ElementRecipe>, 4> lists;
   std::array<double, 4> domain{0.0, 640.0, 0.0, 480.0};  // as stored: minX, maxX, minY, maxY
   int32_t auxInt1 = 0;
   int32_t auxInt2 = 0;
@@ -58,5 +58,5 @@ struct EffectSpec {
   std::array<std::string, 4> texts;  // author, description, settings, extraInfo; each stored with a zero
 };
 
-// The bytes of the effect file that `spec` describes.
-std::string BuildEffectBytes(const EffectSpec& spec);
+// The bytes of the effect file that `recipe` describes.
+std::string BuildEffectBytes(const EffectRecipe& recipe);

@@ -3,20 +3,20 @@
 #include "document/effect_document.h"
 #include "flow/uniform_flow.h"
 
-EffectSpec RichEffectSpec() {
-  EffectSpec spec;
-  spec.lineCount = 3;
-  spec.integratorKind = 2;
-  spec.maxTracePoints = 321;
-  spec.timeStep = 0.75;
-  spec.tolerance = 2.5e-4;
-  spec.traceBounds = {-10.0, -20.0, 330.0, 220.0};
-  spec.listKinds = {2, 0, 3, 1};
+EffectRecipe RichEffectRecipe() {
+  EffectRecipe recipe;
+  recipe.lineCount = 3;
+  recipe.integratorKind = 2;
+  recipe.maxTracePoints = 321;
+  recipe.timeStep = 0.75;
+  recipe.tolerance = 2.5e-4;
+  recipe.traceBounds = {-10.0, -20.0, 330.0, 220.0};
+  recipe.listKinds = {2, 0, 3, 1};
   const int elementCounts[4] = {2, 2, 1, 2};
   const int32_t reservedWords[4] = {1, 0, -7, 0x7FFFFFFF};
   for (int list = 0; list < 4; ++list) {
     for (int index = 0; index < elementCounts[list]; ++index) {
-      ElementSpec e;
+      ElementRecipe e;
       double base = 100.0 * (list + 1) + 10.0 * index;
       e.x = base + 1.5;
       e.y = -(base + 2.25);
@@ -26,19 +26,19 @@ EffectSpec RichEffectSpec() {
       e.flags = {index, 1 - index, list, -1, 2, list + index};
       for (int i = 0; i < 28; ++i) e.block[i] = base + 0.5 * i + 0.0625;
       e.angle = 0.3 * (list + 1) + 0.1 * index;
-      spec.lists[list].push_back(e);
+      recipe.lists[list].push_back(e);
     }
   }
-  spec.domain = {-5.0, 645.0, -3.0, 483.0};
-  spec.auxInt1 = 11;
-  spec.auxInt2 = -22;
-  spec.auxInt3 = 33;
-  spec.auxInt4 = 44;
-  spec.auxFlag = 0x5A;
-  spec.accuracy = 0;
-  spec.steps = 9;
-  spec.texts = {"Ada Author", "A whirlpool\nin two lines", "timeStep 0.75, RK4", "extra"};
-  return spec;
+  recipe.domain = {-5.0, 645.0, -3.0, 483.0};
+  recipe.auxInt1 = 11;
+  recipe.auxInt2 = -22;
+  recipe.auxInt3 = 33;
+  recipe.auxInt4 = 44;
+  recipe.auxFlag = 0x5A;
+  recipe.accuracy = 0;
+  recipe.steps = 9;
+  recipe.texts = {"Ada Author", "A whirlpool\nin two lines", "timeStep 0.75, RK4", "extra"};
+  return recipe;
 }
 
 const std::array<EnvelopeFieldRef, 34> kEnvelopeFieldsInFileOrder = {{
@@ -112,7 +112,7 @@ void AssignBlock(Modulation& m, const std::array<int32_t, 6>& flags, const std::
 
 namespace {
 
-void AppendFromSpec(ElementList& list, const ElementSpec& e) {
+void AppendFromRecipe(ElementList& list, const ElementRecipe& e) {
   list.Append();
   FlowElement& element = list[list.count - 1];
   element.modulated = e.modulated;
@@ -128,30 +128,30 @@ std::string UpToFirstZero(const std::string& text) { return text.substr(0, text.
 
 }  // namespace
 
-void FillFromSpec(EffectDocument& d, const EffectSpec& spec) {
-  d.version = spec.version;
-  d.SetLineCount(spec.lineCount);
-  d.SetIntegratorKind(spec.integratorKind);
-  d.maxTracePoints = spec.maxTracePoints;
-  d.timeStep = spec.timeStep;
-  d.tolerance = spec.tolerance;
-  d.traceBounds = Rect{spec.traceBounds[0], spec.traceBounds[1], spec.traceBounds[2], spec.traceBounds[3]};
+void FillFromRecipe(EffectDocument& d, const EffectRecipe& recipe) {
+  d.version = recipe.version;
+  d.SetLineCount(recipe.lineCount);
+  d.SetIntegratorKind(recipe.integratorKind);
+  d.maxTracePoints = recipe.maxTracePoints;
+  d.timeStep = recipe.timeStep;
+  d.tolerance = recipe.tolerance;
+  d.traceBounds = Rect{recipe.traceBounds[0], recipe.traceBounds[1], recipe.traceBounds[2], recipe.traceBounds[3]};
   d.elements().Clear();
   for (int position = 1; position <= 4; ++position) {
     ElementList& list = d.elements().List(position);
-    list.kind = spec.listKinds[position - 1];
-    for (const ElementSpec& e : spec.lists[position - 1]) AppendFromSpec(list, e);
+    list.kind = recipe.listKinds[position - 1];
+    for (const ElementRecipe& e : recipe.lists[position - 1]) AppendFromRecipe(list, e);
   }
-  d.domain = Rect{spec.domain[0], spec.domain[2], spec.domain[1], spec.domain[3]};
-  d.auxInt1 = spec.auxInt1;
-  d.auxInt2 = spec.auxInt2;
-  d.auxInt3 = spec.auxInt3;
-  d.auxInt4 = spec.auxInt4;
-  d.auxFlag = spec.auxFlag;
-  d.accuracy = spec.accuracy;
-  d.steps = spec.steps;
-  d.author = UpToFirstZero(spec.texts[0]);
-  d.description = UpToFirstZero(spec.texts[1]);
-  d.settings = UpToFirstZero(spec.texts[2]);
-  d.extraInfo = UpToFirstZero(spec.texts[3]);
+  d.domain = Rect{recipe.domain[0], recipe.domain[2], recipe.domain[1], recipe.domain[3]};
+  d.auxInt1 = recipe.auxInt1;
+  d.auxInt2 = recipe.auxInt2;
+  d.auxInt3 = recipe.auxInt3;
+  d.auxInt4 = recipe.auxInt4;
+  d.auxFlag = recipe.auxFlag;
+  d.accuracy = recipe.accuracy;
+  d.steps = recipe.steps;
+  d.author = UpToFirstZero(recipe.texts[0]);
+  d.description = UpToFirstZero(recipe.texts[1]);
+  d.settings = UpToFirstZero(recipe.texts[2]);
+  d.extraInfo = UpToFirstZero(recipe.texts[3]);
 }

@@ -12,7 +12,7 @@ class Modulation;
 // positions (doublets, uniform flows, vortices, sources), several elements each with distinct
 // values, envelopes with every field set and centres away from the element, odd reserved words,
 // settings and trailer fields away from their defaults, and four texts.
-EffectSpec RichEffectSpec();
+EffectRecipe RichEffectRecipe();
 
 // Stores six flags and 28 doubles (file order) into `modulation`, naming every field, so that a
 // test's expectation does not depend on the loader's own field list.
@@ -30,6 +30,6 @@ struct EnvelopeFieldRef {
 extern const std::array<EnvelopeFieldRef, 34> kEnvelopeFieldsInFileOrder;
 
 // Builds in `document`, through its own operations (Append, Set, field assignment), the state
-// that loading BuildEffectBytes(spec) must produce: envelope centres on the element, derived
+// that loading BuildEffectBytes(recipe) must produce: envelope centres on the element, derived
 // constants computed, reserved words ignored, texts ending at their first zero byte.
-void FillFromSpec(EffectDocument& document, const EffectSpec& spec);
+void FillFromRecipe(EffectDocument& document, const EffectRecipe& recipe);

@@ -71,7 +71,7 @@ std::array<double, 4> DrawDomain(Draws& d, int style) {
 
 // Envelope terms scaled to the domain size `size`, so that factors stay of order one over most
 // of the domain; stored centres and the extra fields get values the program must ignore.
-void DrawEnvelope(Draws& d, ElementSpec& e, double size) {
+void DrawEnvelope(Draws& d, ElementRecipe& e, double size) {
   e.modulated = d.Chance(0.55) ? d.Int(1, 5) : 0;
   for (int t = 0; t < 6; ++t) e.flags[t] = d.Chance(0.35) ? d.Int(-2, 3) | 1 : 0;
   if (size > 20) e.flags[2] = 0;  // exp of larger distances swamps every other term
@@ -102,8 +102,8 @@ struct FlowBox {
 };
 
 // An element of `kind` whose speed at a third of the box's size is about the box's speed.
-ElementSpec DrawElement(Draws& d, int32_t kind, const FlowBox& box) {
-  ElementSpec e;
+ElementRecipe DrawElement(Draws& d, int32_t kind, const FlowBox& box) {
+  ElementRecipe e;
   e.x = box.minX + d.Uniform(-0.2, 1.2) * (box.maxX - box.minX);
   e.y = box.minY + d.Uniform(-0.2, 1.2) * (box.maxY - box.minY);
   e.reserved = static_cast<int32_t>(d.Next());
@@ -158,41 +158,41 @@ GeneratedCase GenerateCase(uint64_t seed, const CaseShape& shape) {
   Draws d(seed * 0x2545F4914F6CDD1Dull + 1);
   GeneratedCase c;
   DrawRun(d, shape, c);
-  EffectSpec& spec = c.spec;
+  EffectRecipe& recipe = c.recipe;
   const int32_t width = GridWidth(c.run);
   const int32_t height = GridHeight(c.run);
   const int style = d.Chance(0.3) ? 7 : (d.Chance(0.3) ? 0 : d.Int(1, 6));
   FlowBox box{};
   if (style == 7) {
-    spec.domain = DrawFingerprint(d, width, height, box);
+    recipe.domain = DrawFingerprint(d, width, height, box);
   } else {
-    spec.domain = DrawDomain(d, style);
-    box = {spec.domain[0], spec.domain[1], spec.domain[2], spec.domain[3], 0.0, 0.0};
+    recipe.domain = DrawDomain(d, style);
+    box = {recipe.domain[0], recipe.domain[1], recipe.domain[2], recipe.domain[3], 0.0, 0.0};
     box.size = std::max(std::fabs(box.maxX - box.minX), std::fabs(box.maxY - box.minY));
   }
-  spec.accuracy = shape.accuracy;
-  spec.integratorKind = d.Int(0, 3);
+  recipe.accuracy = shape.accuracy;
+  recipe.integratorKind = d.Int(0, 3);
   const int32_t stepChoices[] = {-3, 0, 1, 2, 3, 5};
-  spec.steps = stepChoices[d.Int(0, 5)];
-  spec.timeStep = d.Chance(0.1) ? -d.Uniform(0.3, 2.0) : (d.Chance(0.05) ? 0.0 : d.Uniform(0.3, 2.0));
+  recipe.steps = stepChoices[d.Int(0, 5)];
+  recipe.timeStep = d.Chance(0.1) ? -d.Uniform(0.3, 2.0) : (d.Chance(0.05) ? 0.0 : d.Uniform(0.3, 2.0));
   const double tolerances[] = {1e-3, 1e-5, 1e-7};
-  spec.tolerance = tolerances[d.Int(0, 2)];
-  if (d.Chance(0.25)) std::shuffle(spec.listKinds.begin(), spec.listKinds.end(), d);
+  recipe.tolerance = tolerances[d.Int(0, 2)];
+  if (d.Chance(0.25)) std::shuffle(recipe.listKinds.begin(), recipe.listKinds.end(), d);
 
-  const double perStep = spec.timeStep != 0 ? std::fabs(spec.timeStep) : 1.0;
+  const double perStep = recipe.timeStep != 0 ? std::fabs(recipe.timeStep) : 1.0;
   const double cells = style == 7 ? 3.0 : std::max(width, height);
   box.speed = box.size / cells * d.Uniform(0.3, 3.0) / perStep;
   int32_t total = 0;
   for (int l = 0; l < 4; ++l) {
     const int32_t count = std::min(d.Int(0, 2), shape.maxElements - total);
-    for (int32_t k = 0; k < count; ++k) spec.lists[l].push_back(DrawElement(d, spec.listKinds[l], box));
+    for (int32_t k = 0; k < count; ++k) recipe.lists[l].push_back(DrawElement(d, recipe.listKinds[l], box));
     total += std::max(count, 0);
   }
 
   std::ostringstream label;
   label << "seed " << seed << ", domain " << kDomainNames[style] << ", format " << shape.format << " "
-        << c.run.tableWidth << "x" << c.run.tableHeight << ", accuracy " << spec.accuracy << ", steps "
-        << spec.steps << ", timeStep " << spec.timeStep << ", out of bounds " << shape.outOfBounds
+        << c.run.tableWidth << "x" << c.run.tableHeight << ", accuracy " << recipe.accuracy << ", steps "
+        << recipe.steps << ", timeStep " << recipe.timeStep << ", out of bounds " << shape.outOfBounds
         << ", elements " << total;
   c.label = label.str();
   return c;

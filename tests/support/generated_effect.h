@@ -21,7 +21,7 @@ struct CaseShape {
 // (negative, tiny, wide, inverted, flat), steps and time steps of every sign, map points
 // inside and outside the grid, and a random generator state to start from.
 struct GeneratedCase {
-  EffectSpec spec;
+  EffectRecipe recipe;
   TableRun run;
   uint32_t randomState = 1;
   std::string label;  // a short description for failure messages

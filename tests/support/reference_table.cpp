@@ -46,7 +46,7 @@ struct Element {
   double factor = 0, px = 0, py = 0;
 };
 
-Element MakeElement(int32_t kind, const ElementSpec& e) {
+Element MakeElement(int32_t kind, const ElementRecipe& e) {
   Element el;
   el.kind = kind;
   el.x0 = e.x;
@@ -344,19 +344,19 @@ void AppendHeader(std::string& out, const TableRun& run, const Grid& g) {
 
 }  // namespace
 
-ReferenceTable ComputeReferenceTable(const EffectSpec& spec, const TableRun& run,
+ReferenceTable ComputeReferenceTable(const EffectRecipe& recipe, const TableRun& run,
                                      uint32_t randomState) {
   Field field;
   field.random.state = randomState;
   for (int l = 0; l < 4; ++l) {
-    for (const ElementSpec& e : spec.lists[l]) field.lists[l].push_back(MakeElement(spec.listKinds[l], e));
+    for (const ElementRecipe& e : recipe.lists[l]) field.lists[l].push_back(MakeElement(recipe.listKinds[l], e));
   }
-  const double minX = spec.domain[0], maxX = spec.domain[1];
-  const double minY = spec.domain[2], maxY = spec.domain[3];
-  Stepper stepper(field, spec.accuracy);
-  stepper.h = spec.timeStep;
-  if (spec.accuracy == 3) {
-    stepper.tolerance = spec.tolerance;
+  const double minX = recipe.domain[0], maxX = recipe.domain[1];
+  const double minY = recipe.domain[2], maxY = recipe.domain[3];
+  Stepper stepper(field, recipe.accuracy);
+  stepper.h = recipe.timeStep;
+  if (recipe.accuracy == 3) {
+    stepper.tolerance = recipe.tolerance;
     stepper.scale[0] = maxX - minX;
     stepper.scale[1] = maxY - minY;
   }
@@ -364,7 +364,7 @@ ReferenceTable ComputeReferenceTable(const EffectSpec& spec, const TableRun& run
   const Grid g = GridOf(run);
   std::string out;
   if (run.format == 1) AppendHeader(out, run, g);
-  const int32_t calls = spec.steps > 0 ? spec.steps + 1 : 1;
+  const int32_t calls = recipe.steps > 0 ? recipe.steps + 1 : 1;
   const double dx = (maxX - minX) / static_cast<double>(g.w);
   const double dy = (maxY - minY) / static_cast<double>(g.h);
   double y = maxY;
@@ -373,7 +373,7 @@ ReferenceTable ComputeReferenceTable(const EffectSpec& spec, const TableRun& run
     for (int64_t i = 0; i < g.w; ++i) {
       field.x = x;
       field.y = y;
-      if (spec.accuracy == 3) stepper.h = spec.timeStep;
+      if (recipe.accuracy == 3) stepper.h = recipe.timeStep;
       for (int32_t s = 0; s < calls; ++s) stepper.Step();
       int64_t c = CellCoordinate((field.x - minX) / dx);
       int64_t r = CellCoordinate((maxY - field.y) / dy);

@@ -24,9 +24,9 @@ struct ReferenceTable {
   uint32_t randomState = 0;
 };
 
-// The table that loading the effect file `spec` describes and compiling it with `run` writes,
+// The table that loading the effect file `recipe` describes and compiling it with `run` writes,
 // with the envelope's random generator starting from `randomState`. A plain, slow computation
 // that shares no code with the program: its own elements, envelope, generator, integrators,
-// cell loop and layouts. `spec.accuracy` must be 0 to 3 and every list kind 0 to 3.
-ReferenceTable ComputeReferenceTable(const EffectSpec& spec, const TableRun& run,
+// cell loop and layouts. `recipe.accuracy` must be 0 to 3 and every list kind 0 to 3.
+ReferenceTable ComputeReferenceTable(const EffectRecipe& recipe, const TableRun& run,
                                      uint32_t randomState);
