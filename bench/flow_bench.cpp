@@ -3,7 +3,7 @@
 // VelocityX plus one CachedVelocityY of one element).
 #include <benchmark/benchmark.h>
 
-#include "document/element_set.h"
+#include "flow/element_set.h"
 #include "flow/uniform_flow.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "cli/information.h"
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
-#include "cli/output_file.h"
+#include "base/output_file.h"
 #include "cli/run_parameters.h"
 #include "document/effect_document.h"
 

@@ -1,7 +1,8 @@
 #include "document/effect_document.h"
 
-#include "document/binary_reader.h"
-#include "document/binary_writer.h"
+#include "base/binary_reader.h"
+#include "base/binary_writer.h"
+#include "table/table_compiler.h"
 
 EffectDocument::EffectDocument() { Reset(); }
 
@@ -75,4 +76,16 @@ bool EffectDocument::Save(std::FILE* stream) const {
     writer.Write(uint8_t{0});
   }
   return !writer.failed();
+}
+
+bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight,
+                                  int32_t format, const std::string& tableName,
+                                  int32_t outOfBounds, int32_t mapX, int32_t mapY, int32_t blend) {
+  const TableRequest request{tableWidth, tableHeight, format, tableName, outOfBounds, mapX, mapY, blend};
+  const CompileSettings settings{domain, steps, timeStep, accuracy, tolerance};
+  bool written = ::CompileTable(out, request, settings, elements(), point);
+  // The compile integrated with an integrator of its own; the document gets a fresh one over
+  // the forward field, as after any change of integrator kind.
+  SetIntegratorKind(accuracy);
+  return written;
 }

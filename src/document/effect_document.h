@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/flow_field.h"
-#include "document/rect.h"
+#include "base/rect.h"
 
 // One effect in memory: the flow field, the table rectangle, the compilation settings and the
 // four text sections. Load fills it from an effect file and reports nothing, but records

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/element_set.h"
+#include "flow/element_set.h"
 #include "document/flow_tracer.h"
 
 class BinaryReader;

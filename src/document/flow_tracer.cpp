@@ -1,7 +1,7 @@
 #include "document/flow_tracer.h"
 
-#include "document/binary_reader.h"
-#include "document/binary_writer.h"
+#include "base/binary_reader.h"
+#include "base/binary_writer.h"
 
 FlowTracer::~FlowTracer() {
   lines.clear();

@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "document/rect.h"
-#include "flow/vec2.h"
+#include "base/rect.h"
+#include "base/vec2.h"
 #include "flow/velocity_component.h"
 #include "integrate/integrator.h"
 #include "trace/point_list.h"

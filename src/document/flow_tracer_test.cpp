@@ -15,12 +15,14 @@
 
 namespace {
 
+using ScriptedTracerDerivative = ScriptedDerivativeOf<VelocityComponent>;
+
 // A bare tracer whose evaluators are constant derivatives (2, -1) driving its point.
 class TracerWithScriptedField : public testing::Test {
  protected:
   TracerWithScriptedField() {
-    auto xDerivative = std::make_unique<ScriptedDerivative>(ScriptedDerivative::Constant(2.0));
-    auto yDerivative = std::make_unique<ScriptedDerivative>(ScriptedDerivative::Constant(-1.0));
+    auto xDerivative = std::make_unique<ScriptedTracerDerivative>(ScriptedTracerDerivative::Constant(2.0));
+    auto yDerivative = std::make_unique<ScriptedTracerDerivative>(ScriptedTracerDerivative::Constant(-1.0));
     xDerivative->Drive(&tracer.point.x);
     yDerivative->Drive(&tracer.point.y);
     x = xDerivative.get();
@@ -30,8 +32,8 @@ class TracerWithScriptedField : public testing::Test {
   }
 
   FlowTracer tracer;
-  ScriptedDerivative* x = nullptr;
-  ScriptedDerivative* y = nullptr;
+  ScriptedTracerDerivative* x = nullptr;
+  ScriptedTracerDerivative* y = nullptr;
 };
 
 struct KindClass {

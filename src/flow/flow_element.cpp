@@ -1,7 +1,7 @@
 #include "flow/flow_element.h"
 
-#include "document/binary_reader.h"
-#include "document/binary_writer.h"
+#include "base/binary_reader.h"
+#include "base/binary_writer.h"
 
 void FlowElement::Set(double newStrength, const Vec2& newPosition) {
   strength = newStrength;

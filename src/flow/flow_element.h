@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "flow/modulation.h"
-#include "flow/vec2.h"
+#include "base/vec2.h"
 
 class BinaryReader;
 class BinaryWriter;

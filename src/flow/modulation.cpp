@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "document/binary_reader.h"
-#include "document/binary_writer.h"
+#include "base/binary_reader.h"
+#include "base/binary_writer.h"
 #include "flow/modulation_fields.h"
 #include "flow/random_generator.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "flow/flow_constants.h"
-#include "flow/vec2.h"
+#include "base/vec2.h"
 
 class BinaryReader;
 class BinaryWriter;

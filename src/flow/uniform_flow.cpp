@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "document/binary_reader.h"
-#include "document/binary_writer.h"
+#include "base/binary_reader.h"
+#include "base/binary_writer.h"
 
 double UniformFlow::StreamFunction(const Vec2& point) {
   double psi = point.y * strengthCos - point.x * strengthSin;

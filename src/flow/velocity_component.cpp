@@ -1,6 +1,6 @@
 #include "flow/velocity_component.h"
 
-#include "document/element_set.h"
+#include "flow/element_set.h"
 
 double VelocityX::Evaluate() { return elements->SumVelocityX(*point); }
 

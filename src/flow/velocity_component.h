@@ -1,6 +1,7 @@
 #pragma once
 
-#include "flow/vec2.h"
+#include "base/vec2.h"
+#include "integrate/derivative.h"
 
 class ElementSet;
 
@@ -8,20 +9,10 @@ class ElementSet;
 // of an element set. Bind both the point and the elements before evaluating.
 // A y component returns the y velocity at the state where the x component on the same set was
 // last evaluated, so callers evaluate x first, then y.
-class VelocityComponent {
+class VelocityComponent : public Derivative {
  public:
-  VelocityComponent() = default;
-  virtual ~VelocityComponent() = default;
-  VelocityComponent(const VelocityComponent&) = delete;
-  VelocityComponent& operator=(const VelocityComponent&) = delete;
-
   void BindPoint(Vec2* statePoint) { point = statePoint; }
   void BindElements(ElementSet* elementSet) { elements = elementSet; }
-
-  // The derivative of this component's coordinate at the current state.
-  virtual double Evaluate() = 0;
-  // The coordinate this component drives.
-  virtual double* Variable() = 0;
 
   Vec2* point = nullptr;
   ElementSet* elements = nullptr;

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "document/element_set.h"
-#include "document/flow_field.h"
+#include "flow/element_set.h"
 #include "flow/random_generator.h"
 #include "support/allocation_probe.h"
 #include "support/exact_double.h"
@@ -244,21 +243,6 @@ TEST_F(VelocityComponents, NonFiniteContributionsPassThroughTheSum) {
   EXPECT_TRUE(std::isnan(x.Evaluate()));
   EXPECT_TRUE(std::isnan(y.Evaluate()));
   EXPECT_TRUE(std::isnan(reverseX.Evaluate()));
-}
-
-TEST(FlowFieldEvaluators, ConstructorInstallsTheForwardPairOnItsPointAndItsOwnElements) {
-  FlowField field;
-  ASSERT_NE(dynamic_cast<VelocityX*>(field.velocityX.get()), nullptr);
-  ASSERT_NE(dynamic_cast<VelocityY*>(field.velocityY.get()), nullptr);
-  for (const VelocityComponent* c : std::initializer_list<const VelocityComponent*>{
-           field.velocityX.get(), field.velocityY.get()}) {
-    EXPECT_EQ(c->point, &field.point);
-    EXPECT_EQ(c->elements, static_cast<ElementSet*>(&field));
-  }
-  AddElement(field, 2, 1, {0, 0});
-  field.point = {3, 4};
-  EXPECT_SAME_DOUBLE(0.01909859317102746, field.velocityX->Evaluate());
-  EXPECT_SAME_DOUBLE(0.02546479089470328, field.velocityY->Evaluate());
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "document/effect_document.h"
-#include "support/pinned_stream.h"
 #include "support/scripted_derivative.h"
 
 namespace {
@@ -30,29 +28,6 @@ TEST(AdaptiveRK4Integrator, SetToleranceCopiesOnlyTheFirstNScaleEntries) {
   scale[0] = -1.0;
   EXPECT_EQ(integrator.Tolerance(), 1e-5);
   EXPECT_EQ(integrator.ErrorScale(), (std::vector<double>{640.0, 480.0}));
-}
-
-// In a uniform field the half and full steps agree exactly, so every call takes the step in
-// force and doubles it for the next.
-TEST(AdaptiveRK4Integrator, UniformFieldTakesTheStepInForceAndDoublesIt) {
-  EffectDocument document;
-  AddPinnedStream(document, 1.5, -0.5);
-  ASSERT_EQ(document.GetIntegratorKind(), INTEGRATOR_ADAPTIVE_RK4);
-  auto& integrator = static_cast<AdaptiveRK4Integrator&>(*document.GetIntegrator());
-  integrator.SetStepSize(0.25);
-  integrator.SetVariable(0, 10.0);
-  integrator.SetVariable(1, 20.0);
-  struct Call {
-    double moveX, moveY, nextStep;
-  } const calls[] = {{0.375, -0.125, 0.5}, {0.75, -0.25, 1.0}, {1.5, -0.5, 2.0}};
-  for (const Call& call : calls) {
-    const Vec2 before = document.point;
-    integrator.Step();
-    EXPECT_EQ(document.point.x - before.x, call.moveX);
-    EXPECT_EQ(document.point.y - before.y, call.moveY);
-    EXPECT_EQ(integrator.StepSize(), call.nextStep);
-    EXPECT_EQ(integrator.PassIndex(), 0);
-  }
 }
 
 // Scripted attempt. Each variable's evaluator is called once per sweep, so its call index is the

@@ -1,6 +1,5 @@
 #include "integrate/integrator.h"
 
-#include "flow/velocity_component.h"
 #include "integrate/adaptive_rk4_integrator.h"
 #include "integrate/euler_integrator.h"
 #include "integrate/midpoint_integrator.h"
@@ -14,7 +13,7 @@ Integrator::Integrator(int32_t count)
   for (int32_t i = 0; i < count; ++i) variables[i] = &ownValues_[i];
 }
 
-void Integrator::BindVariable(int32_t index, VelocityComponent* evaluator) {
+void Integrator::BindVariable(int32_t index, Derivative* evaluator) {
   derivatives[index] = evaluator;
   variables[index] = evaluator->Variable();
 }

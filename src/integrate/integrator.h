@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-class VelocityComponent;
+#include "integrate/derivative.h"
 
 // Integrator kind codes, as stored in effect files and in `accuracy`.
 enum IntegratorKind : int32_t {
@@ -25,7 +25,7 @@ class Integrator {
   Integrator& operator=(const Integrator&) = delete;
 
   // Variable `index` becomes the coordinate the evaluator drives; the evaluator gives its derivative.
-  void BindVariable(int32_t index, VelocityComponent* evaluator);
+  void BindVariable(int32_t index, Derivative* evaluator);
   // Writes `value` into the double that variable `index` refers to.
   void SetVariable(int32_t index, double value) { *variables[index] = value; }
   void SetStepSize(double h) { stepSize = h; }
@@ -41,7 +41,7 @@ class Integrator {
 
   double stepSize = 0.0;
   std::vector<double*> variables;
-  std::vector<VelocityComponent*> derivatives;
+  std::vector<Derivative*> derivatives;
   int32_t variableCount;
 
  private:

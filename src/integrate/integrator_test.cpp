@@ -8,11 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include "document/effect_document.h"
-#include "flow/random_generator.h"
 #include "integrate/adaptive_rk4_integrator.h"
+#include "support/sweep_counts.h"
 #include "support/allocation_probe.h"
-#include "support/pinned_stream.h"
 #include "support/scripted_derivative.h"
 
 namespace {
@@ -85,25 +83,6 @@ TEST(OneVariableGrowth, UnitStartAndTenthStepGiveTheTaylorPolynomialOfEachOrder)
   EXPECT_EQ(StepOnce(INTEGRATOR_MIDPOINT, 1.0, h, midpoint), 1.105);
 }
 
-struct SweepCount {
-  int32_t kind;
-  int sweeps;
-};
-
-constexpr SweepCount kSweepsPerStep[] = {
-    {INTEGRATOR_EULER, 1},
-    {INTEGRATOR_MIDPOINT, 2},
-    {INTEGRATOR_RK4, 4},
-    {INTEGRATOR_ADAPTIVE_RK4, 23},
-};
-
-void PrintTo(const SweepCount& c, std::ostream* os) { *os << "kind " << c.kind; }
-
-std::string KindName(const testing::TestParamInfo<SweepCount>& info) {
-  static const char* const names[] = {"Euler", "Midpoint", "RK4", "AdaptiveRK4"};
-  return names[info.param.kind];
-}
-
 // Two variables with their own evaluators, logging x and y calls into one string.
 class SweepsPerStep : public testing::TestWithParam<SweepCount> {};
 
@@ -163,66 +142,7 @@ TEST_P(SweepsPerStep, EverySweepMovesXBeforeItEvaluatesY) {
   }
 }
 
-// A document with one uniform stream pinned to (1.5, -0.5), whose
-// envelope has only the random term with scale 0 and offset 1: the factor is exactly 1, yet
-// every x-velocity evaluation draws one number. With dyadic start, step and velocity every
-// kind's arithmetic is exact, so the move is exactly (u*h, v*h).
-class UniformStreamSteps : public testing::TestWithParam<SweepCount> {
- protected:
-  void SetUp() override {
-    savedRandomState = flow::RandomState();
-    UniformFlow& stream = AddPinnedStream(document, u, v);
-    stream.modulated = 1;
-    stream.modulation.useRandom = 1;
-    stream.modulation.randomScale = 0.0;
-    stream.modulation.randomOffset = 1.0;
-  }
-  void TearDown() override { flow::SetRandomState(savedRandomState); }
-
-  // Draws made since the generator stood at `before`, found by stepping it again from there.
-  static int DrawsSince(uint32_t before) {
-    const uint32_t after = flow::RandomState();
-    flow::SetRandomState(before);
-    int draws = 0;
-    while (flow::RandomState() != after && draws < 1000000) {
-      flow::NextRandomDraw();
-      ++draws;
-    }
-    return draws;
-  }
-
-  const double u = 1.5;
-  const double v = -0.5;
-  EffectDocument document;
-  uint32_t savedRandomState = 0;
-};
-
-TEST_P(UniformStreamSteps, OneStepMovesByVelocityTimesStepAndDrawsOncePerSweep) {
-  const double h = 0.25;
-  document.SetIntegratorKind(GetParam().kind);
-  Integrator* integrator = document.GetIntegrator();
-  integrator->SetStepSize(h);
-  integrator->SetVariable(0, 3.0);
-  integrator->SetVariable(1, 2.0);
-  flow::SetRandomState(12345u);
-  ASSERT_TRUE(document.StepIntegrator());
-
-  EXPECT_EQ(document.point.x, 3.0 + u * h);
-  EXPECT_EQ(document.point.y, 2.0 + v * h);
-  EXPECT_EQ(DrawsSince(12345u), GetParam().sweeps);
-}
-
-TEST_P(UniformStreamSteps, StepAllocatesNothing) {
-  document.SetIntegratorKind(GetParam().kind);
-  Integrator* integrator = document.GetIntegrator();
-  integrator->SetStepSize(0.25);
-  AllocationProbe probe;
-  for (int i = 0; i < 10; ++i) integrator->Step();
-  EXPECT_EQ(probe.Largest(), 0u);
-}
-
 INSTANTIATE_TEST_SUITE_P(AllKinds, SweepsPerStep, testing::ValuesIn(kSweepsPerStep), KindName);
-INSTANTIATE_TEST_SUITE_P(AllKinds, UniformStreamSteps, testing::ValuesIn(kSweepsPerStep), KindName);
 
 TEST(MakeIntegrator, KindsOutsideZeroToThreeMakeNone) {
   for (int32_t kind : {-1, 4, 5, INT32_MIN, INT32_MAX}) EXPECT_FALSE(MakeIntegrator(kind, 2)) << kind;

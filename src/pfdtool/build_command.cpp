@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/output_file.h"
+#include "base/output_file.h"
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_json.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/output_file.h"
+#include "base/output_file.h"
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_json.h"

@@ -20,6 +20,7 @@
 #include "support/document_io.h"
 #include "support/effect_bytes.h"
 #include "support/effect_samples.h"
+#include "support/json_error_cases.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -386,68 +387,13 @@ INSTANTIATE_TEST_SUITE_P(Effects, EffectJsonHandWritten, ::testing::ValuesIn(kHa
 
 // ---- Errors ----
 
-struct ErrorCase {
-  const char* json;
-  const char* message;
-};
-
-const ErrorCase kErrors[] = {
-    {"[]", "top level: expected an object"},
-    {R"({"colour": 1})", "colour: unknown key"},
-    {R"({"traceBounds.minX": 1})", "traceBounds.minX: unknown key"},
-    {R"({"timeStep": "fast"})", R"(timeStep: expected a number or one of "inf", "-inf", "nan")"},
-    {R"({"timeStep": null})", R"(timeStep: expected a number or one of "inf", "-inf", "nan")"},
-    {R"({"traceBounds": 5})", "traceBounds: expected an object"},
-    {R"({"traceBounds": {"minX": 0, "minZ": 1}})", "traceBounds.minZ: unknown key"},
-    {R"({"lineCount": 2147483648})", "lineCount: expected an integer from -2147483648 to 2147483647"},
-    {R"({"steps": -2147483649})", "steps: expected an integer from -2147483648 to 2147483647"},
-    {R"({"steps": 1.0})", "steps: expected an integer from -2147483648 to 2147483647"},
-    {R"({"auxFlag": 256})", "auxFlag: expected an integer from 0 to 255"},
-    {R"({"auxFlag": -1})", "auxFlag: expected an integer from 0 to 255"},
-    {R"({"author": 7})", "author: expected a string"},
-    {R"({"description": "\u0100"})", "description: U+0100 is above U+00FF (a text holds bytes 0 to 255)"},
-    {R"({"settings": "ok \ud83d\ude00"})", "settings: U+1F600 is above U+00FF (a text holds bytes 0 to 255)"},
-    {R"({"elementLists": {}})", "elementLists: expected an array"},
-    {R"({"elementLists": [{}, {}, {}, {}, {}]})", "elementLists: holds more than 4 entries"},
-    {R"({"elementLists": [5]})", "elementLists[0]: expected an object"},
-    {R"({"elementLists": [{"kind": 4}]})", "elementLists[0].kind: kind 4 is outside 0 to 3"},
-    {R"({"elementLists": [{}, {"kind": -1, "items": []}]})", "elementLists[1].kind: kind -1 is outside 0 to 3"},
-    {R"({"elementLists": [{"count": 1}]})", "elementLists[0].count: unknown key"},
-    {R"({"elementLists": [{"items": {}}]})", "elementLists[0].items: expected an array"},
-    {R"({"elementLists": [{}, {}, {"items": [{"modulation": {"useCosin": 1}}]}]})",
-     "elementLists[2].items[0].modulation.useCosin: unknown key"},
-    {R"({"elementLists": [{}, {"items": [{"angle": 1}]}]})", "elementLists[1].items[0].angle: unknown key"},
-    {R"({"elementLists": [{"items": [{}, {"position": {"x": "a"}}]}]})",
-     R"(elementLists[0].items[1].position.x: expected a number or one of "inf", "-inf", "nan")"},
-    {R"({"elementLists": [{"items": [{"modulated": true}]}]})",
-     "elementLists[0].items[0].modulated: expected an integer from -2147483648 to 2147483647"},
-    {R"({"elementLists": [{"items": [{"modulation": {"powerCentre": [1, 2]}}]}]})",
-     "elementLists[0].items[0].modulation.powerCentre: expected an object"},
-};
-
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.json; }
-
-class EffectJsonErrors : public ::testing::TestWithParam<ErrorCase> {};
+class EffectJsonErrors : public ::testing::TestWithParam<JsonErrorCase> {};
 
 TEST_P(EffectJsonErrors, NameTheKeyPath) {
   EffectDocument document;
   EXPECT_EQ(EffectFromJson(EffectJson::parse(GetParam().json), document), GetParam().message);
 }
 
-// The command refuses the same JSON, exits non-zero and leaves an existing output alone.
-TEST_P(EffectJsonErrors, BuildCommandWritesNothing) {
-  TempDir dir;
-  std::string input = dir.Write("effect.json", GetParam().json);
-  std::string output = dir.Write("effect.pfd", "old contents");
-  ProgramRun run = RunProgram(PFDTOOL_BINARY, {"build", input, "-o", output});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "pfdtool build: " + input + ": " + GetParam().message + "\n");
-  EXPECT_EQ(ReadFileBytes(output), "old contents");
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 2) << "no temporary file may be left behind";
-}
-
-INSTANTIATE_TEST_SUITE_P(Json, EffectJsonErrors, ::testing::ValuesIn(kErrors));
+INSTANTIATE_TEST_SUITE_P(Json, EffectJsonErrors, ::testing::ValuesIn(kJsonErrorCases));
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/document_io.h"
 #include "support/effect_bytes.h"
 #include "support/effect_samples.h"
+#include "support/json_error_cases.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -192,5 +193,23 @@ TEST(PfdtoolBuiltEffects, ExamplesMakeModerateTables) {
   EXPECT_GE(examples, 3);
   EXPECT_GE(modulated, 1) << "one example shows an envelope";
 }
+
+class BuildCommandErrors : public ::testing::TestWithParam<JsonErrorCase> {};
+
+// The command refuses the same JSON, exits non-zero and leaves an existing output alone.
+TEST_P(BuildCommandErrors, WritesNothing) {
+  TempDir dir;
+  std::string input = dir.Write("effect.json", GetParam().json);
+  std::string output = dir.Write("effect.pfd", "old contents");
+  ProgramRun run = RunProgram(PFDTOOL_BINARY, {"build", input, "-o", output});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "pfdtool build: " + input + ": " + GetParam().message + "\n");
+  EXPECT_EQ(ReadFileBytes(output), "old contents");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 2) << "no temporary file may be left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Json, BuildCommandErrors, ::testing::ValuesIn(kJsonErrorCases));
 
 }  // namespace

@@ -1,11 +1,15 @@
-// EffectDocument::CompileTable: carries a point from every grid cell backwards along the flow
+// The table compiler: carries a point from every grid cell backwards along the flow
 // and records the cell where it ends, row by row, in the chosen layout.
 
+#include "table/table_compiler.h"
+
 #include <cstdio>
+#include <memory>
 #include <vector>
 
-#include "document/binary_writer.h"
-#include "document/effect_document.h"
+#include "base/binary_writer.h"
+#include "flow/element_set.h"
+#include "flow/velocity_component.h"
 #include "integrate/adaptive_rk4_integrator.h"
 #include "table/cell_mapping.h"
 #include "table/table_layout.h"
@@ -20,32 +24,37 @@ void PrepareAdaptive(Integrator* integrator, double tolerance, const Rect& domai
 
 }  // namespace
 
-bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight,
-                                  int32_t format, const std::string& tableName,
-                                  int32_t outOfBounds, int32_t mapX, int32_t mapY, int32_t blend) {
-  std::unique_ptr<VelocityComponent> forwardX = std::move(velocityX);
-  std::unique_ptr<VelocityComponent> forwardY = std::move(velocityY);
-  velocityX = std::make_unique<ReverseVelocityX>();
-  velocityY = std::make_unique<ReverseVelocityY>();
-  for (VelocityComponent* component : {velocityX.get(), velocityY.get()}) {
+bool CompileTable(std::FILE* out, const TableRequest& request, const CompileSettings& settings,
+                  ElementSet& elements, Vec2& point) {
+  ReverseVelocityX reverseX;
+  ReverseVelocityY reverseY;
+  for (VelocityComponent* component : {static_cast<VelocityComponent*>(&reverseX),
+                                       static_cast<VelocityComponent*>(&reverseY)}) {
     component->BindPoint(&point);
-    component->BindElements(&elements());
+    component->BindElements(&elements);
   }
-  SetIntegratorKind(accuracy);
+  std::unique_ptr<Integrator> integrator = MakeIntegrator(settings.accuracy, 2);
   Integrator* stepper = integrator.get();
-  const bool adaptive = stepper != nullptr && accuracy == INTEGRATOR_ADAPTIVE_RK4;
+  if (stepper != nullptr) {
+    stepper->BindVariable(0, &reverseX);
+    stepper->BindVariable(1, &reverseY);
+  }
+  const bool adaptive = stepper != nullptr && settings.accuracy == INTEGRATOR_ADAPTIVE_RK4;
+  const Rect& domain = settings.domain;
+  const double timeStep = settings.timeStep;
   if (stepper != nullptr) stepper->SetStepSize(timeStep);
-  if (adaptive) PrepareAdaptive(stepper, tolerance, domain);
+  if (adaptive) PrepareAdaptive(stepper, settings.tolerance, domain);
 
-  const TableLayout layout = TableLayout::For(format, tableWidth, tableHeight, blend);
+  const TableLayout layout =
+      TableLayout::For(request.format, request.tableWidth, request.tableHeight, request.blend);
   const int32_t W = layout.width;
   const int32_t H = layout.height;
-  const CellMapping mapping{outOfBounds, W, H, mapX, mapY};
+  const CellMapping mapping{request.outOfBounds, W, H, request.mapX, request.mapY};
   std::vector<unsigned char> row(static_cast<std::size_t>(W) * layout.cellBytes);
   BinaryWriter writer(out);
-  if (layout.HasHeader()) layout.WriteHeader(writer, tableName);
+  if (layout.HasHeader()) layout.WriteHeader(writer, request.tableName);
 
-  const int64_t stepsPerCell = steps > 0 ? int64_t{steps} + 1 : 1;
+  const int64_t stepsPerCell = settings.steps > 0 ? int64_t{settings.steps} + 1 : 1;
   const double dx = (domain.maxX - domain.minX) / W;
   const double dy = (domain.maxY - domain.minY) / H;
   double y = domain.maxY;
@@ -75,8 +84,5 @@ bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t ta
   row = std::vector<unsigned char>();
   std::printf("%d%% completed. Done!", 100);
 
-  velocityX = std::move(forwardX);
-  velocityY = std::move(forwardY);
-  SetIntegratorKind(accuracy);
   return !writer.failed();
 }

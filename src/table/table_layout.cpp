@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "document/binary_writer.h"
+#include "base/binary_writer.h"
 
 TableLayout TableLayout::For(int32_t format, int32_t tableWidth, int32_t tableHeight, int32_t blend) {
   TableLayout layout;

@@ -3,18 +3,21 @@
 #include <functional>
 #include <string>
 
-#include "flow/velocity_component.h"
+#include "integrate/derivative.h"
 
 // An evaluator for integrator tests: its derivative is a chosen function of the double it drives
 // and of how many calls came before, and it counts its calls. The driven double is a variable of
 // its own unless Drive points it elsewhere (a tracer's point, say). With a log, every call appends
 // the tag, so a test can read back the order in which several evaluators were called.
-class ScriptedDerivative : public VelocityComponent {
+// `Base` is the evaluator interface it stands in for: an integrator's Derivative, or a tracer's
+// VelocityComponent.
+template <typename Base>
+class ScriptedDerivativeOf : public Base {
  public:
   // rule(value of the driven double, number of earlier calls) -> derivative.
   using Rule = std::function<double(double value, int callIndex)>;
 
-  explicit ScriptedDerivative(Rule derivativeRule, char callTag = '?', std::string* callLog = nullptr)
+  explicit ScriptedDerivativeOf(Rule derivativeRule, char callTag = '?', std::string* callLog = nullptr)
       : rule(std::move(derivativeRule)), tag(callTag), log(callLog) {}
 
   // A derivative that is the same constant at every call.
@@ -44,3 +47,5 @@ class ScriptedDerivative : public VelocityComponent {
   double* target = &value;
   int calls = 0;
 };
+
+using ScriptedDerivative = ScriptedDerivativeOf<Derivative>;

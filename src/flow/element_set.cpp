@@ -1,4 +1,4 @@
-#include "document/element_set.h"
+#include "flow/element_set.h"
 
 void ElementSet::Clear() {
   for (ElementList* list : lists_) list->Clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/element_list.h"
+#include "flow/element_list.h"
 
 class BinaryReader;
 class BinaryWriter;

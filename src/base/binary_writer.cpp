@@ -1,4 +1,4 @@
-#include "document/binary_writer.h"
+#include "base/binary_writer.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "flow/flow_element.h"
-#include "flow/vec2.h"
+#include "base/vec2.h"
 
 class BinaryReader;
 class BinaryWriter;

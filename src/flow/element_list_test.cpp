@@ -1,11 +1,11 @@
-#include "document/element_list.h"
+#include "flow/element_list.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "document/element_set.h"
+#include "flow/element_set.h"
 #include "flow/doublet.h"
 #include "flow/source.h"
 #include "flow/vortex.h"

@@ -1,7 +1,7 @@
-#include "document/element_list.h"
+#include "flow/element_list.h"
 
-#include "document/binary_reader.h"
-#include "document/binary_writer.h"
+#include "base/binary_reader.h"
+#include "base/binary_writer.h"
 #include "flow/doublet.h"
 #include "flow/source.h"
 #include "flow/uniform_flow.h"

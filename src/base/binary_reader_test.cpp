@@ -1,4 +1,4 @@
-#include "document/binary_reader.h"
+#include "base/binary_reader.h"
 
 #include <gtest/gtest.h>
 
