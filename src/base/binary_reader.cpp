@@ -13,21 +13,53 @@ uint64_t DecodeLittleEndian(const unsigned char* bytes, std::size_t count) {
 
 }  // namespace
 
+void BinaryReader::SetPlace(const char* section, int32_t list, int32_t element) {
+  section_ = section;
+  list_ = list;
+  element_ = element;
+}
+
+void BinaryReader::Fail() {
+  if (failed_) return;
+  failed_ = true;
+  std::string place = section_;
+  if (list_ > 0) place = "list " + std::to_string(list_);
+  if (list_ > 0 && element_ >= 0) place += ", element " + std::to_string(element_);
+  result_ = LoadResult{false, true, offset_, "cut short inside " + place};
+}
+
+void BinaryReader::Stop(std::string reason, uint64_t fieldOffset) {
+  if (failed_) return;
+  failed_ = true;
+  result_ = LoadResult{false, true, fieldOffset, std::move(reason)};
+}
+
 bool BinaryReader::ReadRaw(unsigned char* bytes, std::size_t count) {
   if (failed_) return false;
-  if (std::fread(bytes, 1, count, stream_) != count) failed_ = true;
+  std::size_t got = 0;
+  if (data_ != nullptr || stream_ == nullptr) {
+    got = count < size_ - offset_ ? count : static_cast<std::size_t>(size_ - offset_);
+    if (got > 0) std::memcpy(bytes, data_ + offset_, got);
+  } else {
+    got = std::fread(bytes, 1, count, stream_);
+  }
+  offset_ += got;
+  if (got != count) Fail();
   return !failed_;
 }
 
 bool BinaryReader::AtEnd() {
   if (failed_) return true;
-  int next = std::fgetc(stream_);
-  if (next == EOF) {
-    failed_ = true;
-    return true;
+  bool atEnd = false;
+  if (data_ != nullptr || stream_ == nullptr) {
+    atEnd = offset_ == size_;
+  } else {
+    int next = std::fgetc(stream_);
+    atEnd = next == EOF;
+    if (!atEnd) std::ungetc(next, stream_);
   }
-  std::ungetc(next, stream_);
-  return false;
+  if (atEnd) Fail();
+  return atEnd;
 }
 
 bool BinaryReader::Read(int32_t& field) {

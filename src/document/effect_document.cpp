@@ -21,12 +21,30 @@ void EffectDocument::Reset() {
 }
 
 void EffectDocument::Load(std::FILE* stream) {
+  BinaryReader reader(stream);
+  Load(reader);
+}
+
+void EffectDocument::Load(BinaryReader& reader) {
   Reset();
   ElementSet::Clear();
   complete = false;
-  BinaryReader reader(stream);
-  if (!reader.Read(version) || version != 1) return;
+  LoadFields(reader);
+  loadResult = reader.result();
+  loadResult.complete = complete;
+  if (!loadResult.stopped) loadResult.offset = reader.offset();
+}
+
+void EffectDocument::LoadFields(BinaryReader& reader) {
+  reader.SetPlace("the version word");
+  if (!reader.Read(version)) return;
+  if (version != 1) {
+    reader.Stop("version word " + std::to_string(version), 0);
+    return;
+  }
+  reader.SetPlace("the flow settings");
   FlowField::Read(reader);
+  reader.SetPlace("the table settings");
   reader.Read(domain.minX);
   reader.Read(domain.maxX);
   reader.Read(domain.minY);
@@ -45,7 +63,11 @@ void EffectDocument::Load(std::FILE* stream) {
 
 // Each text: a length L, then L bytes; the text ends at the first zero byte among them.
 void EffectDocument::ReadTexts(BinaryReader& reader) {
+  static const char* const kPlaces[] = {"the author text", "the description text",
+                                        "the settings text", "the extra information text"};
+  int index = 0;
   for (std::string* text : {&author, &description, &settings, &extraInfo}) {
+    reader.SetPlace(kPlaces[index++]);
     uint32_t length = 0;
     std::string bytes;
     if (!reader.Read(length) || !reader.ReadBytes(bytes, length)) return;

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "document/flow_field.h"
+#include "base/load_result.h"
 #include "base/rect.h"
+#include "document/flow_field.h"
 
 // One effect in memory: the flow field, the table rectangle, the compilation settings and the
 // four text sections. Load fills it from an effect file and reports nothing, but records
@@ -20,6 +21,8 @@ class EffectDocument : public FlowField {
   // Reads an effect file from `stream`: Reset, clear the elements, then every record in order.
   // Stops at a version word other than 1, at the first short read and at a bad element kind.
   void Load(std::FILE* stream);
+  // The same, from a reader over a stream or over bytes in memory.
+  void Load(BinaryReader& reader);
   // Writes the whole effect file; returns false when a write came up short.
   bool Save(std::FILE* stream) const;
 
@@ -32,6 +35,8 @@ class EffectDocument : public FlowField {
   // True when the last Load read version word 1, every field through `steps`, and no bad
   // element kind. Text sections may have been cut short.
   bool IsComplete() const { return complete; }
+  // What the last Load made of its file: complete or not, and where and why it stopped.
+  const LoadResult& LastLoad() const { return loadResult; }
 
   Rect domain;
   int32_t auxInt2 = 0;
@@ -48,7 +53,9 @@ class EffectDocument : public FlowField {
   int32_t accuracy = 1;
 
  private:
+  void LoadFields(BinaryReader& reader);
   void ReadTexts(BinaryReader& reader);
 
   bool complete = false;
+  LoadResult loadResult;
 };

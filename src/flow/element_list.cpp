@@ -1,5 +1,7 @@
 #include "flow/element_list.h"
 
+#include <string>
+
 #include "base/binary_reader.h"
 #include "base/binary_writer.h"
 #include "flow/doublet.h"
@@ -34,17 +36,20 @@ void ElementList::Clear() {
   count = 0;
 }
 
-void ElementList::Read(BinaryReader& reader) {
+void ElementList::Read(BinaryReader& reader, int32_t position) {
+  reader.SetPlace("an element list", position);
   int32_t storedCount = 0;
   if (!reader.Read(storedCount)) return;
   if (!reader.Read(kind)) return;
   if (storedCount <= 0) return;
   if (kind < ELEMENT_UNIFORM_FLOW || kind > ELEMENT_VORTEX) {
-    reader.Stop();
+    reader.Stop("bad element kind " + std::to_string(kind) + " in list " + std::to_string(position),
+                reader.offset() - sizeof kind);
     return;
   }
   // An element is created only once its record has begun to arrive.
   for (int32_t i = 0; i < storedCount && !reader.AtEnd(); ++i) {
+    reader.SetPlace("an element list", position, i);
     Append();
     items[count - 1]->Read(reader);
   }

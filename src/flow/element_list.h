@@ -26,7 +26,8 @@ class ElementList {
   void Clear();
   // Reads one list record: count, kind, then `count` element records of that kind.
   // A positive count with a kind outside 0 to 3 takes the kind and stops the reader.
-  void Read(BinaryReader& reader);
+  // `position` (1 to 4) names the list in the reader's account of where a load stopped.
+  void Read(BinaryReader& reader, int32_t position = 0);
   // Writes the list record.
   void Write(BinaryWriter& writer) const;
 

@@ -5,7 +5,7 @@ void ElementSet::Clear() {
 }
 
 void ElementSet::Read(BinaryReader& reader) {
-  for (ElementList* list : lists_) list->Read(reader);
+  for (int32_t position = 1; position <= 4; ++position) List(position).Read(reader, position);
 }
 
 void ElementSet::Write(BinaryWriter& writer) const {

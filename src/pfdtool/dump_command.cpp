@@ -43,10 +43,8 @@ int RunDump(const DumpOptions& options) {
     return 1;
   }
   if (!document.IsComplete()) {
-    std::fprintf(stderr,
-                 "pfdtool dump: warning: %s is incomplete (wrong version word, cut short or a bad "
-                 "element kind); dumping what was loaded\n",
-                 options.effectPath.c_str());
+    std::fprintf(stderr, "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
+                 options.effectPath.c_str(), document.LastLoad().Describe().c_str());
   }
   if (!WriteText(JsonText(EffectToJson(document)) + "\n", options.outputPath)) {
     std::fprintf(stderr, "pfdtool dump: cannot write %s\n",

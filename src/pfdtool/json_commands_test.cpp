@@ -57,7 +57,8 @@ TEST(PfdtoolDumpBuild, IncompleteEffectIsDumpedWithAWarning) {
   std::string effect = dir.Write("cut.pfd", bytes.substr(0, bytes.size() / 2));
   ProgramRun dump = RunProgram(PFDTOOL_BINARY, {"dump", effect, "-o", dir.File("cut.json")});
   EXPECT_EQ(dump.exitCode, 0);
-  EXPECT_NE(dump.err.find("warning: " + effect + " is incomplete"), std::string::npos) << dump.err;
+  EXPECT_EQ(dump.err.rfind("pfdtool dump: warning: " + effect + " is incomplete (cut short inside ", 0), 0u)
+      << dump.err;
   EffectJson json = EffectJson::parse(ReadFileBytes(dir.File("cut.json")));
   EXPECT_EQ(json.begin().key(), "complete");
   EXPECT_EQ(json["complete"], false);

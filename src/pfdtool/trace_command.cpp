@@ -120,9 +120,7 @@ int LoadEffect(const std::string& path, EffectDocument& document) {
     return TRACE_CANNOT_OPEN;
   }
   if (!document.IsComplete()) {
-    ReportError("'" + path +
-                "' is not a complete effect file (it is cut short, or has a bad version word or "
-                "element kind)");
+    ReportError("'" + path + "' is not a complete effect file: " + document.LastLoad().Describe());
     return TRACE_INCOMPLETE_EFFECT;
   }
   if (!document.GetIntegrator()) {

@@ -299,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"MissingFile", "", {"e.pfd", "1,2"}, 2, "cannot open effect file 'e.pfd'"},
         ErrorCase{"Folder", "", {".", "1,2"}, 2, "cannot read effect file '.'"},
-        ErrorCase{"CutShort", kGood.substr(0, 40), {"e.pfd", "1,2"}, 3, "'e.pfd' is not a complete effect file"},
-        ErrorCase{"BadVersionWord", BuildEffectBytes(WithVersion(2)), {"e.pfd", "1,2"}, 3, "not a complete effect file"},
+        ErrorCase{"CutShort", kGood.substr(0, 40), {"e.pfd", "1,2"}, 3, "'e.pfd' is not a complete effect file: cut short inside the flow settings at byte 40\n"},
+        ErrorCase{"BadVersionWord", BuildEffectBytes(WithVersion(2)), {"e.pfd", "1,2"}, 3, "not a complete effect file: version word 2 at byte 0\n"},
         ErrorCase{"IntegratorKind4", BuildEffectBytes(WithKind(4)), {"e.pfd", "1,2"}, 4, "integrator kind 4"},
         ErrorCase{"IntegratorKindMinus1", BuildEffectBytes(WithKind(-1)), {"e.pfd", "1,2"}, 4, "integrator kind -1"},
         ErrorCase{"NoStartPoint", kGood, {"e.pfd"}, 1, "no start point"},
