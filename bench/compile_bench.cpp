@@ -21,7 +21,7 @@ namespace {
 
 struct Layout {
   const char* name;
-  int32_t format;
+  TableFormat format;
   int32_t width;
   int32_t height;
 };

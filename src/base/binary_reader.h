@@ -53,7 +53,7 @@ class BinaryReader {
   std::size_t size_ = 0;
   uint64_t offset_ = 0;
   bool failed_ = false;
-  const char* section_ = "the file";
+  std::string section_ = "the file";
   int32_t list_ = 0;
   int32_t element_ = -1;
   LoadResult result_;

@@ -7,3 +7,21 @@ struct Rect {
   double maxX = 0.0;
   double maxY = 0.0;
 };
+
+// The two orders in which records store a rectangle's sides: corner by corner
+// (minX, minY, maxX, maxY) or axis by axis (minX, maxX, minY, maxY).
+enum class RectOrder { kCorners, kAxes };
+
+// Visits the four sides by name ("minX", ...) in `order`.
+template <typename Rectangle, typename Visitor>
+void VisitRectSides(Rectangle& rect, RectOrder order, Visitor&& visit) {
+  visit("minX", rect.minX);
+  if (order == RectOrder::kCorners) {
+    visit("minY", rect.minY);
+    visit("maxX", rect.maxX);
+  } else {
+    visit("maxX", rect.maxX);
+    visit("minY", rect.minY);
+  }
+  visit("maxY", rect.maxY);
+}

@@ -32,12 +32,14 @@ bool LoadEffect(const char* path, EffectDocument& document) {
   return true;
 }
 
-// An integer option accepted within [low, high] into `target`, else the option's refusal.
+// An integer option accepted within [low, high] into `target` (less `offset`, for the codes
+// that the command line counts from 1), else the option's refusal.
+template <typename Target>
 std::optional<Outcome> TakeInteger(const char* text, int32_t low, int32_t high, int32_t offset,
-                                   int32_t& target, Outcome refusal) {
+                                   Target& target, Outcome refusal) {
   std::optional<int32_t> value = ReadIntegerArgument(text);
   if (!value || *value < low || *value > high) return refusal;
-  target = *value - offset;
+  target = static_cast<Target>(*value - offset);
   return std::nullopt;
 }
 

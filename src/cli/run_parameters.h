@@ -7,11 +7,11 @@
 
 // The parameters of one compilation that the options set, with their defaults.
 struct RunParameters {
-  int32_t format = FORMAT_DOS;
+  TableFormat format = FORMAT_DOS;
   int32_t blend = 12;
   int32_t tableWidth = 320;
   int32_t tableHeight = 204;
-  int32_t outOfBounds = OOB_WRAP;
+  OutOfBoundsMode outOfBounds = OOB_WRAP;
   int32_t mapX = 0;
   int32_t mapY = 0;
 };

@@ -1,7 +1,7 @@
 #include "document/effect_document.h"
 
-#include "base/binary_reader.h"
-#include "base/binary_writer.h"
+#include "base/record_coding.h"
+#include "document/effect_fields.h"
 #include "table/table_compiler.h"
 
 EffectDocument::EffectDocument() { Reset(); }
@@ -45,17 +45,7 @@ void EffectDocument::LoadFields(BinaryReader& reader) {
   reader.SetPlace("the flow settings");
   FlowField::Read(reader);
   reader.SetPlace("the table settings");
-  reader.Read(domain.minX);
-  reader.Read(domain.maxX);
-  reader.Read(domain.minY);
-  reader.Read(domain.maxY);
-  reader.Read(auxInt1);
-  reader.Read(auxInt2);
-  reader.Read(auxInt3);
-  reader.Read(auxInt4);
-  reader.Read(auxFlag);
-  reader.Read(accuracy);
-  reader.Read(steps);
+  VisitTableSettings(*this, FieldReader{reader});
   if (reader.failed()) return;
   complete = true;
   ReadTexts(reader);
@@ -63,47 +53,38 @@ void EffectDocument::LoadFields(BinaryReader& reader) {
 
 // Each text: a length L, then L bytes; the text ends at the first zero byte among them.
 void EffectDocument::ReadTexts(BinaryReader& reader) {
-  static const char* const kPlaces[] = {"the author text", "the description text",
-                                        "the settings text", "the extra information text"};
-  int index = 0;
-  for (std::string* text : {&author, &description, &settings, &extraInfo}) {
-    reader.SetPlace(kPlaces[index++]);
+  VisitTexts(*this, [&reader](const char* name, std::string& text) {
+    if (reader.failed()) return;
+    const std::string place = std::string("the ") + name + " text";
+    reader.SetPlace(place.c_str());
     uint32_t length = 0;
     std::string bytes;
     if (!reader.Read(length) || !reader.ReadBytes(bytes, length)) return;
     std::size_t zero = bytes.find('\0');
     if (zero != std::string::npos) bytes.resize(zero);
-    *text = std::move(bytes);
-  }
+    text = std::move(bytes);
+  });
 }
 
 bool EffectDocument::Save(std::FILE* stream) const {
   BinaryWriter writer(stream);
   writer.Write(version);
   FlowField::Write(writer);
-  writer.Write(domain.minX);
-  writer.Write(domain.maxX);
-  writer.Write(domain.minY);
-  writer.Write(domain.maxY);
-  writer.Write(auxInt1);
-  writer.Write(auxInt2);
-  writer.Write(auxInt3);
-  writer.Write(auxInt4);
-  writer.Write(auxFlag);
-  writer.Write(accuracy);
-  writer.Write(steps);
-  for (const std::string* text : {&author, &description, &settings, &extraInfo}) {
-    writer.Write(static_cast<uint32_t>(text->size() + 1));
-    writer.WriteBytes(text->data(), text->size());
+  VisitTableSettings(*this, FieldWriter{writer});
+  VisitTexts(*this, [&writer](const char*, const std::string& text) {
+    writer.Write(static_cast<uint32_t>(text.size() + 1));
+    writer.WriteBytes(text.data(), text.size());
     writer.Write(uint8_t{0});
-  }
+  });
   return !writer.failed();
 }
 
 bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight,
                                   int32_t format, const std::string& tableName,
                                   int32_t outOfBounds, int32_t mapX, int32_t mapY, int32_t blend) {
-  const TableRequest request{tableWidth, tableHeight, format, tableName, outOfBounds, mapX, mapY, blend};
+  const TableRequest request{tableWidth, tableHeight,           static_cast<TableFormat>(format),
+                             tableName,  static_cast<OutOfBoundsMode>(outOfBounds), mapX,
+                             mapY,       blend};
   const CompileSettings settings{domain, steps, timeStep, accuracy, tolerance};
   bool written = ::CompileTable(out, request, settings, elements(), point);
   // The compile integrated with an integrator of its own; the document gets a fresh one over

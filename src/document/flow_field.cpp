@@ -10,6 +10,9 @@ FlowField::FlowField() {
   SetIntegratorKind(INTEGRATOR_MIDPOINT);
 }
 
+// The forward evaluators are made here, so they are released here, before the tracer's integrator
+// and the element set: they point into this field's element set and state point and go while
+// both still exist.
 FlowField::~FlowField() {
   velocityX.reset();
   velocityY.reset();

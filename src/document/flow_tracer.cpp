@@ -1,8 +1,11 @@
 #include "document/flow_tracer.h"
 
-#include "base/binary_reader.h"
-#include "base/binary_writer.h"
+#include "base/record_coding.h"
+#include "document/effect_fields.h"
 
+// Releases the point lists, then the integrator, in the order the tracer's parts are documented
+// to go. Neither depends on the other; the integrator only holds the evaluators' addresses and
+// calls nothing of them while it is destroyed, so it may outlive them by this much.
 FlowTracer::~FlowTracer() {
   lines.clear();
   integrator.reset();
@@ -35,30 +38,20 @@ bool FlowTracer::StepIntegrator() {
 }
 
 void FlowTracer::ReadSettings(BinaryReader& reader) {
-  int32_t storedLineCount = 0;
-  int32_t storedKind = 0;
-  reader.Read(storedLineCount);
-  reader.Read(storedKind);
-  reader.Read(maxTracePoints);
-  reader.Read(timeStep);
-  reader.Read(tolerance);
-  reader.Read(traceBounds.minX);
-  reader.Read(traceBounds.minY);
-  reader.Read(traceBounds.maxX);
-  reader.Read(traceBounds.maxY);
+  // The line count and the integrator kind take effect only through their setters, once the
+  // whole record has arrived.
+  const int32_t oldLineCount = lineCount;
+  const int32_t oldKind = integratorKind;
+  VisitFlowSettings(*this, FieldReader{reader});
+  const int32_t storedLineCount = lineCount;
+  const int32_t storedKind = integratorKind;
+  lineCount = oldLineCount;
+  integratorKind = oldKind;
   if (reader.failed()) return;
   SetLineCount(storedLineCount);
   SetIntegratorKind(storedKind);
 }
 
 void FlowTracer::WriteSettings(BinaryWriter& writer) const {
-  writer.Write(lineCount);
-  writer.Write(integratorKind);
-  writer.Write(maxTracePoints);
-  writer.Write(timeStep);
-  writer.Write(tolerance);
-  writer.Write(traceBounds.minX);
-  writer.Write(traceBounds.minY);
-  writer.Write(traceBounds.maxX);
-  writer.Write(traceBounds.maxY);
+  VisitFlowSettings(*this, FieldWriter{writer});
 }

@@ -41,3 +41,8 @@ void Doublet::Set(double newStrength, const Vec2& newPosition) {
   strengthOverPi = strength * flow::kOneOverPi;
   strengthOver2Pi = strength * flow::kOneOver2Pi;
 }
+
+void Doublet::VisitDerivedFields(const FieldVisitor& visit) {
+  visit("strengthOverPi", strengthOverPi);
+  visit("strengthOver2Pi", strengthOver2Pi);
+}

@@ -12,6 +12,7 @@ class Doublet : public FlowElement {
   double VelocityY(const Vec2& point) override;
   // The base Set, then strengthOverPi and strengthOver2Pi.
   void Set(double newStrength, const Vec2& newPosition) override;
+  void VisitDerivedFields(const FieldVisitor& visit) override;
   ElementKind Kind() const override { return ELEMENT_DOUBLET; }
 
   double strengthOverPi = 0.0;

@@ -4,20 +4,7 @@
 
 #include "base/binary_reader.h"
 #include "base/binary_writer.h"
-#include "flow/doublet.h"
-#include "flow/source.h"
-#include "flow/uniform_flow.h"
-#include "flow/vortex.h"
-
-std::unique_ptr<FlowElement> MakeElement(int32_t kind) {
-  switch (kind) {
-    case ELEMENT_UNIFORM_FLOW: return std::make_unique<UniformFlow>();
-    case ELEMENT_SOURCE: return std::make_unique<Source>();
-    case ELEMENT_DOUBLET: return std::make_unique<Doublet>();
-    case ELEMENT_VORTEX: return std::make_unique<Vortex>();
-    default: return nullptr;
-  }
-}
+#include "flow/element_registry.h"
 
 int32_t ElementList::Append() {
   std::unique_ptr<FlowElement> element = MakeElement(kind);
@@ -42,7 +29,7 @@ void ElementList::Read(BinaryReader& reader, int32_t position) {
   if (!reader.Read(storedCount)) return;
   if (!reader.Read(kind)) return;
   if (storedCount <= 0) return;
-  if (kind < ELEMENT_UNIFORM_FLOW || kind > ELEMENT_VORTEX) {
+  if (!IsElementKind(kind)) {
     reader.Stop("bad element kind " + std::to_string(kind) + " in list " + std::to_string(position),
                 reader.offset() - sizeof kind);
     return;

@@ -41,6 +41,3 @@ class ElementList {
   int32_t kind;
   std::unique_ptr<std::unique_ptr<FlowElement>[]> items;
 };
-
-// A new element of the given kind code, or nothing for a code outside 0 to 3.
-std::unique_ptr<FlowElement> MakeElement(int32_t kind);

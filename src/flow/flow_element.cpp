@@ -10,24 +10,37 @@ void FlowElement::Set(double newStrength, const Vec2& newPosition) {
 }
 
 void FlowElement::Read(BinaryReader& reader) {
-  Vec2 storedPosition;
-  double storedStrength = 0.0;
+  // Position and strength take effect only through Set, once the whole record has arrived.
+  struct {
+    Vec2 position;
+    double strength = 0.0;
+  } head;
   int32_t reserved = 0;
-  reader.Read(storedPosition.x);
-  reader.Read(storedPosition.y);
-  reader.Read(storedStrength);
-  reader.Read(modulated);
+  VisitElementHead(head, [&reader](const char*, double& field) { reader.Read(field); });
+  VisitElementFlag(*this, [&reader](const char*, int32_t& field) { reader.Read(field); });
   reader.Read(reserved);
   modulation.Read(reader);
   if (reader.failed()) return;
-  Set(storedStrength, storedPosition);
+  Set(head.strength, head.position);
+  VisitStoredFields([&reader](const char*, double& field) { reader.Read(field); });
+  if (reader.failed()) return;
+  ApplyStoredFields();
 }
 
 void FlowElement::Write(BinaryWriter& writer) const {
-  writer.Write(position.x);
-  writer.Write(position.y);
-  writer.Write(strength);
-  writer.Write(modulated);
+  VisitElementHead(*this, [&writer](const char*, const auto& field) { writer.Write(field); });
+  VisitElementFlag(*this, [&writer](const char*, const auto& field) { writer.Write(field); });
   writer.Write(int32_t{1});
   modulation.Write(writer);
+  ShowStoredFields([&writer](const char*, const double& field) { writer.Write(field); });
+}
+
+void FlowElement::VisitStoredFields(const FieldVisitor&) {}
+
+void FlowElement::ShowStoredFields(const ConstFieldVisitor& visit) const {
+  const_cast<FlowElement*>(this)->VisitStoredFields([&visit](const char* name, double& field) { visit(name, field); });
+}
+
+void FlowElement::ShowDerivedFields(const ConstFieldVisitor& visit) const {
+  const_cast<FlowElement*>(this)->VisitDerivedFields([&visit](const char* name, double& field) { visit(name, field); });
 }

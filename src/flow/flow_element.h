@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "flow/element_fields.h"
 #include "flow/modulation.h"
 #include "base/vec2.h"
 
@@ -35,13 +36,23 @@ class FlowElement {
   virtual double VelocityY(const Vec2& point) = 0;
   // Stores strength and position and moves the envelope centres onto the position.
   virtual void Set(double newStrength, const Vec2& newPosition);
-  // Reads the element record (280 bytes) and applies Set; a short read stops before Set.
+  // Reads the element record and applies Set, then reads the kind's own stored fields and
+  // applies them; a short read stops before the Set or the apply that it would have reached.
   virtual void Read(BinaryReader& reader);
   // Writes the element record; the reserved word is always 1.
   virtual void Write(BinaryWriter& writer) const;
 
   // The kind code of the concrete class.
   virtual ElementKind Kind() const = 0;
+  // The kind's own stored fields (none for most kinds), which the file keeps after the envelope.
+  virtual void VisitStoredFields(const FieldVisitor& visit);
+  // The constants Set derives from the stored fields, by name.
+  virtual void VisitDerivedFields(const FieldVisitor& visit) = 0;
+  // Recomputes what depends on the kind's stored fields once they have been read.
+  virtual void ApplyStoredFields() {}
+  // Read-only walks of the same two lists.
+  void ShowStoredFields(const ConstFieldVisitor& visit) const;
+  void ShowDerivedFields(const ConstFieldVisitor& visit) const;
 
   double strength = 0.0;
   Vec2 position;

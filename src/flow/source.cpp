@@ -33,3 +33,7 @@ void Source::Set(double newStrength, const Vec2& newPosition) {
   FlowElement::Set(newStrength, newPosition);
   strengthOver2Pi = strength * flow::kOneOver2Pi;
 }
+
+void Source::VisitDerivedFields(const FieldVisitor& visit) {
+  visit("strengthOver2Pi", strengthOver2Pi);
+}

@@ -11,6 +11,7 @@ class Source : public FlowElement {
   double VelocityY(const Vec2& point) override;
   // The base Set, then strengthOver2Pi.
   void Set(double newStrength, const Vec2& newPosition) override;
+  void VisitDerivedFields(const FieldVisitor& visit) override;
   ElementKind Kind() const override { return ELEMENT_SOURCE; }
 
   double strengthOver2Pi = 0.0;

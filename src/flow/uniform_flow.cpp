@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "base/binary_reader.h"
-#include "base/binary_writer.h"
 
 double UniformFlow::StreamFunction(const Vec2& point) {
   double psi = point.y * strengthCos - point.x * strengthSin;
@@ -36,14 +34,15 @@ void UniformFlow::Set(double newStrength, double newAngle, const Vec2& newPositi
   strengthCos = strength * cosAngle;
 }
 
-void UniformFlow::Read(BinaryReader& reader) {
-  FlowElement::Read(reader);
-  double storedAngle = 0.0;
-  if (!reader.Read(storedAngle)) return;
-  Set(strength, storedAngle, position);
+void UniformFlow::VisitStoredFields(const FieldVisitor& visit) {
+  visit("angle", angle);
 }
 
-void UniformFlow::Write(BinaryWriter& writer) const {
-  FlowElement::Write(writer);
-  writer.Write(angle);
+void UniformFlow::VisitDerivedFields(const FieldVisitor& visit) {
+  visit("cosAngle", cosAngle);
+  visit("sinAngle", sinAngle);
+  visit("strengthCos", strengthCos);
+  visit("strengthSin", strengthSin);
 }
+
+void UniformFlow::ApplyStoredFields() { Set(strength, angle, position); }

@@ -14,9 +14,11 @@ class UniformFlow : public FlowElement {
   using FlowElement::Set;
   // The base Set, then the angle and its sine, cosine and strength products.
   void Set(double newStrength, double newAngle, const Vec2& newPosition);
-  // The common record followed by the angle (288 bytes in all).
-  void Read(BinaryReader& reader) override;
-  void Write(BinaryWriter& writer) const override;
+  // The angle, which the record stores after the envelope (288 bytes in all).
+  void VisitStoredFields(const FieldVisitor& visit) override;
+  void VisitDerivedFields(const FieldVisitor& visit) override;
+  // The three-argument Set with the angle just read.
+  void ApplyStoredFields() override;
   ElementKind Kind() const override { return ELEMENT_UNIFORM_FLOW; }
 
   double angle = 0.0;

@@ -36,3 +36,8 @@ void Vortex::Set(double newStrength, const Vec2& newPosition) {
   strengthOver2Pi = strength * flow::kOneOver2Pi;
   strengthOver4Pi = strength * flow::kOneOver4Pi;
 }
+
+void Vortex::VisitDerivedFields(const FieldVisitor& visit) {
+  visit("strengthOver2Pi", strengthOver2Pi);
+  visit("strengthOver4Pi", strengthOver4Pi);
+}

@@ -3,7 +3,16 @@
 #include <cmath>
 
 namespace {
+
 constexpr double kW15 = 1.0 / 15.0;
+
+// The three passes of one attempt, as passIndex counts them.
+enum AdaptivePass : int32_t {
+  PASS_FIRST_HALF = 0,
+  PASS_SECOND_HALF = 1,
+  PASS_FULL = 2,
+};
+
 }  // namespace
 
 AdaptiveRK4Integrator::AdaptiveRK4Integrator(int32_t count)
@@ -20,11 +29,11 @@ void AdaptiveRK4Integrator::SetTolerance(double newTolerance, const double* scal
 }
 
 void AdaptiveRK4Integrator::AdaptiveStage1() {
-  if (passIndex == 1) {
+  if (passIndex == PASS_SECOND_HALF) {
     Stage1();
     return;
   }
-  if (passIndex == 0) {
+  if (passIndex == PASS_FIRST_HALF) {
     stepSize = stepSize * 0.5;
     for (int32_t i = 0; i < variableCount; ++i) {
       savedValues[i] = Value(i);
@@ -37,13 +46,14 @@ void AdaptiveRK4Integrator::AdaptiveStage1() {
   }
 }
 
-// The stage sweeps of one pass, then the complete RK4 step that gives its result.
-void AdaptiveRK4Integrator::Pass(int32_t nextPass) {
+void AdaptiveRK4Integrator::RunPass(int32_t pass) {
+  passIndex = pass;
   AdaptiveStage1();
   Stage2();
   Stage3();
   Stage4();
-  passIndex = nextPass;
+  passIndex = pass == PASS_FULL ? PASS_FIRST_HALF : pass + 1;
+  // The RK4 step itself, not the virtual Step that this class replaces.
   RK4Integrator::Step();
 }
 
@@ -53,6 +63,9 @@ double AdaptiveRK4Integrator::ScaledError() {
   for (int32_t i = 0; i < variableCount; ++i) {
     Value(i) = halfStepValues[i] - Value(i);
     double e = std::fabs(Value(i) / errorScale[i]);
+    // "Not greater" rather than "e >= errmax": every comparison with NaN is false, so a term
+    // that is not a number takes the maximum's place, and the errmax > 1 test in Step then
+    // accepts the attempt instead of retrying it for ever.
     if (!(errmax > e)) errmax = e;
   }
   return errmax / tolerance;
@@ -62,14 +75,14 @@ void AdaptiveRK4Integrator::Step() {
   bool retry;
   do {
     retry = false;
-    Pass(1);
-    Pass(2);
+    RunPass(PASS_FIRST_HALF);
+    RunPass(PASS_SECOND_HALF);
     for (int32_t i = 0; i < variableCount; ++i) {
       halfStepValues[i] = Value(i);
       Value(i) = savedValues[i];
     }
     stepSize = stepSize + stepSize;
-    Pass(0);
+    RunPass(PASS_FULL);
     double errmax = ScaledError();
     if (errmax > 1.0) {
       for (int32_t i = 0; i < variableCount; ++i) Value(i) = savedValues[i];

@@ -37,6 +37,8 @@ class AdaptiveRK4Integrator : public RK4Integrator {
   int32_t passIndex = 0;
 
  private:
-  void Pass(int32_t nextPass);
+  // Runs pass `pass` (PASS_FIRST_HALF, PASS_SECOND_HALF or PASS_FULL): its stage sweeps,
+  // then the complete RK4 step that gives its result; passIndex then names the pass after it.
+  void RunPass(int32_t pass);
   double ScaledError();
 };

@@ -3,63 +3,45 @@
 #include <string>
 
 #include "document/effect_document.h"
-#include "flow/doublet.h"
+#include "document/effect_fields.h"
+#include "flow/element_fields.h"
+#include "flow/element_registry.h"
 #include "flow/modulation_fields.h"
-#include "flow/source.h"
-#include "flow/uniform_flow.h"
-#include "flow/vortex.h"
 #include "pfdtool/json_fields.h"
 
 namespace {
 
 constexpr std::size_t kListCount = 4;
 
-// The field list. Each template runs with a JsonFieldWriter over a const document and with a
-// JsonFieldReader over a new one; keys appear in the order the effect file stores the fields.
+// The JSON form walks the records' own field lists. Each list runs with a JsonFieldWriter over
+// a const document and with a JsonFieldReader over a new one; a rectangle is shown as one object
+// with its sides corner by corner, whatever order its record stores them in.
+template <typename Io>
+struct JsonFields {
+  Io& io;
 
-template <typename Io, typename Rectangle>
-void MapRect(Io& io, const std::string& name, Rectangle& rect) {
-  io.Field(name + ".minX", rect.minX);
-  io.Field(name + ".minY", rect.minY);
-  io.Field(name + ".maxX", rect.maxX);
-  io.Field(name + ".maxY", rect.maxY);
-}
+  template <typename Field>
+  void operator()(const char* name, Field& field) const {
+    io.Field(name, field);
+  }
+  template <typename Rectangle>
+  void operator()(const char* name, Rectangle& rect, RectOrder) const {
+    VisitRectSides(rect, RectOrder::kCorners, [this, name](const char* side, auto& value) {
+      io.Field(std::string(name) + "." + side, value);
+    });
+  }
+};
 
 template <typename Io, typename Document>
 void MapSettings(Io& io, Document& document) {
   io.Field("version", document.version);
-  io.Field("lineCount", document.lineCount);
-  io.Field("integratorKind", document.integratorKind);
-  io.Field("maxTracePoints", document.maxTracePoints);
-  io.Field("timeStep", document.timeStep);
-  io.Field("tolerance", document.tolerance);
-  MapRect(io, "traceBounds", document.traceBounds);
+  VisitFlowSettings(document, JsonFields<Io>{io});
 }
 
 template <typename Io, typename Document>
 void MapTrailer(Io& io, Document& document) {
-  MapRect(io, "domain", document.domain);
-  io.Field("auxInt1", document.auxInt1);
-  io.Field("auxInt2", document.auxInt2);
-  io.Field("auxInt3", document.auxInt3);
-  io.Field("auxInt4", document.auxInt4);
-  io.Field("auxFlag", document.auxFlag);
-  io.Field("accuracy", document.accuracy);
-  io.Field("steps", document.steps);
-  io.Field("author", document.author);
-  io.Field("description", document.description);
-  io.Field("settings", document.settings);
-  io.Field("extraInfo", document.extraInfo);
-}
-
-// The stored fields of an element record before its envelope; `angle` for uniform flows only.
-template <typename Io, typename Element, typename Angle>
-void MapElement(Io& io, Element& element, Angle& angle) {
-  io.Field("position.x", element.position.x);
-  io.Field("position.y", element.position.y);
-  io.Field("strength", element.strength);
-  if (element.Kind() == ELEMENT_UNIFORM_FLOW) io.Field("angle", angle);
-  io.Field("modulated", element.modulated);
+  VisitTableSettings(document, JsonFields<Io>{io});
+  VisitTexts(document, JsonFields<Io>{io});
 }
 
 template <typename Io, typename Block>
@@ -69,31 +51,18 @@ void MapModulation(Io& io, Block& modulation) {
   });
 }
 
-void WriteDerived(JsonFieldWriter& out, const FlowElement& element) {
-  if (auto* uniform = dynamic_cast<const UniformFlow*>(&element)) {
-    out.Field("derived.cosAngle", uniform->cosAngle);
-    out.Field("derived.sinAngle", uniform->sinAngle);
-    out.Field("derived.strengthCos", uniform->strengthCos);
-    out.Field("derived.strengthSin", uniform->strengthSin);
-  } else if (auto* source = dynamic_cast<const Source*>(&element)) {
-    out.Field("derived.strengthOver2Pi", source->strengthOver2Pi);
-  } else if (auto* doublet = dynamic_cast<const Doublet*>(&element)) {
-    out.Field("derived.strengthOverPi", doublet->strengthOverPi);
-    out.Field("derived.strengthOver2Pi", doublet->strengthOver2Pi);
-  } else if (auto* vortex = dynamic_cast<const Vortex*>(&element)) {
-    out.Field("derived.strengthOver2Pi", vortex->strengthOver2Pi);
-    out.Field("derived.strengthOver4Pi", vortex->strengthOver4Pi);
-  }
-}
-
+// An element shows its head, its kind's own stored fields beside it, the flag, the envelope
+// and, read-only, the constants Set derived.
 EffectJson ElementToJson(const FlowElement& element) {
   EffectJson item = EffectJson::object();
   JsonFieldWriter out(item);
-  auto* uniform = dynamic_cast<const UniformFlow*>(&element);
-  const double angle = uniform != nullptr ? uniform->angle : 0.0;
-  MapElement(out, element, angle);
+  VisitElementHead(element, JsonFields<JsonFieldWriter>{out});
+  element.ShowStoredFields([&out](const char* name, const double& field) { out.Field(name, field); });
+  VisitElementFlag(element, JsonFields<JsonFieldWriter>{out});
   MapModulation(out, element.modulation);
-  WriteDerived(out, element);
+  element.ShowDerivedFields([&out](const char* name, const double& field) {
+    out.Field(std::string("derived.") + name, field);
+  });
   return item;
 }
 
@@ -111,19 +80,16 @@ EffectJson ListsToJson(const EffectDocument& document) {
 }
 
 // Appends one element to `list` and fills it as the loader would: the stored fields, then Set
-// (which computes the derived constants and moves the centres onto the position), then the
-// envelope, whose given centres are stored as given.
+// and the kind's own fields applied (which computes the derived constants and moves the
+// centres onto the position), then the envelope, whose given centres are stored as given.
 void ReadElement(JsonFieldReader& in, ElementList& list) {
   list.Append();
   FlowElement& element = list[list.count - 1];
-  auto* uniform = dynamic_cast<UniformFlow*>(&element);
-  double angle = uniform != nullptr ? uniform->angle : 0.0;
-  MapElement(in, element, angle);
-  if (uniform != nullptr) {
-    uniform->Set(element.strength, angle, element.position);
-  } else {
-    element.Set(element.strength, element.position);
-  }
+  VisitElementHead(element, JsonFields<JsonFieldReader>{in});
+  element.VisitStoredFields([&in](const char* name, double& field) { in.Field(name, field); });
+  VisitElementFlag(element, JsonFields<JsonFieldReader>{in});
+  element.Set(element.strength, element.position);
+  element.ApplyStoredFields();
   MapModulation(in, element.modulation);
   in.Ignore("derived");
 }
@@ -131,7 +97,7 @@ void ReadElement(JsonFieldReader& in, ElementList& list) {
 void ReadList(JsonFieldReader& in, ElementList& list) {
   int32_t kind = list.kind;
   in.Field("kind", kind);
-  if (kind < ELEMENT_UNIFORM_FLOW || kind > ELEMENT_VORTEX) {
+  if (!IsElementKind(kind)) {
     in.Fail("kind", "kind " + std::to_string(kind) + " is outside 0 to 3");
   }
   list.kind = kind;

@@ -14,10 +14,11 @@ enum OutOfBoundsMode : int32_t {
 // as a signed value; NaN, infinities and quotients beyond the 64-bit range give 0.
 int32_t TruncateToCell(double quotient);
 
-// The cell (c, r) that an end point in grid cell (c, r) is recorded as, for a W x H grid,
-// from cell (i, j), under `mode`.
+// Where a cell's end point is recorded on a width x height grid. Apply takes the column c and
+// row r the end point fell in, which may lie outside the grid, and the cell (i, j) it started
+// from, and replaces (c, r) by the cell the table names under `mode`.
 struct CellMapping {
-  int32_t mode = OOB_WRAP;
+  OutOfBoundsMode mode = OOB_WRAP;
   int32_t width = 1;
   int32_t height = 1;
   int32_t mapX = 0;

@@ -53,7 +53,7 @@ TEST(TruncateToCellTest, EdgeOfTheRectangle) {
 
 struct MappingCase {
   const char* name;
-  int32_t mode;
+  OutOfBoundsMode mode;
   int64_t c, r;
   int64_t expectedC, expectedR;
 };

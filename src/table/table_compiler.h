@@ -6,6 +6,8 @@
 
 #include "base/rect.h"
 #include "base/vec2.h"
+#include "table/cell_mapping.h"
+#include "table/table_layout.h"
 
 class ElementSet;
 
@@ -23,9 +25,9 @@ struct CompileSettings {
 struct TableRequest {
   int32_t tableWidth = 320;
   int32_t tableHeight = 204;
-  int32_t format = 0;
+  TableFormat format = FORMAT_DOS;
   std::string tableName;
-  int32_t outOfBounds = 0;
+  OutOfBoundsMode outOfBounds = OOB_WRAP;
   int32_t mapX = 0;
   int32_t mapY = 0;
   int32_t blend = 0;

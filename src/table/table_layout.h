@@ -16,14 +16,14 @@ enum TableFormat : int32_t {
 // a 48-byte "HDKB" header and 16-bit cells up to 65535 cells (32-bit beyond); Winamp 640 x 480
 // 32-bit cells with the blend value in the top byte. Every number is little-endian.
 struct TableLayout {
-  int32_t format = FORMAT_DOS;
+  TableFormat format = FORMAT_DOS;
   int32_t width = 320;
   int32_t height = 204;
   int32_t cellBytes = 2;
   int32_t blend = 0;
 
   // The layout for `format`; the requested size counts for FORMAT_LINUX_MAC only.
-  static TableLayout For(int32_t format, int32_t tableWidth, int32_t tableHeight, int32_t blend);
+  static TableLayout For(TableFormat format, int32_t tableWidth, int32_t tableHeight, int32_t blend);
 
   bool HasHeader() const { return format == FORMAT_LINUX_MAC; }
   // The cell naming column c, row r (both within the grid, or the caller's map point),

@@ -22,7 +22,8 @@ uint32_t Le(const std::string& bytes, std::size_t offset, std::size_t width) {
 }
 
 struct GridCase {
-  int32_t format, tableWidth, tableHeight;
+  TableFormat format;
+  int32_t tableWidth, tableHeight;
   int32_t width, height, cellBytes;
 };
 
@@ -49,7 +50,8 @@ TEST(TableLayoutTest, GridAndCellWidth) {
 
 TEST(TableLayoutTest, CellValuesAndTheirStoredBytes) {
   const struct {
-    int32_t format, tableWidth, tableHeight, blend;
+    TableFormat format;
+    int32_t tableWidth, tableHeight, blend;
     int64_t c, r;
     uint32_t value;
     std::vector<uint8_t> stored;

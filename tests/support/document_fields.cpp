@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "document/effect_document.h"
-#include "flow/doublet.h"
+#include "document/effect_fields.h"
+#include "flow/element_fields.h"
+#include "flow/element_registry.h"
 #include "flow/modulation_fields.h"
-#include "flow/source.h"
-#include "flow/uniform_flow.h"
-#include "flow/vortex.h"
 #include "integrate/adaptive_rk4_integrator.h"
 #include "integrate/euler_integrator.h"
 #include "integrate/midpoint_integrator.h"
@@ -33,7 +32,28 @@ class FieldCollector {
   void Add(const std::string& name, const std::string& value) { fields.push_back({name, "\"" + value + "\""}); }
   void Add(const std::string& name, const char* value) { fields.push_back({name, value}); }
 
+  // A visitor over a record's field list, every name behind `prefix`; a rectangle's sides are
+  // added in the order its record stores them.
+  auto Visitor(std::string prefix) {
+    return Fields{*this, std::move(prefix)};
+  }
+
   std::vector<FieldValue> fields;
+
+ private:
+  struct Fields {
+    FieldCollector& out;
+    std::string prefix;
+    template <typename Field>
+    void operator()(const char* name, const Field& field) const {
+      out.Add(prefix + name, field);
+    }
+    void operator()(const char* name, const Rect& rect, RectOrder order) const {
+      VisitRectSides(rect, order, [&](const char* side, double value) {
+        out.Add(prefix + name + "." + side, value);
+      });
+    }
+  };
 };
 
 const char* IntegratorClass(const Integrator* integrator) {
@@ -45,38 +65,21 @@ const char* IntegratorClass(const Integrator* integrator) {
   return "other";
 }
 
-void AddDerived(FieldCollector& out, const std::string& prefix, const FlowElement& element) {
-  if (auto* uniform = dynamic_cast<const UniformFlow*>(&element)) {
-    out.Add(prefix + "class", "UniformFlow");
-    out.Add(prefix + "angle", uniform->angle);
-    out.Add(prefix + "cosAngle", uniform->cosAngle);
-    out.Add(prefix + "sinAngle", uniform->sinAngle);
-    out.Add(prefix + "strengthCos", uniform->strengthCos);
-    out.Add(prefix + "strengthSin", uniform->strengthSin);
-  } else if (auto* source = dynamic_cast<const Source*>(&element)) {
-    out.Add(prefix + "class", "Source");
-    out.Add(prefix + "strengthOver2Pi", source->strengthOver2Pi);
-  } else if (auto* doublet = dynamic_cast<const Doublet*>(&element)) {
-    out.Add(prefix + "class", "Doublet");
-    out.Add(prefix + "strengthOverPi", doublet->strengthOverPi);
-    out.Add(prefix + "strengthOver2Pi", doublet->strengthOver2Pi);
-  } else if (auto* vortex = dynamic_cast<const Vortex*>(&element)) {
-    out.Add(prefix + "class", "Vortex");
-    out.Add(prefix + "strengthOver2Pi", vortex->strengthOver2Pi);
-    out.Add(prefix + "strengthOver4Pi", vortex->strengthOver4Pi);
-  } else {
-    out.Add(prefix + "class", "unknown");
+const char* ElementClass(const FlowElement& element) {
+  for (const ElementKindInfo& info : ElementKinds()) {
+    if (info.code == element.Kind()) return info.name;
   }
+  return "unknown";
 }
 
 void AddElement(FieldCollector& out, const std::string& prefix, const FlowElement& element) {
-  AddDerived(out, prefix, element);
-  out.Add(prefix + "position.x", element.position.x);
-  out.Add(prefix + "position.y", element.position.y);
-  out.Add(prefix + "strength", element.strength);
-  out.Add(prefix + "modulated", element.modulated);
-  VisitModulationFields(element.modulation,
-                        [&](const char* name, const auto& field) { out.Add(prefix + name, field); });
+  out.Add(prefix + "class", ElementClass(element));
+  auto fields = out.Visitor(prefix);
+  VisitElementHead(element, fields);
+  VisitElementFlag(element, fields);
+  VisitModulationFields(element.modulation, fields);
+  element.ShowStoredFields(fields);
+  element.ShowDerivedFields(fields);
 }
 
 void AddLists(FieldCollector& out, const EffectDocument& document) {
@@ -96,32 +99,11 @@ void AddLists(FieldCollector& out, const EffectDocument& document) {
 std::vector<FieldValue> DocumentFields(const EffectDocument& d) {
   FieldCollector out;
   out.Add("version", d.version);
-  out.Add("lineCount", d.lineCount);
-  out.Add("integratorKind", d.integratorKind);
   out.Add("integrator", IntegratorClass(d.GetIntegrator()));
-  out.Add("maxTracePoints", d.maxTracePoints);
-  out.Add("timeStep", d.timeStep);
-  out.Add("tolerance", d.tolerance);
-  out.Add("traceBounds.minX", d.traceBounds.minX);
-  out.Add("traceBounds.minY", d.traceBounds.minY);
-  out.Add("traceBounds.maxX", d.traceBounds.maxX);
-  out.Add("traceBounds.maxY", d.traceBounds.maxY);
+  VisitFlowSettings(d, out.Visitor(""));
   AddLists(out, d);
-  out.Add("domain.minX", d.domain.minX);
-  out.Add("domain.maxX", d.domain.maxX);
-  out.Add("domain.minY", d.domain.minY);
-  out.Add("domain.maxY", d.domain.maxY);
-  out.Add("auxInt1", d.auxInt1);
-  out.Add("auxInt2", d.auxInt2);
-  out.Add("auxInt3", d.auxInt3);
-  out.Add("auxInt4", d.auxInt4);
-  out.Add("auxFlag", d.auxFlag);
-  out.Add("accuracy", d.accuracy);
-  out.Add("steps", d.steps);
-  out.Add("author", d.author);
-  out.Add("description", d.description);
-  out.Add("settings", d.settings);
-  out.Add("extraInfo", d.extraInfo);
+  VisitTableSettings(d, out.Visitor(""));
+  VisitTexts(d, out.Visitor(""));
   return out.fields;
 }
 
