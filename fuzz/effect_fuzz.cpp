@@ -9,17 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/binary_reader.h"
 #include "cli/information.h"
 #include "document/effect_document.h"
 
 namespace {
 
 void LoadFromBytes(EffectDocument& document, const char* bytes, std::size_t size) {
-  static char empty = 0;
-  std::FILE* stream = fmemopen(size == 0 ? &empty : const_cast<char*>(bytes), size, "rb");
-  if (stream == nullptr) std::abort();
-  document.Load(stream);
-  std::fclose(stream);
+  BinaryReader reader(bytes, size);
+  document.Load(reader);
 }
 
 std::string SaveToBytes(const EffectDocument& document) {

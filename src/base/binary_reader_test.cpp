@@ -92,4 +92,33 @@ TEST(BinaryReader, ReadBytesTakesExactlyTheLengthOrLeavesTheTextAlone) {
   }
 }
 
+// A reader over bytes in memory behaves as one over a stream of the same bytes: at every cut of
+// a small record, the same fields arrive, the same offset is reached and the same place is named.
+TEST(BinaryReader, MemoryAndStreamReadersAgreeAtEveryCut) {
+  const std::string record("\x78\x56\x34\x12\xC3\x00\x00\x00\x00\x00\x00\xF8\xBF", 13);
+  for (std::size_t cut = 0; cut <= record.size(); ++cut) {
+    const std::string bytes = record.substr(0, cut);
+    MemoryStream stream(bytes);
+    BinaryReader fromStream(stream.get());
+    BinaryReader fromMemory(bytes.data(), bytes.size());
+    for (BinaryReader* reader : {&fromStream, &fromMemory}) {
+      reader->SetPlace("the record");
+      int32_t word = 0;
+      uint8_t byte = 0;
+      double real = 0.0;
+      reader->Read(word);
+      reader->Read(byte);
+      reader->Read(real);
+      EXPECT_EQ(word, cut >= 4 ? 0x12345678 : 0) << cut;
+      EXPECT_EQ(byte, cut >= 5 ? 0xC3 : 0) << cut;
+      EXPECT_EQ(real, cut >= 13 ? -1.5 : 0.0) << cut;
+    }
+    EXPECT_EQ(fromMemory.failed(), fromStream.failed()) << cut;
+    EXPECT_EQ(fromMemory.offset(), fromStream.offset()) << cut;
+    EXPECT_EQ(fromMemory.offset(), cut);
+    EXPECT_EQ(fromMemory.result().reason, fromStream.result().reason) << cut;
+    EXPECT_EQ(fromMemory.AtEnd(), true) << cut;
+  }
+}
+
 }  // namespace

@@ -4,16 +4,13 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "base/binary_reader.h"
 #include "document/effect_document.h"
 
 long LoadEffectBytes(EffectDocument& document, const std::string& bytes) {
-  std::string buffer = bytes;
-  std::FILE* stream = fmemopen(buffer.data(), buffer.size(), "rb");
-  if (stream == nullptr) throw std::runtime_error("cannot open a memory stream");
-  document.Load(stream);
-  long consumed = std::ftell(stream);
-  std::fclose(stream);
-  return consumed;
+  BinaryReader reader(bytes.data(), bytes.size());
+  document.Load(reader);
+  return static_cast<long>(reader.offset());
 }
 
 std::string SaveEffectBytes(const EffectDocument& document) {
