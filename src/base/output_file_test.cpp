@@ -175,7 +175,9 @@ TEST_F(OutputTargetTest, NamedPipeIsWrittenInPlace) {
   std::thread reader([&] {
     int fd = open(pipe.c_str(), O_RDONLY);
     char buffer[65536];
-    for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+    for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) {
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
     if (fd >= 0) close(fd);
   });
   const ProgramRun run = Run({"e.pfd", "pipe.tab"});
@@ -214,7 +216,9 @@ ProgramRun RunIntoPipe(const Args& args, const std::string& cwd) {
   close(ends[1]);
   ProgramRun run;
   char buffer[65536];
-  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) {
+    run.out.append(buffer, static_cast<std::size_t>(n));
+  }
   close(ends[0]);
   int status = 0;
   waitpid(pid, &status, 0);

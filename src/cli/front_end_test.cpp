@@ -109,7 +109,7 @@ TEST_F(FrontEndTest, BannerHasTenLinesWithTheMiddleOnesSeventyTwoWide) {
   EXPECT_EQ(lines[0], std::string(8, ' ') + std::string(64, '-'));
   EXPECT_EQ(lines[1], "             F l o w t a b  A l p h a 2  D O S  C o m p i l e r     ");
   EXPECT_EQ(lines[9], lines[0]);
-  for (int line = 2; line <= 8; ++line) {
+  for (std::size_t line = 2; line <= 8; ++line) {
     SCOPED_TRACE("line " + std::to_string(line + 1));
     ASSERT_EQ(lines[line].size(), 72u);
     EXPECT_EQ(lines[line].front(), ' ');
@@ -245,7 +245,7 @@ TEST_P(RefusalTest, PrintsItsMessageAndLeavesTheFolderAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RefusalTest, testing::ValuesIn(kRefusalCases),
-                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RefusalCase>& testCase) { return std::string(testCase.param.name); });
 
 // A run that compiles prints the banner and the progress of its rows and writes one table of
 // the expected layout, size and header; nothing else appears in the folder.
@@ -317,8 +317,8 @@ TEST_P(SuccessTest, WritesTheTableOfTheChosenLayout) {
 
   const std::string table = ReadFileBytes(dir.File(c.target));
   const std::size_t header = c.format == 1 ? 48 : 0;
-  const std::size_t cells = static_cast<std::size_t>(c.width) * c.height;
-  ASSERT_EQ(table.size(), header + cells * CellBytes(c));
+  const std::size_t cells = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+  ASSERT_EQ(table.size(), header + cells * static_cast<std::size_t>(CellBytes(c)));
   if (c.format == 1) {
     EXPECT_EQ(table.substr(0, 4), "HDKB");
     EXPECT_EQ(table.substr(4, 40), std::string("e.pfd") + std::string(35, '\0'));
@@ -335,7 +335,7 @@ TEST_P(SuccessTest, WritesTheTableOfTheChosenLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SuccessTest, testing::ValuesIn(kSuccessCases),
-                         [](const testing::TestParamInfo<SuccessCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SuccessCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(FrontEndTest, AttachedAndSeparateArgumentsGiveTheSameTable) {
   Prepare(Effect::kPlain);
@@ -399,12 +399,12 @@ const StreamCase kStreamCases[] = {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
-uint32_t ExpectedCell(const StreamCase& c, int32_t i, int32_t j) {
-  const int32_t column = i - c.cellsMoved;
-  if (column >= 0) return column + j * 64;
+uint32_t ExpectedCell(const StreamCase& c, uint32_t i, uint32_t j) {
+  const int32_t column = static_cast<int32_t>(i) - c.cellsMoved;
+  if (column >= 0) return static_cast<uint32_t>(column) + j * 64;
   switch (c.mode) {
     case Mode::kWrap:
-      return column + 64 + j * 64;
+      return static_cast<uint32_t>(column + 64) + j * 64;
     case Mode::kToBoundary:
       return j * 64;
     case Mode::kStill:
@@ -432,15 +432,15 @@ TEST_P(UniformStreamTest, CellsNameTheCellThatManyStepsUpstream) {
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const std::string table = ReadFileBytes(dir.File("out.tab"));
   ASSERT_EQ(table.size(), 48u + 2 * 64 * 2);
-  for (int32_t j = 0; j < 2; ++j) {
-    for (int32_t i = 0; i < 64; ++i) {
+  for (uint32_t j = 0; j < 2; ++j) {
+    for (uint32_t i = 0; i < 64; ++i) {
       EXPECT_EQ(ReadU16(table, 48 + 2 * (j * 64 + i)), ExpectedCell(c, i, j)) << "column " << i << " row " << j;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, UniformStreamTest, testing::ValuesIn(kStreamCases),
-                         [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StreamCase>& testCase) { return std::string(testCase.param.name); });
 
 // Information mode: only the effect file is given; its four texts are printed without banner.
 struct InformationCase {

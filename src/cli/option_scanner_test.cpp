@@ -97,6 +97,6 @@ TEST_P(OptionScannerTest, GivesTheExpectedCalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, OptionScannerTest, testing::ValuesIn(kScanCases),
-                         [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ScanCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -34,14 +34,14 @@ namespace {
 struct CellShape {
   std::size_t header;
   std::size_t bytes;
-  int64_t width;
+  std::size_t width;
 };
 
 CellShape ShapeOf(const TableRun& run) {
   if (run.format == FORMAT_DOS) return {0, 2, 320};
   if (run.format == FORMAT_WINAMP) return {0, 4, 640};
   const bool narrow = int64_t{run.tableWidth} * run.tableHeight <= 65535;
-  return {48, narrow ? 2u : 4u, run.tableWidth};
+  return {48, narrow ? 2u : 4u, static_cast<std::size_t>(run.tableWidth)};
 }
 
 uint32_t CellAt(const std::string& table, const CellShape& shape, std::size_t index) {
@@ -115,7 +115,7 @@ TEST_P(FullGridTest, TableEqualsTheReferenceComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FullGrids, FullGridTest, testing::ValuesIn(kFullGrids),
-                         [](const testing::TestParamInfo<FullGridCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FullGridCase>& testCase) { return testCase.param.name; });
 
 // The effect without elements on the default rectangle (0, 0) to (640, 480).
 TableRun GridRun(int32_t format, int32_t width = 320, int32_t height = 204) {
@@ -170,20 +170,21 @@ TEST(ZeroFlowTableTest, LinuxMac300x200NamesRowAboveAndSomeLeftNeighbours) {
   ASSERT_EQ(table.bytes.size(), 48u + 300 * 200 * 2);
   std::vector<int64_t> column(300, -1);
   std::size_t wrongRows = 0, foreignColumns = 0;
-  for (int64_t j = 0; j < 200; ++j) {
-    for (int64_t i = 0; i < 300; ++i) {
-      const uint32_t cell = CellAt(table.bytes, shape, static_cast<std::size_t>(j * 300 + i));
-      wrongRows += cell / 300 != static_cast<uint32_t>(j == 0 ? 0 : j - 1);
+  for (std::size_t j = 0; j < 200; ++j) {
+    for (std::size_t i = 0; i < 300; ++i) {
+      const uint32_t cell = CellAt(table.bytes, shape, j * 300 + i);
+      wrongRows += cell / 300 != (j == 0 ? 0 : j - 1);
       const int64_t c = cell % 300;
-      foreignColumns += (c != i && c != i - 1) || (column[i] >= 0 && column[i] != c);
+      const auto here = static_cast<int64_t>(i);
+      foreignColumns += (c != here && c != here - 1) || (column[i] >= 0 && column[i] != c);
       column[i] = c;
     }
   }
   EXPECT_EQ(wrongRows, 0u);
   EXPECT_EQ(foreignColumns, 0u) << "a column names neither itself nor its left neighbour throughout";
   EXPECT_EQ(column[0], 0);
-  for (int64_t i : {7, 13, 14, 15}) EXPECT_EQ(column[i], i - 1) << "column " << i;
-  for (int64_t i : {1, 2, 3, 6}) EXPECT_EQ(column[i], i) << "column " << i;
+  for (int64_t i : {7, 13, 14, 15}) EXPECT_EQ(column[static_cast<std::size_t>(i)], i - 1) << "column " << i;
+  for (int64_t i : {1, 2, 3, 6}) EXPECT_EQ(column[static_cast<std::size_t>(i)], i) << "column " << i;
   EXPECT_TRUE(SameTable(ComputeReferenceTable(EffectRecipe{}, run, 1).bytes, table.bytes, run));
 }
 
@@ -224,14 +225,14 @@ TEST_P(ShiftTest, ColumnZeroLeavesTheGridOnlyAWholeCellOut) {
   const CompiledTable table = CompileEffect(recipe, run);
   const CellShape shape = ShapeOf(run);
   for (uint32_t j = 0; j < 6; ++j) {
-    const uint32_t first = p.firstColumn < 0 ? 5 + 2 * 8 : p.firstColumn + j * 8;
+    const uint32_t first = p.firstColumn < 0 ? 5 + 2 * 8 : static_cast<uint32_t>(p.firstColumn) + j * 8;
     EXPECT_EQ(CellAt(table.bytes, shape, j * 8), first) << "row " << j;
     for (uint32_t i = 1; i < 8; ++i) EXPECT_EQ(CellAt(table.bytes, shape, j * 8 + i), i - 1 + j * 8);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(UniformFlow, ShiftTest, testing::ValuesIn(kShifts),
-                         [](const testing::TestParamInfo<ShiftCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ShiftCase>& testCase) { return testCase.param.name; });
 
 // The progress line after every row and the final line without a line break.
 struct ProgressCase {

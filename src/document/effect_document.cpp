@@ -85,8 +85,8 @@ bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t ta
   const TableRequest request{tableWidth, tableHeight,           static_cast<TableFormat>(format),
                              tableName,  static_cast<OutOfBoundsMode>(outOfBounds), mapX,
                              mapY,       blend};
-  const CompileSettings settings{domain, steps, timeStep, accuracy, tolerance};
-  bool written = ::CompileTable(out, request, settings, elements(), point);
+  const CompileSettings compileSettings{domain, steps, timeStep, accuracy, tolerance};
+  bool written = ::CompileTable(out, request, compileSettings, elements(), point);
   // The compile integrated with an integrator of its own; the document gets a fresh one over
   // the forward field, as after any change of integrator kind.
   SetIntegratorKind(accuracy);

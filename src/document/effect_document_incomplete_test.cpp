@@ -85,8 +85,9 @@ class LayoutWalker {
   }
 
   void List(int position) {
-    const std::vector<ElementRecipe>& records = recipe_.lists[position - 1];
-    int32_t kind = recipe_.listKinds[position - 1];
+    const auto index = static_cast<std::size_t>(position - 1);
+    const std::vector<ElementRecipe>& records = recipe_.lists[index];
+    int32_t kind = recipe_.listKinds[index];
     offset_ += 4;  // count, held in a temporary
     Direct("list kind", 4, [position](const EffectDocument& d) { return d.elements().List(position).kind; },
            kind, position - 1);
@@ -204,7 +205,7 @@ class LayoutWalker {
         [](const EffectDocument& d) -> const std::string& { return d.settings; },
         [](const EffectDocument& d) -> const std::string& { return d.extraInfo; },
     };
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
       Direct("text", 4 + recipe_.texts[i].size() + 1, getters[i], recipe_.texts[i], std::string(kOldTexts[i]));
     }
   }

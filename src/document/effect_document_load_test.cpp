@@ -35,7 +35,7 @@ std::string TextSection(uint32_t length, const std::string& bytes) {
 }
 
 void PokeInt32(std::string& bytes, std::size_t offset, int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
 std::string Load(EffectDocument& document, const EffectRecipe& recipe, long* consumed = nullptr) {
@@ -78,7 +78,7 @@ TEST(EffectLoad, VersionOtherThanOneReadsOnlyTheVersionWord) {
   expected.auxInt1 = earlier.auxInt1;
   expected.SetLineCount(earlier.lineCount);
   for (int position = 1; position <= 4; ++position) {
-    expected.elements().List(position).kind = earlier.listKinds[position - 1];
+    expected.elements().List(position).kind = earlier.listKinds[static_cast<std::size_t>(position - 1)];
   }
   expected.author = earlier.texts[0];
   expected.description = earlier.texts[1];
@@ -109,7 +109,7 @@ TEST_P(EffectLoadListKinds, KindCodesFromTheFileDecideClassAndRecordSize) {
   EffectRecipe recipe = RichEffectRecipe();
   recipe.listKinds = GetParam();
   std::size_t recordBytes = 0;
-  for (int list = 0; list < 4; ++list) {
+  for (std::size_t list = 0; list < 4; ++list) {
     recordBytes += recipe.lists[list].size() * (recipe.listKinds[list] == ELEMENT_UNIFORM_FLOW ? 288 : 280);
   }
   EffectDocument loaded;
@@ -122,8 +122,9 @@ TEST_P(EffectLoadListKinds, KindCodesFromTheFileDecideClassAndRecordSize) {
   EXPECT_TRUE(loaded.IsComplete());
   for (int position = 1; position <= 4; ++position) {
     const ElementList& list = loaded.elements().List(position);
-    EXPECT_EQ(list.kind, recipe.listKinds[position - 1]);
-    ASSERT_EQ(list.count, static_cast<int32_t>(recipe.lists[position - 1].size()));
+    const auto index = static_cast<std::size_t>(position - 1);
+    EXPECT_EQ(list.kind, recipe.listKinds[index]);
+    ASSERT_EQ(list.count, static_cast<int32_t>(recipe.lists[index].size()));
     for (int32_t i = 0; i < list.count; ++i) EXPECT_EQ(list[i].Kind(), list.kind) << position << "/" << i;
   }
   EffectDocument expected;
@@ -144,7 +145,7 @@ TEST(EffectLoad, CentresMoveToThePositionWhileEveryOtherEnvelopeFieldStaysAsStor
     e.x = 7.5 + kind;
     e.y = -3.25;
     e.flags = {2, -3, 4, -5, 6, 7};
-    for (int i = 0; i < 28; ++i) e.block[i] = 1000.0 * (kind + 1) + i + 0.5;
+    for (int i = 0; i < 28; ++i) e.block[static_cast<std::size_t>(i)] = 1000.0 * (kind + 1) + i + 0.5;
     recipe.listKinds[0] = kind;
     recipe.lists[0] = {e};
     EffectDocument loaded;

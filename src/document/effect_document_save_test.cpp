@@ -14,6 +14,9 @@
 
 namespace {
 
+// Where each envelope centre's x sits in an element's block; its y follows.
+constexpr std::size_t kCentres[] = {5, 8, 12, 18, 23};
+
 // Generates effects with arbitrary field values, special doubles (signed zeros, infinities,
 // NaNs with payloads, subnormals) included. Reserved words are 1 and centres sit on their
 // element, as a saved document writes them.
@@ -29,7 +32,7 @@ class EffectGenerator {
     recipe.timeStep = Real();
     recipe.tolerance = Real();
     for (double& v : recipe.traceBounds) v = Real();
-    for (int list = 0; list < 4; ++list) {
+    for (std::size_t list = 0; list < 4; ++list) {
       recipe.listKinds[list] = static_cast<int32_t>(Below(4));
       for (uint64_t n = Below(4); n > 0; --n) recipe.lists[list].push_back(Element());
     }
@@ -72,7 +75,7 @@ class EffectGenerator {
     e.modulated = Int();
     for (int32_t& flag : e.flags) flag = Below(3) == 0 ? Int() : static_cast<int32_t>(Below(2));
     for (double& v : e.block) v = Real();
-    for (int centre : {5, 8, 12, 18, 23}) {
+    for (std::size_t centre : kCentres) {
       e.block[centre] = e.x;
       e.block[centre + 1] = e.y;
     }
@@ -135,7 +138,7 @@ TEST(EffectSave, LoadedFileIsWrittenBackWithReservedWordOneAndCentresOnTheElemen
   for (auto& list : expected.lists) {
     for (ElementRecipe& e : list) {
       e.reserved = 1;
-      for (int centre : {5, 8, 12, 18, 23}) {
+      for (std::size_t centre : kCentres) {
         e.block[centre] = e.x;
         e.block[centre + 1] = e.y;
       }

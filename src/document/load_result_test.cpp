@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"AuthorLength", kTexts + 2, true, "cut short inside the author text"},
                     StopCase{"DescriptionBytes", kTexts + 4 + 7 + 4 + 3, true,
                              "cut short inside the description text"}),
-    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<StopCase>& testCase) { return testCase.param.name; });
 
 TEST(LoadResult, RefusedFieldsAreNamedAtTheirOwnOffset) {
   EffectRecipe badKind = TwoListRecipe();

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The start is not tested; the point after the first step is always recorded.
         EulerCase{"StartAndFirstStepOutside", 10.0, 700.0, 200, 2, 720.0},
         EulerCase{"StartOutsideFirstStepInside", 10.0, -10.0, 200, 34, 650.0}),
-    [](const ::testing::TestParamInfo<EulerCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EulerCase>& testCase) { return testCase.param.name; });
 
 TEST_F(UniformFieldTrace, ALineTracedAgainIsReplaced) {
   UseField(10.0, INTEGRATOR_EULER);
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IgnoredTrace,
                                            IgnoredCase{"IndexMinus1", INTEGRATOR_EULER, -1},
                                            IgnoredCase{"IndexEqualToLineCount", INTEGRATOR_EULER, 3},
                                            IgnoredCase{"IndexFarOutside", INTEGRATOR_EULER, 1 << 30}),
-                         [](const ::testing::TestParamInfo<IgnoredCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<IgnoredCase>& testCase) { return testCase.param.name; });
 
 TEST(TraceLineTest, ANotANumberPointStopsTheLine) {
   // At a vortex's own position every velocity is NaN, so the first step leaves a NaN point,

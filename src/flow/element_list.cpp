@@ -9,16 +9,16 @@
 int32_t ElementList::Append() {
   std::unique_ptr<FlowElement> element = MakeElement(kind);
   if (!element) return count;
-  auto grown = std::make_unique<std::unique_ptr<FlowElement>[]>(static_cast<std::size_t>(count) + 1);
-  for (int32_t i = 0; i < count; ++i) grown[i] = std::move(items[i]);
-  grown[count] = std::move(element);
+  auto grown = std::make_unique<std::unique_ptr<FlowElement>[]>(Size() + 1);
+  for (std::size_t i = 0; i < Size(); ++i) grown[i] = std::move(items[i]);
+  grown[Size()] = std::move(element);
   items = std::move(grown);
   ++count;
   return count;
 }
 
 void ElementList::Clear() {
-  for (int32_t i = 0; i < count; ++i) items[i].reset();
+  for (std::size_t i = 0; i < Size(); ++i) items[i].reset();
   items.reset();
   count = 0;
 }
@@ -38,24 +38,24 @@ void ElementList::Read(BinaryReader& reader, int32_t position) {
   for (int32_t i = 0; i < storedCount && !reader.AtEnd(); ++i) {
     reader.SetPlace("an element list", position, i);
     Append();
-    items[count - 1]->Read(reader);
+    items[Size() - 1]->Read(reader);
   }
 }
 
 void ElementList::Write(BinaryWriter& writer) const {
   writer.Write(count);
   writer.Write(kind);
-  for (int32_t i = 0; i < count; ++i) items[i]->Write(writer);
+  for (std::size_t i = 0; i < Size(); ++i) items[i]->Write(writer);
 }
 
 double ElementList::SumVelocityX(const Vec2& point) const {
   double total = 0.0;
-  for (int32_t i = 0; i < count; ++i) total = total + items[i]->VelocityX(point);
+  for (std::size_t i = 0; i < Size(); ++i) total = total + items[i]->VelocityX(point);
   return total;
 }
 
 double ElementList::SumCachedVelocityY() const {
   double total = 0.0;
-  for (int32_t i = 0; i < count; ++i) total = total + items[i]->CachedVelocityY();
+  for (std::size_t i = 0; i < Size(); ++i) total = total + items[i]->CachedVelocityY();
   return total;
 }

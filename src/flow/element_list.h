@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -35,9 +36,13 @@ class ElementList {
   double SumVelocityX(const Vec2& point) const;
   double SumCachedVelocityY() const;
 
-  FlowElement& operator[](int32_t index) const { return *items[index]; }
+  FlowElement& operator[](int32_t index) const { return *items[static_cast<std::size_t>(index)]; }
 
   int32_t count = 0;
   int32_t kind;
   std::unique_ptr<std::unique_ptr<FlowElement>[]> items;
+
+ private:
+  // `count` as an array length (count is never negative).
+  std::size_t Size() const { return static_cast<std::size_t>(count); }
 };

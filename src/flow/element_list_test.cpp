@@ -21,7 +21,7 @@ TEST(ElementList, AppendGrowsByOneAndKeepsEarlierElementsInOrder) {
   }
   ASSERT_EQ(list.count, 3);
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(&list[i], created[i]) << "element " << i << " moved or was replaced";
+    EXPECT_EQ(&list[i], created[static_cast<std::size_t>(i)]) << "element " << i << " moved or was replaced";
     EXPECT_NE(dynamic_cast<const Doublet*>(&list[i]), nullptr) << "element " << i;
     EXPECT_EQ(list[i].modulated, 0);
     EXPECT_EQ(list[i].position.x, 0.0);
@@ -71,7 +71,9 @@ TEST(ElementList, ClearAndDestructionReleaseElementsInIndexOrder) {
     std::vector<int> released;
     auto list = std::make_unique<ElementList>(ELEMENT_SOURCE);
     list->items = std::make_unique<std::unique_ptr<FlowElement>[]>(3);
-    for (int i = 0; i < 3; ++i) list->items[i] = std::make_unique<TracedSource>(released, i);
+    for (int i = 0; i < 3; ++i) {
+      list->items[static_cast<std::size_t>(i)] = std::make_unique<TracedSource>(released, i);
+    }
     list->count = 3;
     if (byDestructor) {
       list.reset();

@@ -25,7 +25,7 @@ AdaptiveRK4Integrator::AdaptiveRK4Integrator(int32_t count)
 
 void AdaptiveRK4Integrator::SetTolerance(double newTolerance, const double* scale) {
   tolerance = newTolerance;
-  for (int32_t i = 0; i < variableCount; ++i) errorScale[i] = scale[i];
+  for (std::size_t i = 0; i < variables.size(); ++i) errorScale[i] = scale[i];
 }
 
 void AdaptiveRK4Integrator::AdaptiveStage1() {
@@ -35,12 +35,12 @@ void AdaptiveRK4Integrator::AdaptiveStage1() {
   }
   if (passIndex == PASS_FIRST_HALF) {
     stepSize = stepSize * 0.5;
-    for (int32_t i = 0; i < variableCount; ++i) {
+    for (std::size_t i = 0; i < variables.size(); ++i) {
       savedValues[i] = Value(i);
       savedDerivatives[i] = Evaluate(i);
     }
   }
-  for (int32_t i = 0; i < variableCount; ++i) {
+  for (std::size_t i = 0; i < variables.size(); ++i) {
     k1[i] = savedDerivatives[i] * stepSize;
     Value(i) = Value(i) + 0.5 * k1[i];
   }
@@ -60,7 +60,7 @@ void AdaptiveRK4Integrator::RunPass(int32_t pass) {
 // Turns every variable into its difference half - full and returns the largest scaled error.
 double AdaptiveRK4Integrator::ScaledError() {
   double errmax = 0.0;
-  for (int32_t i = 0; i < variableCount; ++i) {
+  for (std::size_t i = 0; i < variables.size(); ++i) {
     Value(i) = halfStepValues[i] - Value(i);
     double e = std::fabs(Value(i) / errorScale[i]);
     // "Not greater" rather than "e >= errmax": every comparison with NaN is false, so a term
@@ -77,7 +77,7 @@ void AdaptiveRK4Integrator::Step() {
     retry = false;
     RunPass(PASS_FIRST_HALF);
     RunPass(PASS_SECOND_HALF);
-    for (int32_t i = 0; i < variableCount; ++i) {
+    for (std::size_t i = 0; i < variables.size(); ++i) {
       halfStepValues[i] = Value(i);
       Value(i) = savedValues[i];
     }
@@ -85,7 +85,7 @@ void AdaptiveRK4Integrator::Step() {
     RunPass(PASS_FULL);
     double errmax = ScaledError();
     if (errmax > 1.0) {
-      for (int32_t i = 0; i < variableCount; ++i) Value(i) = savedValues[i];
+      for (std::size_t i = 0; i < variables.size(); ++i) Value(i) = savedValues[i];
       stepSize = (std::pow(errmax, shrinkExponent) * safetyFactor) * stepSize;
       retry = true;
     } else if (errmax > growthThreshold) {
@@ -94,5 +94,5 @@ void AdaptiveRK4Integrator::Step() {
       stepSize = stepSize + stepSize;
     }
   } while (retry);
-  for (int32_t i = 0; i < variableCount; ++i) Value(i) = Value(i) * kW15 + halfStepValues[i];
+  for (std::size_t i = 0; i < variables.size(); ++i) Value(i) = Value(i) * kW15 + halfStepValues[i];
 }

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"ExactlyOneWithOtherScale", 1.0, 1.0, 4.0},
                     ErrorCase{"JustAboveOneIsRejected", std::nextafter(1.0, 2.0), 1.0, 2.0},
                     ErrorCase{"FiveIsRejected", 5.0, 2.0, 1.0}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ErrorCase>& testCase) { return std::string(testCase.param.name); });
 
 // A zero scale with a nonzero difference makes the error infinite: the attempt is rejected and
 // the next step is 0. The retry then stands still, its 0/0 term is not a number and does not

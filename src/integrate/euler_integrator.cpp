@@ -1,7 +1,7 @@
 #include "integrate/euler_integrator.h"
 
 void EulerIntegrator::Step() {
-  for (int32_t i = 0; i < variableCount; ++i) {
+  for (std::size_t i = 0; i < variables.size(); ++i) {
     double f = Evaluate(i);
     Value(i) = Value(i) + f * stepSize;
   }

@@ -10,15 +10,16 @@ Integrator::Integrator(int32_t count)
       derivatives(static_cast<std::size_t>(count), nullptr),
       variableCount(count),
       ownValues_(static_cast<std::size_t>(count), 0.0) {
-  for (int32_t i = 0; i < count; ++i) variables[i] = &ownValues_[i];
+  for (std::size_t i = 0; i < variables.size(); ++i) variables[i] = &ownValues_[i];
 }
 
 void Integrator::BindVariable(int32_t index, Derivative* evaluator) {
-  derivatives[index] = evaluator;
-  variables[index] = evaluator->Variable();
+  const auto position = static_cast<std::size_t>(index);
+  derivatives[position] = evaluator;
+  variables[position] = evaluator->Variable();
 }
 
-double Integrator::Evaluate(int32_t index) const { return derivatives[index]->Evaluate(); }
+double Integrator::Evaluate(std::size_t index) const { return derivatives[index]->Evaluate(); }
 
 std::unique_ptr<Integrator> MakeIntegrator(int32_t kind, int32_t variableCount) {
   switch (kind) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,7 +28,7 @@ class Integrator {
   // Variable `index` becomes the coordinate the evaluator drives; the evaluator gives its derivative.
   void BindVariable(int32_t index, Derivative* evaluator);
   // Writes `value` into the double that variable `index` refers to.
-  void SetVariable(int32_t index, double value) { *variables[index] = value; }
+  void SetVariable(int32_t index, double value) { *variables[static_cast<std::size_t>(index)] = value; }
   void SetStepSize(double h) { stepSize = h; }
   double StepSize() const { return stepSize; }
   int32_t VariableCount() const { return variableCount; }
@@ -36,8 +37,9 @@ class Integrator {
   virtual void Step() = 0;
 
  protected:
-  double Evaluate(int32_t index) const;
-  double& Value(int32_t index) const { return *variables[index]; }
+  // Positions 0 to variables.size() - 1; the public calls convert their int32_t index once.
+  double Evaluate(std::size_t index) const;
+  double& Value(std::size_t index) const { return *variables[index]; }
 
   double stepSize = 0.0;
   std::vector<double*> variables;

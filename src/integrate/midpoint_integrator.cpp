@@ -3,5 +3,5 @@
 void MidpointIntegrator::Step() {
   Stage1();
   Stage2AndRestore();
-  for (int32_t i = 0; i < variableCount; ++i) Value(i) = Value(i) + k2[i];
+  for (std::size_t i = 0; i < variables.size(); ++i) Value(i) = Value(i) + k2[i];
 }

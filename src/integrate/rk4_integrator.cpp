@@ -10,7 +10,7 @@ void RK4Integrator::Step() {
   Stage2();
   Stage3();
   Stage4();
-  for (int32_t i = 0; i < variableCount; ++i) {
+  for (std::size_t i = 0; i < variables.size(); ++i) {
     Value(i) = Value(i) + ((k1[i] + k4[i]) * kW6 + (k2[i] + k3[i]) * kW3);
   }
 }

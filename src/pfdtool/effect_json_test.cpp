@@ -175,7 +175,7 @@ EffectRecipe RandomEffectRecipe(uint64_t seed) {
   recipe.timeStep = RandomDouble(random);
   recipe.tolerance = RandomDouble(random);
   for (double& bound : recipe.traceBounds) bound = RandomDouble(random);
-  for (int list = 0; list < 4; ++list) {
+  for (std::size_t list = 0; list < 4; ++list) {
     recipe.listKinds[list] = static_cast<int32_t>(random() % 4);
     recipe.lists[list].resize(random() % 4);
     for (ElementRecipe& e : recipe.lists[list]) RandomiseElement(random, e);
@@ -270,7 +270,7 @@ std::vector<RoundTripCase> RoundTripCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectJsonRoundTrip, ::testing::ValuesIn(RoundTripCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(EffectJsonDump, NamesEveryFieldInFileOrder) {
   EffectDocument loaded;
@@ -383,7 +383,7 @@ TEST_P(EffectJsonHandWritten, LeftOutKeysKeepTheValuesOfANewDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectJsonHandWritten, ::testing::ValuesIn(kHandWritten),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // ---- Errors ----
 

@@ -124,7 +124,7 @@ TEST_P(PfdtoolFailures, ExitNonZeroAndLeaveTheOutputAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PfdtoolFailures, ::testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // ---- Compiling built effects ----
 
@@ -177,7 +177,8 @@ TEST(PfdtoolBuiltEffects, ExamplesMakeModerateTables) {
     std::vector<double> distances = CellDistances(BuildAndCompile(dir, ReadFileBytes(entry.path())));
     double median = distances[distances.size() / 2];
     double ninetieth = distances[distances.size() * 9 / 10];
-    double identity = static_cast<double>(std::count(distances.begin(), distances.end(), 0.0)) / distances.size();
+    double identity = static_cast<double>(std::count(distances.begin(), distances.end(), 0.0)) /
+                      static_cast<double>(distances.size());
     EXPECT_LT(identity, 0.25) << "most cells move";
     EXPECT_GE(median, 1.0);
     EXPECT_LE(ninetieth, 12.0) << "most cells move only a few cells";

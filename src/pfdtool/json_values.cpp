@@ -51,7 +51,7 @@ bool DoubleFromText(const std::string& text, double& value) {
 
 // Length of the UTF-8 sequence that `lead` starts and its payload bits; 0 for a byte that
 // cannot start one.
-int SequenceLength(unsigned char lead, uint32_t& payload) {
+std::size_t SequenceLength(unsigned char lead, uint32_t& payload) {
   if (lead < 0x80) { payload = lead; return 1; }
   if ((lead & 0xE0) == 0xC0) { payload = lead & 0x1F; return 2; }
   if ((lead & 0xF0) == 0xE0) { payload = lead & 0x0F; return 3; }
@@ -78,7 +78,8 @@ bool DoubleFromJson(const EffectJson& json, double& value) {
 std::string BytesToUtf8(const std::string& bytes) {
   std::string text;
   text.reserve(bytes.size() * 2);
-  for (unsigned char byte : bytes) {
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       text.push_back(static_cast<char>(byte));
     } else {
@@ -93,12 +94,12 @@ bool Utf8ToBytes(const std::string& text, std::string& bytes, uint32_t& badCodeP
   bytes.clear();
   for (std::size_t i = 0; i < text.size();) {
     uint32_t codePoint = 0;
-    int length = SequenceLength(static_cast<unsigned char>(text[i]), codePoint);
+    std::size_t length = SequenceLength(static_cast<unsigned char>(text[i]), codePoint);
     if (length == 0 || i + length > text.size()) {
       badCodePoint = 0xFFFFFFFF;
       return false;
     }
-    for (int k = 1; k < length; ++k) {
+    for (std::size_t k = 1; k < length; ++k) {
       unsigned char next = static_cast<unsigned char>(text[i + k]);
       if ((next & 0xC0) != 0x80) {
         badCodePoint = 0xFFFFFFFF;

@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         NegativeCase{"SeparatorBeforeTheEffect", {"--", "e.pfd", "-10.5,4", "20,-3"}, {{-10.5, 4}, {20, -3}}},
         NegativeCase{"LeadingPointAndExponents", {"e.pfd", "-.5,+3", "-1e1,-2E-1"}, {{-0.5, 3}, {-10, -0.2}}},
         NegativeCase{"NegativeZero", {"e.pfd", "-0,-0"}, {{-0.0, -0.0}}}),
-    [](const ::testing::TestParamInfo<NegativeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<NegativeCase>& testCase) { return testCase.param.name; });
 
 // Every failure: nothing on standard output, a non-zero exit code and a message naming the fault.
 struct ErrorCase {
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The start points are checked before the file is opened.
         ErrorCase{"BadPointAndMissingFile", "", {"e.pfd", "1;2"}, 1, "'1;2' is not two finite numbers"},
         ErrorCase{"NoEffectArgument", "", {}, 106, "effect is required"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ErrorCase>& testCase) { return testCase.param.name; });
 
 TEST(PfdtoolTrace, HelpDescribesTheStartPointsAndExitCodes) {
   TempDir dir;

@@ -94,7 +94,7 @@ TEST_P(CellMappingTest, BringsTheEndCellIntoTheGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CellMappingTest, testing::ValuesIn(kMappings),
-                         [](const testing::TestParamInfo<MappingCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<MappingCase>& testCase) { return testCase.param.name; });
 
 TEST(CellMappingTest, MapPointNamesCell645OfTheDosGrid) {
   const CellMapping mapping{OOB_MAP_TO_POINT, 320, 204, 5, 2};

@@ -50,7 +50,8 @@ bool CompileTable(std::FILE* out, const TableRequest& request, const CompileSett
   const int32_t W = layout.width;
   const int32_t H = layout.height;
   const CellMapping mapping{request.outOfBounds, W, H, request.mapX, request.mapY};
-  std::vector<unsigned char> row(static_cast<std::size_t>(W) * layout.cellBytes);
+  std::vector<unsigned char> row(static_cast<std::size_t>(W) *
+                                 static_cast<std::size_t>(layout.cellBytes));
   BinaryWriter writer(out);
   if (layout.HasHeader()) layout.WriteHeader(writer, request.tableName);
 

@@ -28,7 +28,7 @@ uint32_t TableLayout::CellValue(int64_t c, int64_t r) const {
 }
 
 void TableLayout::StoreCell(unsigned char* row, int32_t index, uint32_t value) const {
-  unsigned char* cell = row + static_cast<std::size_t>(index) * cellBytes;
+  unsigned char* cell = row + static_cast<std::size_t>(index) * static_cast<std::size_t>(cellBytes);
   for (int32_t b = 0; b < cellBytes; ++b) cell[b] = static_cast<unsigned char>(value >> (8 * b));
 }
 

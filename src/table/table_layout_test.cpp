@@ -72,7 +72,7 @@ TEST(TableLayoutTest, CellValuesAndTheirStoredBytes) {
     std::vector<uint8_t> row(3 * c.stored.size(), 0xAA);
     layout.StoreCell(row.data(), 1, layout.CellValue(c.c, c.r));
     std::vector<uint8_t> expected(row.size(), 0xAA);
-    std::copy(c.stored.begin(), c.stored.end(), expected.begin() + c.stored.size());
+    std::copy(c.stored.begin(), c.stored.end(), expected.data() + c.stored.size());
     EXPECT_EQ(row, expected) << "value " << c.value;
   }
 }
@@ -135,7 +135,7 @@ TEST_P(TableFileTest, SizeAndHeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TableFileTest, testing::ValuesIn(FileCases()),
-                         [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<FileCase>& testCase) { return testCase.param.name; });
 
 // 256 x 256 cells of 2.5 x 1.875 are exact, so zero flow gives the identity, which shows the
 // 32-bit cells: a 16-bit reading would go wrong from cell 65536/2 on.

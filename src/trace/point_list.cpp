@@ -40,7 +40,7 @@ void PointList::SetValue(int32_t index, int32_t component, double value) {
     steps = index;
   }
   for (int32_t i = 0; i < steps; ++i) node = node->next.get();
-  node->values[component] = value;
+  node->values[static_cast<std::size_t>(component)] = value;
   cursor = node;
   cursorIndex = index;
 }
@@ -76,5 +76,5 @@ void PointList::Append(double x, double y) {
 double PointList::GetValue(int32_t index, int32_t component) const {
   const PointNode* node = head.get();
   for (int32_t i = 0; i < index; ++i) node = node->next.get();
-  return node->values[component];
+  return node->values[static_cast<std::size_t>(component)];
 }

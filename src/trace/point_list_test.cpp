@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"EqualIndexWritesTheCursorNodeWithoutWalking", 4, 2, 2, 4},
         WalkCase{"AboveIndexWalksOnFromTheCursor", 4, 2, 3, 5},
         WalkCase{"BelowIndexWalksFromTheHead", 4, 2, 1, 1}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<WalkCase>& testCase) { return testCase.param.name; });
 
 TEST(PointListTest, AppendNodeWalksFromTheCursorToTheEnd) {
   PointList list;

@@ -40,7 +40,7 @@ std::string BuildEffectBytes(const EffectRecipe& recipe) {
   b.Int32(recipe.version).Int32(recipe.lineCount).Int32(recipe.integratorKind).Int32(recipe.maxTracePoints);
   b.Double(recipe.timeStep).Double(recipe.tolerance);
   for (double v : recipe.traceBounds) b.Double(v);
-  for (int list = 0; list < 4; ++list) {
+  for (std::size_t list = 0; list < 4; ++list) {
     b.Int32(static_cast<int32_t>(recipe.lists[list].size())).Int32(recipe.listKinds[list]);
     for (const ElementRecipe& e : recipe.lists[list]) {
       b.Double(e.x).Double(e.y).Double(e.strength).Int32(e.modulated).Int32(e.reserved);

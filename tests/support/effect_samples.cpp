@@ -24,9 +24,9 @@ EffectRecipe RichEffectRecipe() {
       e.modulated = (list + index) % 3 == 0 ? 0 : list + index;
       e.reserved = reservedWords[(list + index) % 4];
       e.flags = {index, 1 - index, list, -1, 2, list + index};
-      for (int i = 0; i < 28; ++i) e.block[i] = base + 0.5 * i + 0.0625;
+      for (int i = 0; i < 28; ++i) e.block[static_cast<std::size_t>(i)] = base + 0.5 * i + 0.0625;
       e.angle = 0.3 * (list + 1) + 0.1 * index;
-      recipe.lists[list].push_back(e);
+      recipe.lists[static_cast<std::size_t>(list)].push_back(e);
     }
   }
   recipe.domain = {-5.0, 645.0, -3.0, 483.0};
@@ -139,8 +139,9 @@ void FillFromRecipe(EffectDocument& d, const EffectRecipe& recipe) {
   d.elements().Clear();
   for (int position = 1; position <= 4; ++position) {
     ElementList& list = d.elements().List(position);
-    list.kind = recipe.listKinds[position - 1];
-    for (const ElementRecipe& e : recipe.lists[position - 1]) AppendFromRecipe(list, e);
+    const auto index = static_cast<std::size_t>(position - 1);
+    list.kind = recipe.listKinds[index];
+    for (const ElementRecipe& e : recipe.lists[index]) AppendFromRecipe(list, e);
   }
   d.domain = Rect{recipe.domain[0], recipe.domain[2], recipe.domain[1], recipe.domain[3]};
   d.auxInt1 = recipe.auxInt1;

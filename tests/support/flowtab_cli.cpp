@@ -65,7 +65,9 @@ ProgramRun RunFlowtabProgram(const std::vector<std::string>& args, const std::st
 }
 
 uint32_t ReadU16(const std::string& bytes, std::size_t offset) {
-  return static_cast<unsigned char>(bytes.at(offset)) | static_cast<unsigned char>(bytes.at(offset + 1)) << 8;
+  const uint32_t low = static_cast<unsigned char>(bytes.at(offset));
+  const uint32_t high = static_cast<unsigned char>(bytes.at(offset + 1));
+  return low | high << 8;
 }
 
 uint32_t ReadU32(const std::string& bytes, std::size_t offset) {

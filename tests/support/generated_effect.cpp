@@ -73,11 +73,11 @@ std::array<double, 4> DrawDomain(Draws& d, int style) {
 // of the domain; stored centres and the extra fields get values the program must ignore.
 void DrawEnvelope(Draws& d, ElementRecipe& e, double size) {
   e.modulated = d.Chance(0.55) ? d.Int(1, 5) : 0;
-  for (int t = 0; t < 6; ++t) e.flags[t] = d.Chance(0.35) ? d.Int(-2, 3) | 1 : 0;
+  for (std::size_t t = 0; t < 6; ++t) e.flags[t] = d.Chance(0.35) ? d.Int(-2, 3) | 1 : 0;
   if (size > 20) e.flags[2] = 0;  // exp of larger distances swamps every other term
   std::array<double, 28>& b = e.block;
-  for (int k : {0, 4, 14, 17, 25}) b[k] = d.Uniform(-50, 50);
-  for (int k : {5, 6, 8, 9, 12, 13, 18, 19, 23, 24}) b[k] = d.Uniform(-size, size);
+  for (std::size_t k : {0u, 4u, 14u, 17u, 25u}) b[k] = d.Uniform(-50, 50);
+  for (std::size_t k : {5u, 6u, 8u, 9u, 12u, 13u, 18u, 19u, 23u, 24u}) b[k] = d.Uniform(-size, size);
   b[1] = d.Uniform(-0.5, 1.0);
   b[2] = d.Uniform(-1.0, 1.5);
   b[3] = kTwoPi / size * d.Uniform(0.5, 4.0);
@@ -183,7 +183,7 @@ GeneratedCase GenerateCase(uint64_t seed, const CaseShape& shape) {
   const double cells = style == 7 ? 3.0 : std::max(width, height);
   box.speed = box.size / cells * d.Uniform(0.3, 3.0) / perStep;
   int32_t total = 0;
-  for (int l = 0; l < 4; ++l) {
+  for (std::size_t l = 0; l < 4; ++l) {
     const int32_t count = std::min(d.Int(0, 2), shape.maxElements - total);
     for (int32_t k = 0; k < count; ++k) recipe.lists[l].push_back(DrawElement(d, recipe.listKinds[l], box));
     total += std::max(count, 0);

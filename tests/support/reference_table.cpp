@@ -138,12 +138,12 @@ struct Field {
   Generator random{1};
   double x = 0, y = 0;
 
-  double ListX(int position) {
+  double ListX(std::size_t position) {
     double sum = 0.0;
     for (Element& el : lists[position - 1]) sum = sum + ElementVelocityX(el, x, y, random);
     return sum;
   }
-  double ListY(int position) {
+  double ListY(std::size_t position) {
     double sum = 0.0;
     for (const Element& el : lists[position - 1]) sum = sum + ElementCachedVelocityY(el);
     return sum;
@@ -348,7 +348,7 @@ ReferenceTable ComputeReferenceTable(const EffectRecipe& recipe, const TableRun&
                                      uint32_t randomState) {
   Field field;
   field.random.state = randomState;
-  for (int l = 0; l < 4; ++l) {
+  for (std::size_t l = 0; l < 4; ++l) {
     for (const ElementRecipe& e : recipe.lists[l]) field.lists[l].push_back(MakeElement(recipe.listKinds[l], e));
   }
   const double minX = recipe.domain[0], maxX = recipe.domain[1];
