@@ -25,15 +25,17 @@ int RunSchema(const std::string& outputPath) {
 
 void AddSchemaCommand(CLI::App& app, int& exitCode) {
   auto outputPath = std::make_shared<std::string>();
-  CLI::App* command =
-      app.add_subcommand("schema", "Write the JSON Schema of the effect form that dump and build use");
+  CLI::App* command = app.add_subcommand(
+      "schema", "Write the JSON Schema of the effect form that dump and build use");
   command->add_option("-o,--output", *outputPath, "JSON file to write (default: standard output)");
   command->footer(
       "The schema (JSON Schema draft 2020-12) names every key of the form with its type, its\n"
       "range, the value it takes when left out and what it does. An editor pointed at it\n"
       "checks and completes an effect as it is typed; the installed copy is\n"
-      "  " FLOWTAB_SCHEMA_FILE "\n"
-      "and a line \"$schema\": \"file://" FLOWTAB_SCHEMA_FILE "\" in an effect\n"
+      "  " FLOWTAB_SCHEMA_FILE
+      "\n"
+      "and a line \"$schema\": \"file://" FLOWTAB_SCHEMA_FILE
+      "\" in an effect\n"
       "points an editor at it (pfdtool build ignores that key). JSON Schema cannot tell 5.0\n"
       "from 5, so an integer written with \".0\" passes the schema but not pfdtool build.\n\n"
       "Exit codes: 0 written; 1 the output cannot be written.");

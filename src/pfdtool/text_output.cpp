@@ -6,7 +6,8 @@
 
 bool WriteTextOutput(const std::string& text, const std::string& outputPath) {
   if (outputPath.empty()) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
   }
   OutputFile output;
   if (!output.Open(outputPath)) return false;
