@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/banner.h"
+#include "cli/exit_codes.h"
 #include "cli/information.h"
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
@@ -47,39 +48,46 @@ std::optional<Outcome> ApplyOption(int32_t option, const char* text, RunParamete
                                    EffectDocument& document) {
   switch (option) {
     case 'f':
-      return TakeInteger(text, 1, 3, 1, run.format, {"Invalid format argument!\n", 8});
+      return TakeInteger(text, 1, 3, 1, run.format,
+                         {"Invalid format argument!\n", EXIT_BAD_FORMAT_OR_MODE});
     case 'b':
       return TakeInteger(text, 0, 127, 0, run.blend,
-                         {"Invalid blend value. Must be between 0 and 127!\n", 5});
+                         {"Invalid blend value. Must be between 0 and 127!\n", EXIT_BAD_BLEND});
     case 'x':
       return TakeInteger(text, 1, kMaxTableSide, 0, run.tableWidth,
-                         {"Invalid x-dimension. Must be positive integer!\n", 6});
+                         {"Invalid x-dimension. Must be positive integer!\n", EXIT_BAD_WIDTH});
     case 'y':
       return TakeInteger(text, 1, kMaxTableSide, 0, run.tableHeight,
-                         {"Invalid y-dimension. Must be positive integer!\n", 7});
+                         {"Invalid y-dimension. Must be positive integer!\n", EXIT_BAD_HEIGHT});
     case 'o':
-      return TakeInteger(text, 1, 4, 1, run.outOfBounds, {"Invalid out of bounds argument!\n", 8});
+      return TakeInteger(text, 1, 4, 1, run.outOfBounds,
+                         {"Invalid out of bounds argument!\n", EXIT_BAD_FORMAT_OR_MODE});
     case 'X':
-      return TakeInteger(text, 0, INT32_MAX, 0, run.mapX,
-                         {"Invalid point x-coordinate. Must be non-negative integer!\n", 10});
+      return TakeInteger(
+          text, 0, INT32_MAX, 0, run.mapX,
+          {"Invalid point x-coordinate. Must be non-negative integer!\n", EXIT_BAD_MAP_X});
     case 'Y':
-      return TakeInteger(text, 0, INT32_MAX, 0, run.mapY,
-                         {"Invalid point y-coordinate. Must be non-negative integer!\n", 11});
+      return TakeInteger(
+          text, 0, INT32_MAX, 0, run.mapY,
+          {"Invalid point y-coordinate. Must be non-negative integer!\n", EXIT_BAD_MAP_Y});
     case 'i':
-      return TakeInteger(text, 1, 3, 1, document.accuracy, {"Invalid accuracy argument!\n", 12});
+      return TakeInteger(text, 1, 3, 1, document.accuracy,
+                         {"Invalid accuracy argument!\n", EXIT_BAD_ACCURACY});
     case 's':
-      return TakeInteger(text, 1, INT32_MAX, 0, document.steps,
-                         {"Invalid number of steps. Must be non-negative integer!\n", 14});
+      return TakeInteger(
+          text, 1, INT32_MAX, 0, document.steps,
+          {"Invalid number of steps. Must be non-negative integer!\n", EXIT_BAD_STEPS});
     case 't': {
       double value = ReadRealArgument(text);
       if (!(value > 0.0) || !std::isfinite(value)) {
-        return Outcome{"Invalid time step/speed. Must be non-negative floating point number!\n", 13};
+        return Outcome{"Invalid time step/speed. Must be non-negative floating point number!\n",
+                       EXIT_BAD_TIME_STEP};
       }
       document.timeStep = value;
       return std::nullopt;
     }
     default:
-      return Outcome{"Invalid argument!\n", 15};
+      return Outcome{"Invalid argument!\n", EXIT_BAD_ARGUMENT};
   }
 }
 
@@ -101,15 +109,17 @@ std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDo
   if (run.outOfBounds == OOB_MAP_TO_POINT) {
     TableLayout layout = TableLayout::For(run.format, run.tableWidth, run.tableHeight, run.blend);
     if (run.mapX >= layout.width) {
-      return Outcome{"Invalid point x-coordinate. Must be less than the table width!\n", 10};
+      return Outcome{"Invalid point x-coordinate. Must be less than the table width!\n",
+                     EXIT_BAD_MAP_X};
     }
     if (run.mapY >= layout.height) {
-      return Outcome{"Invalid point y-coordinate. Must be less than the table height!\n", 11};
+      return Outcome{"Invalid point y-coordinate. Must be less than the table height!\n",
+                     EXIT_BAD_MAP_Y};
     }
   }
   if (!document.IsComplete() || document.accuracy < INTEGRATOR_EULER ||
       document.accuracy > INTEGRATOR_ADAPTIVE_RK4) {
-    return Outcome{"Invalid effect file!\n", 16};
+    return Outcome{"Invalid effect file!\n", EXIT_INVALID_EFFECT};
   }
   return std::nullopt;
 }
@@ -122,29 +132,33 @@ int Refuse(const Outcome& outcome) {
 int Compile(int argc, const char* const* argv, EffectDocument& document) {
   RunParameters run;
   if (argc == 3) {
-    if (argv[2][0] == '-') return Refuse({"Must specify outfile.tab!\n", 20});
+    if (argv[2][0] == '-') return Refuse({"Must specify outfile.tab!\n", EXIT_NO_OUTPUT_NAMED});
   } else if (std::optional<Outcome> refused = ScanOptions(argc, argv, run, document)) {
     return Refuse(*refused);
   }
   if (std::optional<Outcome> refused = CheckCompilation(run, document)) return Refuse(*refused);
   OutputFile output;
-  if (!output.Open(argv[2])) return Refuse({"Cannot open output file\n", 4});
+  if (!output.Open(argv[2])) return Refuse({"Cannot open output file\n", EXIT_CANNOT_OPEN_OUTPUT});
   bool written = document.CompileTable(output.stream(), run.tableWidth, run.tableHeight, run.format,
                                        argv[1], run.outOfBounds, run.mapX, run.mapY, run.blend);
-  if (!written || !output.Commit()) return Refuse({"Cannot write output file\n", 17});
-  return 0;
+  if (!written || !output.Commit()) {
+    return Refuse({"Cannot write output file\n", EXIT_CANNOT_WRITE_OUTPUT});
+  }
+  return EXIT_TABLE_WRITTEN;
 }
 
 int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
   if (argc != 2) PrintBanner();
   if (argc < 2 || argc > 9) {
     PrintUsage();
-    return 1;
+    return EXIT_USAGE;
   }
-  if (!LoadEffect(argv[1], document)) return Refuse({"Cannot open input file\n", 2});
+  if (!LoadEffect(argv[1], document)) {
+    return Refuse({"Cannot open input file\n", EXIT_CANNOT_OPEN_INPUT});
+  }
   if (argc == 2) {
     PrintInformation(document, stdout);
-    return 3;
+    return EXIT_INFORMATION_SHOWN;
   }
   return Compile(argc, argv, document);
 }

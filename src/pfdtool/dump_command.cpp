@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "base/output_file.h"
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_json.h"
 #include "pfdtool/json_text.h"
+#include "pfdtool/text_output.h"
 
 namespace {
 
@@ -26,16 +26,6 @@ bool LoadEffect(const std::string& path, EffectDocument& document) {
   return true;
 }
 
-bool WriteText(const std::string& text, const std::string& outputPath) {
-  if (outputPath.empty()) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-  }
-  OutputFile output;
-  if (!output.Open(outputPath)) return false;
-  bool written = std::fwrite(text.data(), 1, text.size(), output.stream()) == text.size();
-  return output.Commit() && written;
-}
-
 int RunDump(const DumpOptions& options) {
   EffectDocument document;
   if (!LoadEffect(options.effectPath, document)) {
@@ -46,7 +36,7 @@ int RunDump(const DumpOptions& options) {
     std::fprintf(stderr, "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
                  options.effectPath.c_str(), document.LastLoad().Describe().c_str());
   }
-  if (!WriteText(JsonText(EffectToJson(document)) + "\n", options.outputPath)) {
+  if (!WriteTextOutput(JsonText(EffectToJson(document)) + "\n", options.outputPath)) {
     std::fprintf(stderr, "pfdtool dump: cannot write %s\n",
                  options.outputPath.empty() ? "standard output" : options.outputPath.c_str());
     return 1;

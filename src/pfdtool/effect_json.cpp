@@ -3,72 +3,23 @@
 #include <string>
 
 #include "document/effect_document.h"
-#include "document/effect_fields.h"
-#include "flow/element_fields.h"
 #include "flow/element_registry.h"
-#include "flow/modulation_fields.h"
+#include "pfdtool/effect_json_layout.h"
 #include "pfdtool/json_fields.h"
 
 namespace {
 
-constexpr std::size_t kListCount = 4;
-
-// The JSON form walks the records' own field lists. Each list runs with a JsonFieldWriter over
-// a const document and with a JsonFieldReader over a new one; a rectangle is shown as one object
-// with its sides corner by corner, whatever order its record stores them in.
-template <typename Io>
-struct JsonFields {
-  Io& io;
-
-  template <typename Field>
-  void operator()(const char* name, Field& field) const {
-    io.Field(name, field);
-  }
-  template <typename Rectangle>
-  void operator()(const char* name, Rectangle& rect, RectOrder) const {
-    VisitRectSides(rect, RectOrder::kCorners, [this, name](const char* side, auto& value) {
-      io.Field(std::string(name) + "." + side, value);
-    });
-  }
-};
-
-template <typename Io, typename Document>
-void MapSettings(Io& io, Document& document) {
-  io.Field("version", document.version);
-  VisitFlowSettings(document, JsonFields<Io>{io});
-}
-
-template <typename Io, typename Document>
-void MapTrailer(Io& io, Document& document) {
-  VisitTableSettings(document, JsonFields<Io>{io});
-  VisitTexts(document, JsonFields<Io>{io});
-}
-
-template <typename Io, typename Block>
-void MapModulation(Io& io, Block& modulation) {
-  VisitModulationFields(modulation, [&io](const char* name, auto& field) {
-    io.Field(std::string("modulation.") + name, field);
-  });
-}
-
-// An element shows its head, its kind's own stored fields beside it, the flag, the envelope
-// and, read-only, the constants Set derived.
+// An element shows its fields as ShowElement walks them.
 EffectJson ElementToJson(const FlowElement& element) {
   EffectJson item = EffectJson::object();
   JsonFieldWriter out(item);
-  VisitElementHead(element, JsonFields<JsonFieldWriter>{out});
-  element.ShowStoredFields([&out](const char* name, const double& field) { out.Field(name, field); });
-  VisitElementFlag(element, JsonFields<JsonFieldWriter>{out});
-  MapModulation(out, element.modulation);
-  element.ShowDerivedFields([&out](const char* name, const double& field) {
-    out.Field(std::string("derived.") + name, field);
-  });
+  ShowElement(out, element);
   return item;
 }
 
 EffectJson ListsToJson(const EffectDocument& document) {
   EffectJson lists = EffectJson::array();
-  for (int position = 1; position <= static_cast<int>(kListCount); ++position) {
+  for (int position = 1; position <= static_cast<int>(kJsonListCount); ++position) {
     const ElementList& list = document.List(position);
     EffectJson entry = EffectJson::object();
     entry["kind"] = list.kind;
@@ -109,7 +60,7 @@ void ReadList(JsonFieldReader& in, ElementList& list) {
 }
 
 void ReadLists(JsonFieldReader& in, EffectDocument& document) {
-  const EffectJson* lists = in.Array("elementLists", kListCount);
+  const EffectJson* lists = in.Array("elementLists", kJsonListCount);
   for (std::size_t index = 0; lists != nullptr && index < lists->size(); ++index) {
     JsonFieldReader entry = in.Entry("elementLists", index);
     ReadList(entry, document.List(static_cast<int>(index) + 1));
@@ -133,6 +84,7 @@ std::string EffectFromJson(const EffectJson& json, EffectDocument& document) {
   KnownKeys known;
   try {
     JsonFieldReader in(json, "", known);
+    in.Ignore("$schema");
     in.Ignore("complete");
     MapSettings(in, document);
     ReadLists(in, document);

@@ -1,5 +1,6 @@
 // pfdtool: the effect designer's companion to flowtab. Subcommands trace streamlines of an
-// effect, dump an effect file as JSON and build an effect file from JSON.
+// effect, dump an effect file as JSON, build an effect file from JSON and print the schema of
+// that JSON. FLOWTAB_VERSION comes from the CMake project version.
 
 #include <CLI/CLI.hpp>
 
@@ -8,11 +9,13 @@
 int main(int argc, char** argv) {
   CLI::App app{"pfdtool: trace, dump and build flowtab effect files (.pfd)", "pfdtool"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "pfdtool " FLOWTAB_VERSION, "Print the version and exit");
   app.footer("Run \"pfdtool SUBCOMMAND --help\" for the arguments, output and exit codes of each.");
   int exitCode = 0;
   AddTraceCommand(app, exitCode);
   AddDumpCommand(app, exitCode);
   AddBuildCommand(app, exitCode);
+  AddSchemaCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
   return exitCode;
 }

@@ -1,0 +1,43 @@
+// pfdtool schema [-o OUT.json]: the JSON Schema of the effect form, for editors and validators.
+// FLOWTAB_SCHEMA_FILE is where the install puts it.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "pfdtool/commands.h"
+#include "pfdtool/effect_schema.h"
+#include "pfdtool/json_text.h"
+#include "pfdtool/text_output.h"
+
+namespace {
+
+int RunSchema(const std::string& outputPath) {
+  if (!WriteTextOutput(JsonText(EffectSchema()) + "\n", outputPath)) {
+    std::fprintf(stderr, "pfdtool schema: cannot write %s\n",
+                 outputPath.empty() ? "standard output" : outputPath.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AddSchemaCommand(CLI::App& app, int& exitCode) {
+  auto outputPath = std::make_shared<std::string>();
+  CLI::App* command = app.add_subcommand(
+      "schema", "Write the JSON Schema of the effect form that dump and build use");
+  command->add_option("-o,--output", *outputPath, "JSON file to write (default: standard output)");
+  command->footer(
+      "The schema (JSON Schema draft 2020-12) names every key of the form with its type, its\n"
+      "range, the value it takes when left out and what it does. An editor pointed at it\n"
+      "checks and completes an effect as it is typed; the installed copy is\n"
+      "  " FLOWTAB_SCHEMA_FILE
+      "\n"
+      "and a line \"$schema\": \"file://" FLOWTAB_SCHEMA_FILE
+      "\" in an effect\n"
+      "points an editor at it (pfdtool build ignores that key). JSON Schema cannot tell 5.0\n"
+      "from 5, so an integer written with \".0\" passes the schema but not pfdtool build.\n\n"
+      "Exit codes: 0 written; 1 the output cannot be written.");
+  command->callback([outputPath, &exitCode] { exitCode = RunSchema(*outputPath); });
+}
