@@ -25,7 +25,7 @@ uint32_t Pack(double r, double g, double b) {
 // leave everything else dark.
 double FullBrightness(std::vector<double>& lengths) {
   if (lengths.empty()) return 0.0;
-  auto at = lengths.begin() + static_cast<std::ptrdiff_t>((lengths.size() - 1) * 95 / 100);
+  auto at = lengths.begin() + static_cast<std::ptrdiff_t>(((lengths.size() - 1) * 95 + 99) / 100);
   std::nth_element(lengths.begin(), at, lengths.end());
   return *at;
 }

@@ -163,6 +163,6 @@ std::vector<double> EnvelopeRadii(const Modulation& m) {
   if (m.useLog != 0) Keep(radii, std::exp(1.0 / std::fabs(m.logScale)));
   if (m.useExp != 0 && std::fabs(m.expScale) < 1.0) Keep(radii, -std::log(std::fabs(m.expScale)));
   if (m.useLinear != 0) Keep(radii, 1.0 / std::fabs(m.linearScale));
-  if (m.usePower != 0) Keep(radii, std::pow(std::fabs(m.powerScale), -1.0 / m.powerExponent));
+  if (m.usePower != 0 && m.powerExponent != 0.0) Keep(radii, std::pow(std::fabs(m.powerScale), -1.0 / m.powerExponent));
   return radii;
 }

@@ -1,5 +1,6 @@
 #include "portrait/page_spacing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "portrait/portrait_layout.h"
@@ -11,42 +12,36 @@ PageSpacing::PageSpacing(const PortraitLayout& layout)
       rows_(static_cast<long>(std::ceil(layout.frameHeight / kCell)) + 1),
       cells_(static_cast<std::size_t>(columns_ * rows_)) {}
 
-bool PageSpacing::Crowded(const Vec2& page, double distance) const {
+const PageSpacing::Sample* PageSpacing::Near(const Vec2& page, double distance, int32_t line, double arc,
+                                             double window) const {
   const double cx = std::floor((page.x - left_) / kCell);
   const double cy = std::floor((page.y - top_) / kCell);
-  if (!(cx >= -1 && cx <= columns_ && cy >= -1 && cy <= rows_)) return false;
-  for (long row = static_cast<long>(cy) - 1; row <= static_cast<long>(cy) + 1; ++row) {
-    for (long column = static_cast<long>(cx) - 1; column <= static_cast<long>(cx) + 1; ++column) {
-      if (row < 0 || row >= rows_ || column < 0 || column >= columns_) continue;
-      for (const Vec2& sample : cells_[static_cast<std::size_t>(CellIndex(column, row))]) {
-        if (Length(Difference(sample, page)) < distance) return true;
+  if (!(cx >= -1 && cx <= columns_ && cy >= -1 && cy <= rows_)) return nullptr;
+  for (long row = std::max(0L, static_cast<long>(cy) - 1); row <= std::min(rows_ - 1, static_cast<long>(cy) + 1); ++row) {
+    for (long column = std::max(0L, static_cast<long>(cx) - 1); column <= std::min(columns_ - 1, static_cast<long>(cx) + 1);
+         ++column) {
+      for (const Sample& sample : cells_[static_cast<std::size_t>(row * columns_ + column)]) {
+        if (sample.line == line && std::fabs(sample.arc - arc) < window) continue;
+        if (Length(Difference(sample.page, page)) < distance) return &sample;
       }
     }
   }
-  return false;
+  return nullptr;
 }
 
-void PageSpacing::Add(const Vec2& page) {
+void PageSpacing::Add(const Vec2& page, int32_t line, double arc) {
   const double cx = std::floor((page.x - left_) / kCell);
   const double cy = std::floor((page.y - top_) / kCell);
   if (!(cx >= 0 && cx < columns_ && cy >= 0 && cy < rows_)) return;
-  cells_[static_cast<std::size_t>(CellIndex(static_cast<long>(cx), static_cast<long>(cy)))].push_back(page);
+  cells_[static_cast<std::size_t>(static_cast<long>(cy) * columns_ + static_cast<long>(cx))].push_back({page, line, arc});
 }
 
-void PageSpacing::AddLine(const std::vector<Vec2>& plane, const PortraitLayout& layout) {
-  Vec2 previous{};
-  for (std::size_t i = 0; i < plane.size(); ++i) {
-    const Vec2 page = layout.ToPage(plane[i]);
-    if (i > 0) {
-      // Samples between far-apart points, so that no gap lets another line through.
-      const double length = Length(Difference(page, previous));
-      const auto between = static_cast<int>(std::min(1000.0, std::floor(length / 2.0)));
-      for (int k = 1; k <= between; ++k) {
-        const double t = static_cast<double>(k) / (between + 1);
-        Add({previous.x + (page.x - previous.x) * t, previous.y + (page.y - previous.y) * t});
-      }
-    }
-    Add(page);
-    previous = page;
+void PageSpacing::AddSegment(const Vec2& from, double fromArc, const Vec2& to, double toArc, int32_t line) {
+  const double length = Length(Difference(to, from));
+  const auto between = static_cast<int>(std::min(1000.0, std::floor(length / 2.0)));
+  for (int k = 1; k <= between; ++k) {
+    const double t = static_cast<double>(k) / (between + 1);
+    Add({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, line, fromArc + (toArc - fromArc) * t);
   }
+  Add(to, line, toArc);
 }

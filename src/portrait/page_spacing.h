@@ -1,31 +1,40 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "flow/vec2.h"
 
 struct PortraitLayout;
 
-// The streamlines already on the page, as samples at most two page units apart filed in a
-// grid of 10-unit cells, so that a new line can keep its distance from them cheaply.
+// The streamlines on the page so far, as samples at most two page units apart, each with its
+// line and its arc length along that line, filed in a grid of 10-unit cells so that a growing
+// line can keep its distance from the others and from itself cheaply.
 class PageSpacing {
  public:
+  struct Sample {
+    Vec2 page;
+    int32_t line;
+    double arc;
+  };
+
   explicit PageSpacing(const PortraitLayout& layout);
 
-  // True when a sample of an earlier line lies within `distance` (at most 10) of `page`.
-  bool Crowded(const Vec2& page, double distance) const;
-  // Files a finished line given in plane coordinates.
-  void AddLine(const std::vector<Vec2>& plane, const PortraitLayout& layout);
+  // The first sample found within `distance` (at most 10) of `page`, leaving out the samples
+  // of line `line` whose arc length is within `window` of `arc`; null when there is none.
+  const Sample* Near(const Vec2& page, double distance, int32_t line, double arc, double window) const;
+  // Files the segment from `from` (filed already, at arc `fromArc`) to `to` for `line`,
+  // with samples in between so that no gap is wider than two units. Arc lengths run
+  // from `fromArc` to `toArc`.
+  void AddSegment(const Vec2& from, double fromArc, const Vec2& to, double toArc, int32_t line);
+  void Add(const Vec2& page, int32_t line, double arc);
 
  private:
   static constexpr double kCell = 10.0;
-
-  void Add(const Vec2& page);
-  long CellIndex(long column, long row) const { return row * columns_ + column; }
 
   double left_;
   double top_;
   long columns_;
   long rows_;
-  std::vector<std::vector<Vec2>> cells_;
+  std::vector<std::vector<Sample>> cells_;
 };

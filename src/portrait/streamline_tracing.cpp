@@ -20,28 +20,6 @@ bool Finite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 double Distance(const Vec2& a, const Vec2& b) { return Length(Difference(a, b)); }
 
-// Follows a line as it grows and says when it has come back to its start: within the
-// longest step so far (at least two page units), once it has been three times that far away.
-class ClosureWatch {
- public:
-  ClosureWatch(const Vec2& start, double pageUnit) : start_(start), tolerance_(2.0 * pageUnit) {}
-
-  bool Closes(const Vec2& previous, const Vec2& point) {
-    tolerance_ = std::max(tolerance_, Distance(previous, point));
-    const double away = Distance(start_, point);
-    if (!left_) {
-      left_ = away > 3.0 * tolerance_;
-      return false;
-    }
-    return away < tolerance_;
-  }
-
- private:
-  Vec2 start_;
-  double tolerance_;
-  bool left_ = false;
-};
-
 // The field reversed while it lives, the way a compilation reverses it; the document's own
 // evaluators and a fresh integrator of its kind are back afterwards.
 class ReversedField {
@@ -71,15 +49,27 @@ class ReversedField {
   std::unique_ptr<VelocityComponent> forwardY_;
 };
 
-// Grows one half of a line piece by piece with the document's current field.
+// How one half of a line ended.
+enum class HalfEnd { kOpen, kClosed };
+
+// Grows the halves of one line piece by piece with the document's current field, filing
+// what it draws in the page spacing as it goes.
 class LineGrowth {
  public:
-  LineGrowth(EffectDocument& document, const PortraitLayout& layout, const PageSpacing& spacing)
+  LineGrowth(EffectDocument& document, const PortraitLayout& layout, PageSpacing& spacing)
       : document_(document), layout_(layout), spacing_(spacing), pageUnit_(1.0 / layout.PageScale()) {}
 
-  // Extends `points` (holding the start) until the half ends; true when it closed.
-  bool Grow(std::vector<Vec2>& points, std::size_t budget, bool watchClosure) {
-    ClosureWatch watch(points.front(), pageUnit_);
+  // Starts line `line` at `start`, filing its start point.
+  void Begin(int32_t line, const Vec2& start) {
+    line_ = line;
+    spacing_.Add(layout_.ToPage(start), line_, 0.0);
+  }
+
+  // Extends `points` (holding the start) until the half ends. Arc lengths grow along the
+  // half with `sign` (+1 forwards, -1 backwards) from 0 at the start.
+  HalfEnd Grow(std::vector<Vec2>& points, std::size_t budget, double sign) {
+    double arc = 0.0;
+    Vec2 last = layout_.ToPage(points.back());
     for (;;) {
       const std::size_t pieceStart = points.size() - 1;
       document_.TraceLine(points.back(), 0);
@@ -89,21 +79,35 @@ class LineGrowth {
       for (int32_t i = 0; node != nullptr && i < piece.nodeCount; ++i, node = node->next.get()) {
         const Vec2 p{node->values[0], node->values[1]};
         if (i == 0) continue;
-        if (!Finite(p) || spacing_.Crowded(layout_.ToPage(p), kClosestApproach)) return false;
-        if (watchClosure && watch.Closes(points.back(), p)) return true;
+        if (!Finite(p)) return HalfEnd::kOpen;
+        const Vec2 page = layout_.ToPage(p);
+        const double next = arc + sign * Length(Difference(page, last));
+        const PageSpacing::Sample* near = spacing_.Near(page, kClosestApproach, line_, next, kOwnWindow);
+        if (near != nullptr) {
+          // Coming back onto its own beginning closes the line; any other meeting ends it.
+          const bool closes = near->line == line_ && std::fabs(near->arc) < kOwnWindow && sign > 0;
+          return closes ? HalfEnd::kClosed : HalfEnd::kOpen;
+        }
+        spacing_.AddSegment(last, arc, page, next, line_);
+        arc = next;
+        last = page;
         points.push_back(p);
-        if (points.size() >= budget) return false;
+        if (points.size() >= budget) return HalfEnd::kOpen;
         inside = inside && Inside(p);
       }
-      if (!inside || Stalled(points, pieceStart)) return false;
+      if (!inside || Stalled(points, pieceStart)) return HalfEnd::kOpen;
     }
   }
 
- private:
+  // Within the trace bounds (edges included).
   bool Inside(const Vec2& p) const {
     const Rect& b = document_.traceBounds;
     return p.x >= b.minX && p.x <= b.maxX && p.y >= b.minY && p.y <= b.maxY;
   }
+
+ private:
+  // Along its own arc a line may pass this near itself without meeting itself (page units).
+  static constexpr double kOwnWindow = 3.0 * kClosestApproach;
 
   bool Stalled(const std::vector<Vec2>& points, std::size_t pieceStart) const {
     for (std::size_t i = pieceStart + 1; i < points.size(); ++i) {
@@ -114,19 +118,21 @@ class LineGrowth {
 
   EffectDocument& document_;
   const PortraitLayout& layout_;
-  const PageSpacing& spacing_;
+  PageSpacing& spacing_;
   double pageUnit_;
+  int32_t line_ = 0;
 };
 
-Streamline TraceOne(EffectDocument& document, const Vec2& start, LineGrowth& growth) {
+Streamline TraceOne(EffectDocument& document, int32_t index, const Vec2& start, LineGrowth& growth) {
   Streamline line;
   line.points.push_back(start);
-  line.closed = growth.Grow(line.points, kMaxPoints, true);
+  growth.Begin(index, start);
+  line.closed = growth.Grow(line.points, kMaxPoints, 1.0) == HalfEnd::kClosed;
   if (line.closed || line.points.size() >= kMaxPoints) return line;
   std::vector<Vec2> backward{start};
   {
     ReversedField reversed(document);
-    growth.Grow(backward, kMaxPoints - line.points.size() + 1, false);
+    growth.Grow(backward, kMaxPoints - line.points.size() + 1, -1.0);
   }
   // The backward half, turned round to run with the flow, then the forward half.
   std::vector<Vec2> joined(backward.rbegin(), backward.rend() - 1);
@@ -172,9 +178,9 @@ std::vector<Streamline> TraceStreamlines(EffectDocument& document, const std::ve
   LineGrowth growth(document, layout, spacing);
   std::vector<Streamline> lines;
   for (const Vec2& start : starts) {
-    if (spacing.Crowded(layout.ToPage(start), kStartSeparation)) continue;
-    lines.push_back(TraceOne(document, start, growth));
-    spacing.AddLine(lines.back().points, layout);
+    const Vec2 page = layout.ToPage(start);
+    if (!growth.Inside(start) || spacing.Near(page, kStartSeparation, -1, 0.0, 0.0) != nullptr) continue;
+    lines.push_back(TraceOne(document, static_cast<int32_t>(lines.size()), start, growth));
   }
   return lines;
 }

@@ -55,6 +55,8 @@ CairoSurface Cover(cairo_surface_t* picture, int32_t width, int32_t height) {
   cairo_scale(cr.get(), scale, scale);
   cairo_set_source_surface(cr.get(), picture, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+  // Edge pixels repeat outwards, so that filtering at the border does not fade into black.
+  cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
   cairo_paint(cr.get());
   return frame;
 }
