@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/command_refusals.h"
 #include "support/effect_bytes.h"
 #include "support/flowtab_cli.h"
 #include "support/png_pixels.h"
@@ -154,13 +155,6 @@ TEST(PfdtoolPortrait, TheDisplacementUnderneathShowsDirectionAndCellsThatLeftThe
   EXPECT_EQ(bare.At(static_cast<int>(frame.ToPage(320, 0).x), y), 0x000000u);
 }
 
-struct PortraitFailure {
-  const char* name;
-  std::vector<std::string> args;
-  int exitCode;
-  const char* message;  // the start of standard error after "pfdtool portrait: "
-};
-
 TEST(PfdtoolPortrait, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
   TempDir dir;
   const std::string good = BuildEffectBytes(SingleVortex());
@@ -179,7 +173,7 @@ TEST(PfdtoolPortrait, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
   dir.Write("flat.pfd", BuildEffectBytes(flat));
   dir.Write("infinite.pfd", BuildEffectBytes(infinite));
   std::filesystem::create_directory(dir.File("folder.svg"));
-  const PortraitFailure failures[] = {
+  ExpectRefusals("portrait", dir, {
       {"MissingEffect", {"missing.pfd", "-o", "out.png"}, 1, "cannot open effect file 'missing.pfd'"},
       {"FolderEffect", {".", "-o", "out.png"}, 1, "cannot read effect file '.'"},
       {"CutShort", {"cut.pfd", "-o", "out.png"}, 2, "'cut.pfd' is not a complete effect file"},
@@ -193,16 +187,7 @@ TEST(PfdtoolPortrait, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
       {"UnknownLayout", {"e.pfd", "--layout", "c64", "-o", "out.png"}, 8, "--layout 'c64'"},
       {"OutputName", {"e.pfd", "-o", "out.pdf"}, 9, "'out.pdf' ends in neither .png nor .svg"},
       {"OutputFolder", {"e.pfd", "-o", "folder.svg"}, 10, "cannot write 'folder.svg'"},
-  };
-  const FolderContents before = SnapshotFolder(dir.path());
-  for (const PortraitFailure& f : failures) {
-    const ProgramRun run = Portrait(dir, f.args);
-    EXPECT_EQ(run.exitCode, f.exitCode) << f.name << ": " << run.err;
-    const std::string prefix = std::string("pfdtool portrait: ") + f.message;
-    EXPECT_EQ(run.err.substr(0, prefix.size()), prefix) << f.name;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << f.name;
-    EXPECT_TRUE(SnapshotFolder(dir.path()) == before) << f.name << " left something behind";
-  }
+  });
   // Without the displacement the accuracy does not matter.
   EXPECT_EQ(Portrait(dir, {"accuracy.pfd", "--no-displacement", "-o", "out.png"}).exitCode, 0);
 }

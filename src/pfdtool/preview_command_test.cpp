@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/command_refusals.h"
 #include "support/effect_bytes.h"
 #include "support/flowtab_cli.h"
 #include "support/gif_frames.h"
@@ -219,13 +220,6 @@ TEST(PfdtoolPreview, APngOutputHoldsTheFramesSideBySide) {
   }
 }
 
-struct PreviewFailure {
-  const char* name;
-  std::vector<std::string> args;
-  int exitCode;
-  const char* message;  // the start of standard error after "pfdtool preview: "
-};
-
 TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
   TempDir dir;
   const std::string good = BuildEffectBytes(EffectRecipe{});
@@ -237,7 +231,8 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
   dir.Write("odd.tab", std::string(1000, '\0'));
   dir.Write("text.png", "no picture");
   dir.Write("keep.gif", "an older animation");
-  const PreviewFailure failures[] = {
+  std::filesystem::create_directory(dir.File(".gif"));
+  ExpectRefusals("preview", dir, {
       {"MissingInput", {"missing.pfd", "-o", "out.gif"}, 1, "cannot open effect file 'missing.pfd'"},
       {"FolderInput", {".", "-o", "out.gif"}, 1, "cannot read effect file '.'"},
       {"MissingTable", {"missing.tab", "-o", "out.gif"}, 1, "cannot open 'missing.tab'"},
@@ -262,18 +257,7 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
       {"OutputName", {"e.pfd", "-o", "out.jpg"}, 10, "'out.jpg' ends in neither .gif nor .png"},
       {"NoFolder", {"e.pfd", "-o", "no/such/out.gif"}, 11, "cannot write 'no/such/out.gif'"},
       {"OutputIsAFolder", {"e.pfd", "-o", ".gif"}, 11, "cannot write '.gif'"},
-  };
-  std::filesystem::create_directory(dir.File(".gif"));
-  const FolderContents before = SnapshotFolder(dir.path());
-  for (const PreviewFailure& f : failures) {
-    const ProgramRun run = Preview(dir, f.args);
-    EXPECT_EQ(run.exitCode, f.exitCode) << f.name << ": " << run.err;
-    const std::string prefix = std::string("pfdtool preview: ") + f.message;
-    EXPECT_EQ(run.err.substr(0, prefix.size()), prefix) << f.name;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << f.name;
-    EXPECT_EQ(run.out, "") << f.name;
-    EXPECT_TRUE(SnapshotFolder(dir.path()) == before) << f.name << " left something behind";
-  }
+  });
   // A refused run leaves an earlier animation as it was.
   const ProgramRun refused = Preview(dir, {"cut.pfd", "-o", "keep.gif"});
   EXPECT_EQ(refused.exitCode, 2);
