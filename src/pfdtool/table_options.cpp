@@ -28,8 +28,7 @@ void AddTableOptions(CLI::App& command, TableOptionWords& words, bool withOutOfB
       ->capture_default_str();
   if (!withOutOfBounds) return;
   command.add_option("--out-of-bounds", words.outOfBounds,
-                     "Points that leave the grid: wrap around, clamp to the edge, stay in their cell, "
-                     "or map to --map-point")
+                     "Points that leave the grid: wrap, clamp, stay, or go to --map-point")
       ->type_name("wrap|clamp|stay|point")
       ->capture_default_str();
   command.add_option("--map-point", words.mapPoint, "The cell that --out-of-bounds point maps to")
