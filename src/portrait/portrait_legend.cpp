@@ -1,6 +1,7 @@
 #include "portrait/portrait_legend.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 

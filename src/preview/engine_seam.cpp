@@ -41,7 +41,29 @@ class SilencedStdout {
   int saved_ = -1;
 };
 
-bool Finite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+// How the point of a cell ended, from its end point and its (column, row) before the
+// out-of-bounds mode.
+CellStatus StatusOf(const Vec2& end, int64_t c, int64_t r, const TableLayout& layout) {
+  if (!std::isfinite(end.x) || !std::isfinite(end.y)) return CellStatus::kNotFinite;
+  const bool inside = c >= 0 && c < layout.width && r >= 0 && r < layout.height;
+  return inside ? CellStatus::kInside : CellStatus::kLeftGrid;
+}
+
+// An integrator of the document's accuracy over the reversed evaluators, given the tolerance
+// and error scale a compilation gives it; null for an accuracy that names none.
+std::unique_ptr<Integrator> MakeReverseStepper(const EffectDocument& document, ReverseVelocityX& x,
+                                               ReverseVelocityY& y) {
+  std::unique_ptr<Integrator> stepper = MakeIntegrator(document.accuracy, 2);
+  if (!stepper) return stepper;
+  stepper->BindVariable(0, &x);
+  stepper->BindVariable(1, &y);
+  if (document.accuracy == INTEGRATOR_ADAPTIVE_RK4) {
+    const Rect& d = document.domain;
+    const double scale[2] = {d.maxX - d.minX, d.maxY - d.minY};
+    static_cast<AdaptiveRK4Integrator*>(stepper.get())->SetTolerance(document.tolerance, scale);
+  }
+  return stepper;
+}
 
 }  // namespace
 
@@ -57,9 +79,9 @@ std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
                           request.outOfBounds, request.mapX, request.mapY, request.blend);
   }
   const bool closed = std::fclose(memory) == 0;
-  std::optional<std::vector<uint8_t>> bytes;
-  if (closed) bytes.emplace(data, data + size);
+  std::vector<uint8_t> bytes(data, data + (closed ? size : 0));
   std::free(data);
+  if (!closed) return std::nullopt;
   return bytes;
 }
 
@@ -69,21 +91,11 @@ CellGrid CompileCellGrid(EffectDocument& document, const TableRequest& request) 
   Vec2 state;
   ReverseVelocityX reverseX;
   ReverseVelocityY reverseY;
-  for (VelocityComponent* component : {static_cast<VelocityComponent*>(&reverseX), static_cast<VelocityComponent*>(&reverseY)}) {
+  for (VelocityComponent* component : std::initializer_list<VelocityComponent*>{&reverseX, &reverseY}) {
     component->BindPoint(&state);
     component->BindElements(&document.elements());
   }
-  std::unique_ptr<Integrator> stepper = MakeIntegrator(document.accuracy, 2);
-  const bool adaptive = stepper && document.accuracy == INTEGRATOR_ADAPTIVE_RK4;
-  if (stepper) {
-    stepper->BindVariable(0, &reverseX);
-    stepper->BindVariable(1, &reverseY);
-  }
-  if (adaptive) {
-    const Rect& d = document.domain;
-    const double scale[2] = {d.maxX - d.minX, d.maxY - d.minY};
-    static_cast<AdaptiveRK4Integrator*>(stepper.get())->SetTolerance(document.tolerance, scale);
-  }
+  std::unique_ptr<Integrator> stepper = MakeReverseStepper(document, reverseX, reverseY);
 
   const TableLayout layout = TableLayout::For(request.format, request.tableWidth, request.tableHeight, 0);
   const CellMapping mapping{request.outOfBounds, layout.width, layout.height, request.mapX, request.mapY};
@@ -102,9 +114,7 @@ CellGrid CompileCellGrid(EffectDocument& document, const TableRequest& request) 
       for (int64_t s = 0; stepper && s < stepsPerCell; ++s) stepper->Step();
       int64_t c = TruncateToCell((state.x - domain.minX) / dx);
       int64_t r = TruncateToCell((domain.maxY - state.y) / dy);
-      CellStatus status = !Finite(state) ? CellStatus::kNotFinite
-                          : c >= 0 && c < layout.width && r >= 0 && r < layout.height ? CellStatus::kInside
-                                                                                      : CellStatus::kLeftGrid;
+      const CellStatus status = StatusOf(state, c, r, layout);
       mapping.Apply(c, r, i, j);
       grid.cells.push_back({static_cast<int32_t>(c), static_cast<int32_t>(r), status});
     }
