@@ -10,12 +10,16 @@ constexpr GifByteType kLoopForever[3] = {1, 0, 0};
 }  // namespace
 
 GifAnimation::~GifAnimation() {
+  // Abandoned before Finish: release giflib's state, but write nothing more to a stream that
+  // its owner may have closed already.
+  out_ = nullptr;
   int error = 0;
   if (gif_ != nullptr) EGifCloseFile(gif_, &error);
 }
 
 int GifAnimation::Write(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* self = static_cast<GifAnimation*>(gif->UserData);
+  if (self->out_ == nullptr) return length;
   const auto size = static_cast<std::size_t>(length);
   const std::size_t written = std::fwrite(bytes, 1, size, self->out_);
   if (written != size) self->failed_ = true;

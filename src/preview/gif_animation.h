@@ -16,6 +16,7 @@
 class GifAnimation : public FrameSink {
  public:
   GifAnimation() = default;
+  // Without Finish, the file is left unended and nothing more is written.
   ~GifAnimation() override;
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;

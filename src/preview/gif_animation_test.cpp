@@ -74,10 +74,31 @@ TEST(GifAnimation, AFailedWriteIsReported) {
   std::setvbuf(full, nullptr, _IONBF, 0);
   GifAnimation gif;
   std::vector<uint8_t> frame(16, 3);
-  const bool begun = gif.Begin(full, 4, 4, Greys(), 3);
-  const bool added = gif.AddFrame(frame.data());
-  EXPECT_FALSE(begun && added && gif.Finish());
+  EXPECT_FALSE(gif.Begin(full, 4, 4, Greys(), 3));
+  EXPECT_FALSE(gif.AddFrame(frame.data()));
+  EXPECT_FALSE(gif.Finish());
   std::fclose(full);
+}
+
+// An animation given up before Finish (a frame that could not be made, say) leaves the stream
+// alone when it goes, even once the stream is closed.
+TEST(GifAnimation, AnAbandonedAnimationWritesNothingMore) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&data, &size);
+  std::size_t written = 0;
+  {
+    GifAnimation gif;
+    std::vector<uint8_t> frame(16, 3);
+    ASSERT_TRUE(gif.Begin(out, 4, 4, Greys(), 3));
+    ASSERT_TRUE(gif.AddFrame(frame.data()));
+    std::fflush(out);
+    written = size;
+  }
+  std::fflush(out);
+  EXPECT_EQ(size, written);
+  std::fclose(out);
+  std::free(data);
 }
 
 }  // namespace
