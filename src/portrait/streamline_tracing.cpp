@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "document/effect_document.h"
 #include "portrait/page_spacing.h"
 #include "portrait/portrait_layout.h"
+#include "portrait/reversed_field.h"
 
 namespace {
 
@@ -19,35 +19,6 @@ constexpr double kClosestApproach = 4.0;
 bool Finite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 double Distance(const Vec2& a, const Vec2& b) { return Length(Difference(a, b)); }
-
-// The field reversed while it lives, the way a compilation reverses it; the document's own
-// evaluators and a fresh integrator of its kind are back afterwards.
-class ReversedField {
- public:
-  explicit ReversedField(EffectDocument& document) : document_(document) {
-    forwardX_ = std::move(document.velocityX);
-    forwardY_ = std::move(document.velocityY);
-    document.velocityX = std::make_unique<ReverseVelocityX>();
-    document.velocityY = std::make_unique<ReverseVelocityY>();
-    for (VelocityComponent* component : {document.velocityX.get(), document.velocityY.get()}) {
-      component->BindPoint(&document.point);
-      component->BindElements(&document.elements());
-    }
-    document.SetIntegratorKind(document.integratorKind);
-  }
-  ~ReversedField() {
-    document_.velocityX = std::move(forwardX_);
-    document_.velocityY = std::move(forwardY_);
-    document_.SetIntegratorKind(document_.integratorKind);
-  }
-  ReversedField(const ReversedField&) = delete;
-  ReversedField& operator=(const ReversedField&) = delete;
-
- private:
-  EffectDocument& document_;
-  std::unique_ptr<VelocityComponent> forwardX_;
-  std::unique_ptr<VelocityComponent> forwardY_;
-};
 
 // How one half of a line ended.
 enum class HalfEnd { kOpen, kClosed };
