@@ -8,3 +8,5 @@ void AddTraceCommand(CLI::App& app, int& exitCode);
 void AddDumpCommand(CLI::App& app, int& exitCode);
 void AddBuildCommand(CLI::App& app, int& exitCode);
 void AddSchemaCommand(CLI::App& app, int& exitCode);
+void AddPreviewCommand(CLI::App& app, int& exitCode);
+void AddPortraitCommand(CLI::App& app, int& exitCode);

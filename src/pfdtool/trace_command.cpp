@@ -16,6 +16,7 @@
 
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/effect_input.h"
 
 namespace {
 
@@ -105,23 +106,11 @@ int ParseStartPoints(const std::vector<std::string>& words, bool separatorSeen,
 
 // Loads the effect and checks that it is complete and can step.
 int LoadEffect(const std::string& path, EffectDocument& document) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (!stream) {
-    ReportError("cannot open effect file '" + path + "': " + std::strerror(errno));
-    return TRACE_CANNOT_OPEN;
-  }
-  errno = 0;
-  document.Load(stream);
-  const bool readFailed = std::ferror(stream) != 0;
-  const int readError = errno;
-  std::fclose(stream);
-  if (readFailed) {
-    ReportError("cannot read effect file '" + path + "': " + std::strerror(readError));
-    return TRACE_CANNOT_OPEN;
-  }
-  if (!document.IsComplete()) {
-    ReportError("'" + path + "' is not a complete effect file: " + document.LastLoad().Describe());
-    return TRACE_INCOMPLETE_EFFECT;
+  std::string error;
+  switch (ReadEffectInput(path, document, error)) {
+    case EffectInput::kUnreadable: ReportError(error); return TRACE_CANNOT_OPEN;
+    case EffectInput::kIncomplete: ReportError(error); return TRACE_INCOMPLETE_EFFECT;
+    case EffectInput::kLoaded: break;
   }
   if (!document.GetIntegrator()) {
     ReportError("'" + path + "' names integrator kind " +

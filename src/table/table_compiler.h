@@ -21,7 +21,8 @@ struct CompileSettings {
   double tolerance = 1e-5;
 };
 
-// The table asked for: layout, grid size (Linux/Mac only), header name, out-of-bounds handling.
+// The table asked for: layout, grid size (Linux/Mac only), header name, out-of-bounds handling
+// and blend, with flowtab's defaults.
 struct TableRequest {
   int32_t tableWidth = 320;
   int32_t tableHeight = 204;
@@ -30,7 +31,7 @@ struct TableRequest {
   OutOfBoundsMode outOfBounds = OOB_WRAP;
   int32_t mapX = 0;
   int32_t mapY = 0;
-  int32_t blend = 0;
+  int32_t blend = 12;
 };
 
 // Writes the translation table of `elements` to `out`, row by row, printing progress on standard

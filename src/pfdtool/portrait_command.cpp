@@ -1,0 +1,158 @@
+// pfdtool portrait EFFECT.pfd -o OUT.png|OUT.svg: the effect's field as a picture, with
+// streamlines, element glyphs and the compiled table's displacement underneath.
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "document/effect_document.h"
+#include "pfdtool/commands.h"
+#include "pfdtool/effect_input.h"
+#include "pfdtool/option_words.h"
+#include "pfdtool/replaced_file.h"
+#include "pfdtool/table_options.h"
+#include "portrait/portrait_painter.h"
+
+namespace {
+
+enum PortraitExit : int {
+  PORTRAIT_OK = 0,
+  PORTRAIT_UNREADABLE_EFFECT = 1,
+  PORTRAIT_INCOMPLETE_EFFECT = 2,
+  PORTRAIT_NO_INTEGRATOR = 3,
+  PORTRAIT_BAD_RECTANGLE = 4,
+  PORTRAIT_BAD_LINES = 5,
+  PORTRAIT_BAD_WIDTH = 6,
+  PORTRAIT_BAD_SIZE = 7,
+  PORTRAIT_BAD_LAYOUT = 8,
+  PORTRAIT_BAD_OUTPUT_NAME = 9,
+  PORTRAIT_CANNOT_WRITE = 10,
+};
+
+constexpr const char* kPortraitFooter =
+    "The frame shows the effect's table rectangle, x to the right and y upwards. Streamlines\n"
+    "of the forward field, traced with the effect's own integrator and time step, start from\n"
+    "an N x N grid over the rectangle and from N points around every element; each ends\n"
+    "where it leaves the rectangle, stalls or closes, and carries an arrow along the flow.\n"
+    "Each element is a glyph at its place (uniform flow, source, sink, doublet, vortex with\n"
+    "its sense of turning); a modulated element has faint rings at its envelope's scale.\n"
+    "Underneath, the table compiled with --layout and --size shows per cell where its colour\n"
+    "moves in one frame: hue for the direction, brightness for the distance; cells whose\n"
+    "point left the grid or ended on a number that is not finite are grey.\n"
+    "The output is replaced only once it is complete.\n"
+    "\n"
+    "Exit codes: 0 written; 1 EFFECT cannot be opened or read; 2 the effect is incomplete\n"
+    "(cut short, bad version word or element kind); 3 its integrator kind, or (with the\n"
+    "displacement) its accuracy, names no integrator (0 to 3); 4 its table rectangle is not\n"
+    "finite or has no width or height; 5 --lines is not 0 to 100; 6 --width is not 320 to\n"
+    "4000; 7 --size is not WxH with sides 1 to 65535; 8 --layout refused; 9 OUT ends in\n"
+    "neither .png nor .svg; 10 OUT cannot be written. Errors are one line on standard error;\n"
+    "codes from 100 up are command-line errors reported by the argument parser.";
+
+struct PortraitArguments {
+  std::string effectPath;
+  std::string outputPath;
+  std::string lines = "12";
+  std::string width = "800";
+  bool noDisplacement = false;
+  TableOptionWords table;
+};
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "pfdtool portrait: %s\n", message.c_str());
+  return code;
+}
+
+int Plan(const PortraitArguments& arguments, PortraitSettings& settings, PortraitFormat& format) {
+  std::optional<int64_t> lines = ParseWholeNumber(arguments.lines, 0, 100);
+  if (!lines) return Fail(PORTRAIT_BAD_LINES, "--lines '" + arguments.lines + "' is not a whole number from 0 to 100");
+  std::optional<int64_t> width = ParseWholeNumber(arguments.width, 320, 4000);
+  if (!width) return Fail(PORTRAIT_BAD_WIDTH, "--width '" + arguments.width + "' is not a whole number from 320 to 4000");
+  std::string error;
+  switch (ResolveTableOptions(arguments.table, settings.table, error)) {
+    case TableOptionFault::kSize: return Fail(PORTRAIT_BAD_SIZE, error);
+    case TableOptionFault::kOther: return Fail(PORTRAIT_BAD_LAYOUT, error);
+    case TableOptionFault::kNone: break;
+  }
+  if (HasExtension(arguments.outputPath, ".png")) {
+    format = PortraitFormat::kPng;
+  } else if (HasExtension(arguments.outputPath, ".svg")) {
+    format = PortraitFormat::kSvg;
+  } else {
+    return Fail(PORTRAIT_BAD_OUTPUT_NAME, "'" + arguments.outputPath + "' ends in neither .png nor .svg");
+  }
+  settings.lines = static_cast<int32_t>(*lines);
+  settings.frameWidth = static_cast<int32_t>(*width);
+  settings.displacement = !arguments.noDisplacement;
+  return PORTRAIT_OK;
+}
+
+bool Drawable(const Rect& d) {
+  return std::isfinite(d.minX) && std::isfinite(d.maxX) && std::isfinite(d.minY) && std::isfinite(d.maxY) &&
+         std::isfinite(d.maxX - d.minX) && std::isfinite(d.maxY - d.minY) && d.maxX != d.minX && d.maxY != d.minY;
+}
+
+// Loads the effect and checks that it can be drawn.
+int LoadDrawable(const std::string& path, bool displacement, EffectDocument& document) {
+  std::string error;
+  switch (ReadEffectInput(path, document, error)) {
+    case EffectInput::kUnreadable: return Fail(PORTRAIT_UNREADABLE_EFFECT, error);
+    case EffectInput::kIncomplete: return Fail(PORTRAIT_INCOMPLETE_EFFECT, error);
+    case EffectInput::kLoaded: break;
+  }
+  if (!document.GetIntegrator()) {
+    return Fail(PORTRAIT_NO_INTEGRATOR, "'" + path + "' names integrator kind " +
+                                            std::to_string(document.GetIntegratorKind()) + ", which does not exist (0 to 3)");
+  }
+  if (displacement && (document.accuracy < INTEGRATOR_EULER || document.accuracy > INTEGRATOR_ADAPTIVE_RK4)) {
+    return Fail(PORTRAIT_NO_INTEGRATOR, "'" + path + "' has accuracy " + std::to_string(document.accuracy) +
+                                            ", which names no integrator (0 to 3)");
+  }
+  if (!Drawable(document.domain)) {
+    return Fail(PORTRAIT_BAD_RECTANGLE, "'" + path + "' has a table rectangle that is not finite or has no width or height");
+  }
+  return PORTRAIT_OK;
+}
+
+int RunPortrait(const PortraitArguments& arguments) {
+  PortraitSettings settings;
+  PortraitFormat format = PortraitFormat::kPng;
+  if (int code = Plan(arguments, settings, format)) return code;
+  auto document = std::make_unique<EffectDocument>();
+  if (int code = LoadDrawable(arguments.effectPath, settings.displacement, *document)) return code;
+  auto write = [&](std::FILE* out) { return WritePortrait(*document, settings, format, out); };
+  if (!WriteReplacingFile(arguments.outputPath, write)) {
+    return Fail(PORTRAIT_CANNOT_WRITE, "cannot write '" + arguments.outputPath + "'");
+  }
+  return PORTRAIT_OK;
+}
+
+}  // namespace
+
+void AddPortraitCommand(CLI::App& app, int& exitCode) {
+  auto arguments = std::make_shared<PortraitArguments>();
+  CLI::App* command = app.add_subcommand("portrait", "Draw an effect's field as a picture (PNG or SVG)");
+  command->add_option("effect", arguments->effectPath, "The effect file (.pfd) to draw")->type_name("EFFECT.pfd")->required();
+  command->add_option("-o,--output", arguments->outputPath, "The picture to write, .png or .svg")
+      ->type_name("OUT.png|OUT.svg")
+      ->required();
+  command->add_option("--lines", arguments->lines, "Streamlines: an N x N grid, and N around each element")
+      ->type_name("N")
+      ->capture_default_str();
+  command->add_option("--width", arguments->width, "Width of the frame in pixels, 320 to 4000")
+      ->type_name("PX")
+      ->capture_default_str();
+  command->add_flag("--no-displacement", arguments->noDisplacement, "Leave out the compiled table's displacement");
+  AddTableOptions(*command, arguments->table, false);
+  command->footer(kPortraitFooter);
+  command->callback([arguments, &exitCode] {
+    try {
+      exitCode = RunPortrait(*arguments);
+    } catch (const std::bad_alloc&) {
+      exitCode = Fail(PORTRAIT_CANNOT_WRITE, "not enough memory for the portrait");
+    }
+  });
+}

@@ -1,0 +1,195 @@
+// pfdtool portrait as a designer runs it: a single vortex seen in the SVG's geometry and in
+// the PNG's pixels, the displacement underneath, and every refusal.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/command_refusals.h"
+#include "support/effect_bytes.h"
+#include "support/flowtab_cli.h"
+#include "support/png_pixels.h"
+#include "support/run_program.h"
+#include "support/svg_paths.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+const char* const kGlyphFill = "fill:rgb(100%,82%,0%)";
+const char* const kStreamline = "stroke:rgb(100%,100%,100%);stroke-opacity:1";
+const char* const kFrameOutline = "stroke:rgb(60%,60%,60%)";
+
+ProgramRun Portrait(const TempDir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), "portrait");
+  return RunProgram(PFDTOOL_BINARY, args, dir.path());
+}
+
+// One vortex away from the middle of the default 640 x 480 rectangle, traced with RK4.
+EffectRecipe SingleVortex() {
+  EffectRecipe recipe;
+  recipe.integratorKind = 2;
+  recipe.timeStep = 1.0;
+  ElementRecipe vortex;
+  vortex.x = 200;
+  vortex.y = 300;
+  vortex.strength = 3000;
+  recipe.lists[3].push_back(vortex);
+  recipe.texts = {"An author", "One vortex", "", ""};
+  return recipe;
+}
+
+// The frame that shows the rectangle, found from its outline (drawn half a unit outside it).
+struct Frame {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  SvgPoint ToPage(double x, double y) const {
+    return {left + x / 640.0 * (right - left), top + (480.0 - y) / 480.0 * (bottom - top)};
+  }
+};
+
+Frame FindFrame(const std::vector<SvgPath>& paths) {
+  Frame frame;
+  for (const SvgPath& path : paths) {
+    if (!path.Has(kFrameOutline)) continue;
+    auto [minX, maxX] = std::minmax_element(path.points.begin(), path.points.end(),
+                                            [](const SvgPoint& a, const SvgPoint& b) { return a.x < b.x; });
+    auto [minY, maxY] = std::minmax_element(path.points.begin(), path.points.end(),
+                                            [](const SvgPoint& a, const SvgPoint& b) { return a.y < b.y; });
+    frame = {minX->x + 0.5, minY->y + 0.5, maxX->x - 0.5, maxY->y - 0.5};
+  }
+  return frame;
+}
+
+TEST(PfdtoolPortrait, TheSvgOfASingleVortexHasClosedStreamlinesAroundItAndItsGlyphAtItsPlace) {
+  TempDir dir;
+  dir.Write("vortex.pfd", BuildEffectBytes(SingleVortex()));
+  const ProgramRun run = Portrait(dir, {"vortex.pfd", "-o", "vortex.svg"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  const std::vector<SvgPath> paths = ReadSvgPaths(ReadFileBytes(dir.File("vortex.svg")));
+  const Frame frame = FindFrame(paths);
+  ASSERT_GT(frame.right - frame.left, 700.0);
+  EXPECT_NEAR((frame.bottom - frame.top) / (frame.right - frame.left), 0.75, 0.01);
+  const SvgPoint centre = frame.ToPage(200, 300);
+
+  int around = 0;
+  for (const SvgPath& path : paths) {
+    if (path.Has(kStreamline) && path.closed && WindingNumber(path.points, centre.x, centre.y) != 0) ++around;
+  }
+  EXPECT_GE(around, 3) << "closed streamlines around the vortex";
+
+  // The glyph's centre mark: the filled disc whose points lie evenly about the vortex.
+  bool marked = false;
+  for (const SvgPath& path : paths) {
+    if (!path.Has(kGlyphFill) || path.inClipPath) continue;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const SvgPoint& p : path.points) {
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    if (maxX - minX < 10 && std::fabs((minX + maxX) / 2 - centre.x) < 0.01 && std::fabs((minY + maxY) / 2 - centre.y) < 0.01) {
+      marked = true;
+    }
+  }
+  EXPECT_TRUE(marked) << "a glyph centred on (" << centre.x << ", " << centre.y << ")";
+}
+
+TEST(PfdtoolPortrait, ThePngOfASingleVortexShowsTheGlyphAtItsPlaceAndRingsRoundIt) {
+  TempDir dir;
+  dir.Write("vortex.pfd", BuildEffectBytes(SingleVortex()));
+  ASSERT_EQ(Portrait(dir, {"vortex.pfd", "-o", "vortex.svg", "--no-displacement"}).exitCode, 0);
+  const ProgramRun run = Portrait(dir, {"vortex.pfd", "-o", "vortex.png", "--no-displacement"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Frame frame = FindFrame(ReadSvgPaths(ReadFileBytes(dir.File("vortex.svg"))));
+  const PngPixels png = ReadPngPixels(dir.File("vortex.png"));
+  ASSERT_TRUE(png.ok);
+  const SvgPoint centre = frame.ToPage(200, 300);
+  const int cx = static_cast<int>(centre.x);
+  const int cy = static_cast<int>(centre.y);
+  EXPECT_EQ(png.At(cx, cy), 0xFFD100u) << "the glyph's centre mark";
+
+  // Along every one of 16 rays out from the vortex, streamlines cross at least twice within
+  // 100 pixels (beyond the glyph); away from lines the frame is black.
+  for (int ray = 0; ray < 16; ++ray) {
+    int crossings = 0;
+    bool onLine = false;
+    for (double r = 25; r < 100; r += 0.5) {
+      const int x = static_cast<int>(std::lround(cx + r * std::cos(ray * kPi / 8)));
+      const int y = static_cast<int>(std::lround(cy + r * std::sin(ray * kPi / 8)));
+      const bool white = (png.At(x, y) & 0xFF) > 0xC0 && (png.At(x, y) >> 16) > 0xC0;
+      if (white && !onLine) ++crossings;
+      onLine = white;
+    }
+    EXPECT_GE(crossings, 2) << "ray " << ray;
+  }
+}
+
+// Without streamlines only the moves show: a stream to the right is red everywhere, apart
+// from the cells at the left edge, whose points came from outside the grid.
+TEST(PfdtoolPortrait, TheDisplacementUnderneathShowsDirectionAndCellsThatLeftTheGrid) {
+  TempDir dir;
+  EffectRecipe recipe;
+  recipe.accuracy = 0;
+  recipe.timeStep = 1.0;
+  recipe.steps = 4;
+  ElementRecipe stream;
+  stream.strength = 4.0;  // 20 units, 10 DOS cells a frame
+  stream.x = -500;
+  recipe.lists[0].push_back(stream);
+  dir.Write("stream.pfd", BuildEffectBytes(recipe));
+  ASSERT_EQ(Portrait(dir, {"stream.pfd", "-o", "s.svg", "--lines", "0"}).exitCode, 0);
+  ASSERT_EQ(Portrait(dir, {"stream.pfd", "-o", "s.png", "--lines", "0"}).exitCode, 0);
+  const Frame frame = FindFrame(ReadSvgPaths(ReadFileBytes(dir.File("s.svg"))));
+  const PngPixels png = ReadPngPixels(dir.File("s.png"));
+  ASSERT_TRUE(png.ok);
+  const int y = static_cast<int>((frame.top + frame.bottom) / 2);
+  EXPECT_EQ(png.At(static_cast<int>(frame.left) + 2, y), 0x808080u) << "left the grid";
+  EXPECT_EQ(png.At(static_cast<int>(frame.ToPage(60, 0).x), y), 0xFF0000u) << "moves right, full length";
+  EXPECT_EQ(png.At(static_cast<int>(frame.right) - 2, y), 0xFF0000u);
+
+  ASSERT_EQ(Portrait(dir, {"stream.pfd", "-o", "bare.png", "--lines", "0", "--no-displacement"}).exitCode, 0);
+  const PngPixels bare = ReadPngPixels(dir.File("bare.png"));
+  EXPECT_EQ(bare.At(static_cast<int>(frame.ToPage(320, 0).x), y), 0x000000u);
+}
+
+TEST(PfdtoolPortrait, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
+  TempDir dir;
+  const std::string good = BuildEffectBytes(SingleVortex());
+  EffectRecipe noTracer = SingleVortex();
+  noTracer.integratorKind = 9;
+  EffectRecipe noAccuracy = SingleVortex();
+  noAccuracy.accuracy = -1;
+  EffectRecipe flat = SingleVortex();
+  flat.domain = {0, 640, 100, 100};
+  EffectRecipe infinite = SingleVortex();
+  infinite.domain = {0, INFINITY, 0, 480};
+  dir.Write("e.pfd", good);
+  dir.Write("cut.pfd", good.substr(0, 100));
+  dir.Write("tracer.pfd", BuildEffectBytes(noTracer));
+  dir.Write("accuracy.pfd", BuildEffectBytes(noAccuracy));
+  dir.Write("flat.pfd", BuildEffectBytes(flat));
+  dir.Write("infinite.pfd", BuildEffectBytes(infinite));
+  std::filesystem::create_directory(dir.File("folder.svg"));
+  ExpectRefusals("portrait", dir, {
+      {"MissingEffect", {"missing.pfd", "-o", "out.png"}, 1, "cannot open effect file 'missing.pfd'"},
+      {"FolderEffect", {".", "-o", "out.png"}, 1, "cannot read effect file '.'"},
+      {"CutShort", {"cut.pfd", "-o", "out.png"}, 2, "'cut.pfd' is not a complete effect file"},
+      {"NoTracer", {"tracer.pfd", "-o", "out.png"}, 3, "'tracer.pfd' names integrator kind 9"},
+      {"NoAccuracy", {"accuracy.pfd", "-o", "out.png"}, 3, "'accuracy.pfd' has accuracy -1"},
+      {"FlatRectangle", {"flat.pfd", "-o", "out.png"}, 4, "'flat.pfd' has a table rectangle that is not finite"},
+      {"InfiniteRectangle", {"infinite.pfd", "-o", "out.png"}, 4, "'infinite.pfd' has a table rectangle"},
+      {"TooManyLines", {"e.pfd", "--lines", "101", "-o", "out.png"}, 5, "--lines '101' is not a whole number from 0 to 100"},
+      {"NarrowWidth", {"e.pfd", "--width", "319", "-o", "out.png"}, 6, "--width '319' is not a whole number from 320 to 4000"},
+      {"SizeAbove65535", {"e.pfd", "--layout", "linux", "--size", "70000x2", "-o", "out.png"}, 7, "--size '70000x2'"},
+      {"UnknownLayout", {"e.pfd", "--layout", "c64", "-o", "out.png"}, 8, "--layout 'c64'"},
+      {"OutputName", {"e.pfd", "-o", "out.pdf"}, 9, "'out.pdf' ends in neither .png nor .svg"},
+      {"OutputFolder", {"e.pfd", "-o", "folder.svg"}, 10, "cannot write 'folder.svg'"},
+  });
+  // Without the displacement the accuracy does not matter.
+  EXPECT_EQ(Portrait(dir, {"accuracy.pfd", "--no-displacement", "-o", "out.png"}).exitCode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// pfdtool preview INPUT -o OUT.gif: what the visualiser's screen does with a table, as an
+// animated GIF (or, for OUT.png, the frames side by side in one picture). INPUT is a table
+// file or an effect, compiled in memory as flowtab would compile it.
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/effect_document.h"
+#include "pfdtool/commands.h"
+#include "pfdtool/effect_input.h"
+#include "pfdtool/option_words.h"
+#include "pfdtool/replaced_file.h"
+#include "pfdtool/table_options.h"
+#include "preview/animation.h"
+#include "preview/cover_picture.h"
+#include "preview/engine_seam.h"
+#include "preview/frame_sheet.h"
+#include "preview/gif_animation.h"
+#include "preview/test_picture.h"
+#include "preview/translation_table.h"
+
+namespace {
+
+enum PreviewExit : int {
+  PREVIEW_OK = 0,
+  PREVIEW_UNREADABLE_INPUT = 1,
+  PREVIEW_INCOMPLETE_EFFECT = 2,
+  PREVIEW_NO_INTEGRATOR = 3,
+  PREVIEW_NOT_A_TABLE = 4,
+  PREVIEW_BAD_PICTURE = 5,
+  PREVIEW_BAD_FRAMES = 6,
+  PREVIEW_BAD_FPS = 7,
+  PREVIEW_BAD_SIZE = 8,
+  PREVIEW_BAD_TABLE_OPTION = 9,
+  PREVIEW_BAD_OUTPUT_NAME = 10,
+  PREVIEW_CANNOT_WRITE = 11,
+};
+
+constexpr int64_t kMaxFrames = 10000;
+
+constexpr const char* kPreviewFooter =
+    "INPUT is a table when its name ends in .tab: DOS (130560 bytes), Winamp (1228800 bytes)\n"
+    "or Linux/Macintosh (an \"HDKB\" header and the cells it announces). Any other INPUT is an\n"
+    "effect, compiled in memory exactly as flowtab compiles it with the same layout, size and\n"
+    "out-of-bounds options (ignored for a table; --size counts for linux only, --map-point\n"
+    "for point only) and the effect's own integration settings.\n"
+    "\n"
+    "Frame 0 is the built-in test picture (rings, a grid and white marks) or --image, scaled\n"
+    "to cover the table and reduced to 256 colours once. Each next frame gives every pixel the\n"
+    "colour of the pixel its table cell names, as the visualiser does; colours are palette\n"
+    "indices moved as they are. --feed draws a moving line into every frame, as the\n"
+    "visualiser's music display would. The GIF loops forever; each frame after the first\n"
+    "holds only the rectangle that changed, and shows for 1/FPS s rounded to 1/100 s.\n"
+    "An OUT ending in .png gets the frames side by side, four to a row, in one picture.\n"
+    "The output is replaced only once it is complete.\n"
+    "\n"
+    "Exit codes: 0 written; 1 INPUT cannot be opened or read; 2 the effect is incomplete (cut\n"
+    "short, bad version word or element kind); 3 the effect's accuracy names no integrator\n"
+    "(0 to 3); 4 the table file has no table layout's size, or a cell outside its grid;\n"
+    "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000 (or too many\n"
+    "for one .png picture); 7 --fps is not 0.01 to 100; 8 --size is not WxH with sides 1 to\n"
+    "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in neither .gif\n"
+    "nor .png; 11 OUT cannot be written. Errors are one line on standard error; codes from\n"
+    "100 up are command-line errors reported by the argument parser.";
+
+struct PreviewArguments {
+  std::string inputPath;
+  std::string outputPath;
+  std::string imagePath;
+  std::string frames = "60";
+  std::string fps = "30";
+  bool feed = false;
+  TableOptionWords table;
+};
+
+struct PreviewPlan {
+  TableRequest request;
+  int32_t frames = 60;
+  int32_t delay = 3;  // hundredths of a second
+  bool sheet = false;
+  bool feed = false;
+};
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "pfdtool preview: %s\n", message.c_str());
+  return code;
+}
+
+// The option values, checked before any file is read.
+int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
+  std::optional<int64_t> frames = ParseWholeNumber(arguments.frames, 1, kMaxFrames);
+  if (!frames) return Fail(PREVIEW_BAD_FRAMES, "--frames '" + arguments.frames + "' is not a whole number from 1 to 10000");
+  std::optional<double> fps = ParseDecimal(arguments.fps, 0.01, 100.0);
+  if (!fps) return Fail(PREVIEW_BAD_FPS, "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
+  std::string error;
+  switch (ResolveTableOptions(arguments.table, plan.request, error)) {
+    case TableOptionFault::kSize: return Fail(PREVIEW_BAD_SIZE, error);
+    case TableOptionFault::kOther: return Fail(PREVIEW_BAD_TABLE_OPTION, error);
+    case TableOptionFault::kNone: break;
+  }
+  plan.sheet = HasExtension(arguments.outputPath, ".png");
+  if (!plan.sheet && !HasExtension(arguments.outputPath, ".gif")) {
+    return Fail(PREVIEW_BAD_OUTPUT_NAME, "'" + arguments.outputPath + "' ends in neither .gif nor .png");
+  }
+  plan.frames = static_cast<int32_t>(*frames);
+  plan.feed = arguments.feed;
+  plan.delay = static_cast<int32_t>(std::lround(100.0 / *fps));
+  return PREVIEW_OK;
+}
+
+int ReadTableFile(const std::string& path, std::optional<TranslationTable>& table) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot open '" + path + "'");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  if (stream.bad()) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot read '" + path + "'");
+  std::string error;
+  table = ReadTranslationTable(bytes, error);
+  if (!table) return Fail(PREVIEW_NOT_A_TABLE, "'" + path + "' " + error);
+  return PREVIEW_OK;
+}
+
+int CompileEffect(const std::string& path, const TableRequest& request, std::optional<TranslationTable>& table) {
+  auto document = std::make_unique<EffectDocument>();
+  std::string error;
+  switch (ReadEffectInput(path, *document, error)) {
+    case EffectInput::kUnreadable: return Fail(PREVIEW_UNREADABLE_INPUT, error);
+    case EffectInput::kIncomplete: return Fail(PREVIEW_INCOMPLETE_EFFECT, error);
+    case EffectInput::kLoaded: break;
+  }
+  if (document->accuracy < INTEGRATOR_EULER || document->accuracy > INTEGRATOR_ADAPTIVE_RK4) {
+    return Fail(PREVIEW_NO_INTEGRATOR, "'" + path + "' has accuracy " + std::to_string(document->accuracy) +
+                                           ", which names no integrator (0 to 3)");
+  }
+  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request);
+  if (bytes) table = ReadTranslationTable(*bytes, error);
+  if (!table) return Fail(PREVIEW_CANNOT_WRITE, "cannot compile '" + path + "' in memory");
+  return PREVIEW_OK;
+}
+
+int FirstFrame(const std::string& imagePath, const TranslationTable& table, std::optional<IndexedPicture>& picture) {
+  if (imagePath.empty()) {
+    picture = MakeTestPicture(table.width, table.height);
+    return PREVIEW_OK;
+  }
+  std::string error;
+  picture = LoadCoverPicture(imagePath, table.width, table.height, error);
+  return picture ? PREVIEW_OK : Fail(PREVIEW_BAD_PICTURE, error);
+}
+
+// Plays the frames into the output file.
+bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, IndexedPicture picture, std::FILE* out) {
+  const Palette palette = picture.palette;
+  if (plan.sheet) {
+    FrameSheet sheet(table.width, table.height, palette, plan.frames);
+    return Animate(table, std::move(picture), plan.frames, plan.feed, sheet) && sheet.WriteTo(out);
+  }
+  GifAnimation gif;
+  return gif.Begin(out, table.width, table.height, palette, plan.delay) &&
+         Animate(table, std::move(picture), plan.frames, plan.feed, gif) && gif.Finish();
+}
+
+int RunPreview(const PreviewArguments& arguments) {
+  PreviewPlan plan;
+  if (int code = Plan(arguments, plan)) return code;
+  std::optional<TranslationTable> table;
+  const bool isTable = HasExtension(arguments.inputPath, ".tab");
+  if (int code = isTable ? ReadTableFile(arguments.inputPath, table)
+                         : CompileEffect(arguments.inputPath, plan.request, table)) {
+    return code;
+  }
+  if (plan.sheet && !FrameSheet::Fits(table->width, table->height, plan.frames)) {
+    return Fail(PREVIEW_BAD_FRAMES, "--frames " + arguments.frames + " of " + std::to_string(table->width) + " x " +
+                                        std::to_string(table->height) + " do not fit in one .png picture");
+  }
+  std::optional<IndexedPicture> picture;
+  if (int code = FirstFrame(arguments.imagePath, *table, picture)) return code;
+  auto write = [&](std::FILE* out) { return WriteFrames(plan, *table, std::move(*picture), out); };
+  if (!WriteReplacingFile(arguments.outputPath, write)) {
+    return Fail(PREVIEW_CANNOT_WRITE, "cannot write '" + arguments.outputPath + "'");
+  }
+  return PREVIEW_OK;
+}
+
+}  // namespace
+
+void AddPreviewCommand(CLI::App& app, int& exitCode) {
+  auto arguments = std::make_shared<PreviewArguments>();
+  CLI::App* command = app.add_subcommand("preview", "Animate what a table does to the screen, as a GIF");
+  command->add_option("input", arguments->inputPath, "The effect (.pfd) or table (.tab) to preview")
+      ->type_name("INPUT")
+      ->required();
+  command->add_option("-o,--output", arguments->outputPath, "The animation to write (.gif), or all frames in one picture (.png)")
+      ->type_name("OUT.gif")
+      ->required();
+  command->add_option("--image", arguments->imagePath, "Frame 0 from this PNG picture instead of the test picture")
+      ->type_name("PICTURE.png");
+  command->add_option("--frames", arguments->frames, "Number of frames, 1 to 10000")->type_name("N")->capture_default_str();
+  command->add_option("--fps", arguments->fps, "Frames per second, 0.01 to 100")->type_name("F")->capture_default_str();
+  command->add_flag("--feed", arguments->feed, "Draw a moving line into every frame");
+  AddTableOptions(*command, arguments->table, true);
+  command->footer(kPreviewFooter);
+  command->callback([arguments, &exitCode] {
+    try {
+      exitCode = RunPreview(*arguments);
+    } catch (const std::bad_alloc&) {
+      exitCode = Fail(PREVIEW_CANNOT_WRITE, "not enough memory for the preview");
+    }
+  });
+}

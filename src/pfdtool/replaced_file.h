@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// Writes the file at `path` through the atomic output file: `write` fills the open stream,
+// and the target is replaced only when `write` returned true and everything reached it.
+// Returns false, leaving an existing target as it was, otherwise.
+bool WriteReplacingFile(const std::string& path, const std::function<bool(std::FILE*)>& write);

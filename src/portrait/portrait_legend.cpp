@@ -1,0 +1,143 @@
+#include "portrait/portrait_legend.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "flow/flow_element.h"
+#include "portrait/displacement_layer.h"
+#include "portrait/element_glyphs.h"
+#include "portrait/page_arrow.h"
+#include "portrait/portrait_text.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kLineHeight = 40.0;
+constexpr double kSwatchWidth = 40.0;
+constexpr double kTextSize = 12.0;
+constexpr double kItemGap = 18.0;
+
+// One legend entry: a swatch drawn centred on a point, then its text.
+struct LegendItem {
+  std::function<void(cairo_t*, const Vec2&)> swatch;
+  std::string text;
+};
+
+void GlyphSwatch(std::vector<LegendItem>& items, ElementKind kind, double strength, Vec2 flow, const char* text) {
+  items.push_back({[=](cairo_t* cr, const Vec2& c) { DrawGlyph(cr, kind, strength, c, flow); }, text});
+}
+
+void RingSwatch(cairo_t* cr, const Vec2& c) {
+  const double dash[2] = {6.0, 4.0};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+  cairo_set_line_width(cr, 1.5);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, c.x, c.y, 14.0, 0, 2 * kPi);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void StreamlineSwatch(cairo_t* cr, const Vec2& c) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, 1.2);
+  cairo_move_to(cr, c.x - 18, c.y + 4);
+  cairo_curve_to(cr, c.x - 6, c.y - 8, c.x + 6, c.y + 8, c.x + 18, c.y - 4);
+  cairo_stroke(cr);
+  DrawArrowHead(cr, {c.x + 2, c.y}, {0.8, -0.6}, 6.0);
+}
+
+void WheelSwatch(cairo_t* cr, const Vec2& c) {
+  const int wedges = 48;
+  for (int k = 0; k < wedges; ++k) {
+    const double a0 = 2 * kPi * k / wedges;
+    const DirectionColour colour = ColourOfDirection(a0 + kPi / wedges, 1.0);
+    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    cairo_move_to(cr, c.x, c.y);
+    cairo_arc(cr, c.x, c.y, 14.0, a0, a0 + 2 * kPi / wedges + 0.01);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+}
+
+void RampSwatch(cairo_t* cr, const Vec2& c) {
+  cairo_pattern_t* ramp = cairo_pattern_create_linear(c.x - 18, 0, c.x + 18, 0);
+  const DirectionColour full = ColourOfDirection(0.0, 1.0);
+  cairo_pattern_add_color_stop_rgb(ramp, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgb(ramp, 1, full.r, full.g, full.b);
+  cairo_set_source(cr, ramp);
+  cairo_rectangle(cr, c.x - 18, c.y - 7, 36, 14);
+  cairo_fill(cr);
+  cairo_pattern_destroy(ramp);
+}
+
+void GreySwatch(cairo_t* cr, const Vec2& c) {
+  cairo_set_source_rgb(cr, kLeftGridGrey, kLeftGridGrey, kLeftGridGrey);
+  cairo_rectangle(cr, c.x - 18, c.y - 7, 36, 14);
+  cairo_fill(cr);
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
+}
+
+std::vector<LegendItem> Items(const LegendContent& content) {
+  std::vector<LegendItem> items;
+  GlyphSwatch(items, ELEMENT_UNIFORM_FLOW, 1.0, {1.0, 0.0}, "uniform flow");
+  GlyphSwatch(items, ELEMENT_SOURCE, 1.0, {}, "source");
+  GlyphSwatch(items, ELEMENT_SOURCE, -1.0, {}, "sink");
+  GlyphSwatch(items, ELEMENT_DOUBLET, 1.0, {-1.0, 0.0}, "doublet");
+  GlyphSwatch(items, ELEMENT_VORTEX, 1.0, {0.0, 1.0}, "vortex (turning clockwise)");
+  items.push_back({RingSwatch, "envelope scale"});
+  items.push_back({StreamlineSwatch, "streamline, arrow along the flow"});
+  if (content.displacement) {
+    items.push_back({WheelSwatch, "where colour moves per frame (" + content.tableName + ")"});
+    items.push_back({RampSwatch, "how far: 0 to " + Number(content.longestMove) + " plane units"});
+    items.push_back({GreySwatch, "left the grid or not finite"});
+  }
+  return items;
+}
+
+}  // namespace
+
+double DrawLegend(cairo_t* cr, double left, double top, double width, const LegendContent& content,
+                  bool draw) {
+  cairo_save(cr);
+  UseFont(cr, kTextSize, false);
+  double x = left;
+  double y = top + kLineHeight / 2;
+  for (const LegendItem& item : Items(content)) {
+    const double itemWidth = kSwatchWidth + 6 + TextWidth(cr, item.text);
+    if (x > left && x + itemWidth > left + width) {
+      x = left;
+      y += kLineHeight;
+    }
+    if (draw) {
+      item.swatch(cr, {x + kSwatchWidth / 2, y});
+      cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+      cairo_move_to(cr, x + kSwatchWidth + 6, y + kTextSize * 0.35);
+      cairo_show_text(cr, FitText(cr, item.text, left + width - x - kSwatchWidth - 6).c_str());
+    }
+    x += itemWidth + kItemGap;
+  }
+  cairo_restore(cr);
+  return y + kLineHeight / 2 - top;
+}
+
+void DrawTitle(cairo_t* cr, double left, double baseline, double width, const std::string& author,
+               const std::string& description) {
+  std::string title = DisplayText(description);
+  const std::string by = DisplayText(author);
+  if (!by.empty()) title += title.empty() ? by : "  \u2014  " + by;
+  if (title.empty()) title = "(an effect without author or description)";
+  cairo_save(cr);
+  UseFont(cr, 15.0, true);
+  cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+  cairo_move_to(cr, left, baseline);
+  cairo_show_text(cr, FitText(cr, title, width).c_str());
+  cairo_restore(cr);
+}

@@ -1,0 +1,35 @@
+// Reversing a document's field for backward tracing, and putting it back.
+
+#include "portrait/reversed_field.h"
+
+#include <gtest/gtest.h>
+
+#include "document/effect_document.h"
+#include "support/document_io.h"
+#include "support/effect_bytes.h"
+
+namespace {
+
+TEST(ReversedField, TracesAgainstTheFlowAndPutsTheForwardFieldBack) {
+  EffectRecipe recipe;
+  recipe.integratorKind = 0;
+  recipe.timeStep = 1.0;
+  ElementRecipe stream;
+  stream.strength = 2.0;
+  recipe.lists[0].push_back(stream);
+  EffectDocument document;
+  LoadEffectBytes(document, BuildEffectBytes(recipe));
+  document.SetLineCount(1);
+  const VelocityComponent* forwardX = document.velocityX.get();
+  {
+    ReversedField reversed(document);
+    document.TraceLine({100.0, 50.0}, 0);
+    EXPECT_EQ(document.Line(0).GetValue(1, 0), 98.0) << "one Euler step against the stream";
+  }
+  EXPECT_EQ(document.velocityX.get(), forwardX);
+  EXPECT_EQ(document.GetIntegratorKind(), 0);
+  document.TraceLine({100.0, 50.0}, 0);
+  EXPECT_EQ(document.Line(0).GetValue(1, 0), 102.0) << "with the stream again";
+}
+
+}  // namespace
