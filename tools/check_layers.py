@@ -11,7 +11,7 @@ import sys
 
 LAYERS = ["base", "integrate", "flow", "trace", "table", "document"]
 # Feature folders between document and the front ends, in their own order.
-FEATURES = []
+FEATURES = ["design"]
 FRONT_ENDS = ["cli", "pfdtool"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]*"')
 
@@ -38,7 +38,7 @@ def main(root):
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
-            if match and match.group(1) in allowed("document") | set(FRONT_ENDS) and match.group(1) not in may:
+            if match and match.group(1) in set(LAYERS + FEATURES + FRONT_ENDS) and match.group(1) not in may:
                 faults.append(f"{path}:{number}: {folder}/ includes {match.group(1)}/")
     for fault in faults:
         print(fault)

@@ -7,3 +7,4 @@
 void AddTraceCommand(CLI::App& app, int& exitCode);
 void AddDumpCommand(CLI::App& app, int& exitCode);
 void AddBuildCommand(CLI::App& app, int& exitCode);
+void AddDesignCommand(CLI::App& app, int& exitCode);

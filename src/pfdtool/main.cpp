@@ -1,18 +1,20 @@
 // pfdtool: the effect designer's companion to flowtab. Subcommands trace streamlines of an
-// effect, dump an effect file as JSON and build an effect file from JSON.
+// effect, dump an effect file as JSON, build an effect file from JSON and design an effect in
+// the browser.
 
 #include <CLI/CLI.hpp>
 
 #include "pfdtool/commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"pfdtool: trace, dump and build flowtab effect files (.pfd)", "pfdtool"};
+  CLI::App app{"pfdtool: trace, dump, build and design flowtab effect files (.pfd)", "pfdtool"};
   app.require_subcommand(1);
   app.footer("Run \"pfdtool SUBCOMMAND --help\" for the arguments, output and exit codes of each.");
   int exitCode = 0;
   AddTraceCommand(app, exitCode);
   AddDumpCommand(app, exitCode);
   AddBuildCommand(app, exitCode);
+  AddDesignCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
   return exitCode;
 }
