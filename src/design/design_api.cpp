@@ -18,12 +18,16 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+ApiReply JsonReply(int status, const DesignJson& body) {
+  return ApiReply{status, kJsonType, body.dump(), {}};
+}
+
 ApiReply ErrorReply(int status, const std::string& error, const std::string& key,
                     RequestError::Scope scope) {
   DesignJson body = {{"error", error},
                      {"key", key},
                      {"scope", scope == RequestError::Scope::kEffect ? "effect" : "request"}};
-  return ApiReply{status, "application/json", body.dump(), {}};
+  return JsonReply(status, body);
 }
 
 ApiReply RequestErrorReply(const RequestError& error, int effectStatus = 422) {
@@ -57,12 +61,12 @@ ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {
                      {"savedRevision", snapshot.savedRevision},
                      {"file", {{"name", BaseName(file.path())}, {"format", file.IsJson() ? "json" : "pfd"}}},
                      {"effect", snapshot.effect}};
-  return ApiReply{200, "application/json", body.dump(), {}};
+  return JsonReply(200, body);
 }
 
 ApiReply DesignApi::StaleReply(const std::string& error, const DesignSession::Snapshot& snapshot) const {
   DesignJson body = {{"error", error}, {"key", ""}, {"scope", "request"}, {"revision", snapshot.revision}};
-  return ApiReply{409, "application/json", body.dump(), {}};
+  return JsonReply(409, body);
 }
 
 bool DesignApi::CurrentDocument(EffectDocument& document, uint64_t& revision, ApiReply& refusal) const {
@@ -103,13 +107,14 @@ ApiReply DesignApi::Trace(const std::string& body) {
     RequestFields fields(body);
     const std::vector<Vec2> starts = ReadStartPoints(fields);
     fields.Finish();
-    EffectDocument document;
-    uint64_t revision = 0;
-    ApiReply refusal;
-    if (!CurrentDocument(document, revision, refusal)) return refusal;
-    EngineGuard engine;
-    DesignJson reply = {{"revision", revision}, {"lines", TraceStreamlines(document, starts)}};
-    return ApiReply{200, "application/json", reply.dump(), {}};
+    const DesignSession::Snapshot snapshot = session_.Current();
+    const auto makeDocument = [this, &snapshot] {
+      auto document = std::make_unique<EffectDocument>();
+      codec_.FromJson(snapshot.effect, *document);
+      return document;
+    };
+    DesignJson reply = {{"revision", snapshot.revision}, {"lines", TraceStreamlines(makeDocument, starts)}};
+    return JsonReply(200, reply);
   } catch (const RequestError& error) {
     return RequestErrorReply(error);
   }
@@ -128,7 +133,7 @@ ApiReply DesignApi::Compile(const std::string& body) {
     std::string bytes;
     bool compiled = false;
     {
-      EngineGuard engine;
+      EngineGuard engine(document.elements());
       compiled = CompileTableBytes(document, request, bytes);
     }
     if (!compiled) return ErrorReply(500, "out of memory for the table", "", RequestError::Scope::kRequest);
@@ -148,12 +153,12 @@ ApiReply DesignApi::Envelope(const std::string& body) {
     if (!CurrentDocument(document, revision, refusal)) return refusal;
     DesignJson factors;
     {
-      EngineGuard engine;
+      EngineGuard engine(document.elements());
       factors = EnvelopeCurve(document, fields);
     }
     fields.Finish();
     DesignJson reply = {{"revision", revision}, {"factors", std::move(factors)}};
-    return ApiReply{200, "application/json", reply.dump(), {}};
+    return JsonReply(200, reply);
   } catch (const RequestError& error) {
     return RequestErrorReply(error);
   }

@@ -9,10 +9,15 @@
 class EffectCodec;
 class EffectDocument;
 
+// The media type of JSON answers. Naming the charset also keeps the HTTP library from
+// compressing them: on the loopback, compressing a megabyte of streamlines costs far more time
+// than sending it.
+inline constexpr const char* kJsonType = "application/json; charset=utf-8";
+
 // The answer to one API request: status, media type, body and any extra headers.
 struct ApiReply {
   int status = 200;
-  std::string contentType = "application/json";
+  std::string contentType = kJsonType;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
 };

@@ -1,11 +1,12 @@
 #include "design/engine_guard.h"
 
+#include "flow/element_set.h"
 #include "flow/random_generator.h"
 
 namespace {
 
-std::mutex& EngineMutex() {
-  static std::mutex mutex;
+std::shared_mutex& EngineMutex() {
+  static std::shared_mutex mutex;
   return mutex;
 }
 
@@ -14,4 +15,22 @@ constexpr uint32_t kFreshRandomState = 1;
 
 }  // namespace
 
-EngineGuard::EngineGuard() : lock_(EngineMutex()) { flow::SetRandomState(kFreshRandomState); }
+bool DrawsRandomNumbers(const ElementSet& elements) {
+  for (int position = 1; position <= 4; ++position) {
+    const ElementList& list = elements.List(position);
+    for (int32_t index = 0; index < list.count; ++index) {
+      const FlowElement& element = list[index];
+      if (element.modulated != 0 && element.modulation.useRandom != 0) return true;
+    }
+  }
+  return false;
+}
+
+EngineGuard::EngineGuard(const ElementSet& elements) {
+  if (DrawsRandomNumbers(elements)) {
+    exclusive_ = std::unique_lock<std::shared_mutex>(EngineMutex());
+    flow::SetRandomState(kFreshRandomState);
+  } else {
+    shared_ = std::shared_lock<std::shared_mutex>(EngineMutex());
+  }
+}

@@ -1,8 +1,11 @@
 #include "design/streamlines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
+#include "design/engine_guard.h"
 #include "design/request_fields.h"
 #include "document/effect_document.h"
 
@@ -34,6 +37,42 @@ double ReadReal(RequestFields& fields, const char* key, double value) {
   return value;
 }
 
+// At least this many lines go to each tracing thread, and at most this many threads trace.
+constexpr std::size_t kLinesPerThread = 16;
+constexpr std::size_t kMaxTraceThreads = 8;
+
+std::size_t ThreadCount() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxTraceThreads);
+}
+
+void CheckTraceable(const EffectDocument& document, std::size_t lineCount) {
+  if (document.GetIntegrator() == nullptr) {
+    throw RequestError("integratorKind", "names no integrator (kinds are 0 to 3): nothing can be traced",
+                       RequestError::Scope::kEffect);
+  }
+  const int64_t pointsPerLine = std::max<int64_t>(document.maxTracePoints, 0) + 2;
+  if (pointsPerLine * static_cast<int64_t>(lineCount) > kMaxTracePointsInAll) {
+    throw RequestError("maxTracePoints",
+                       "too many points to trace " + std::to_string(lineCount) + " lines in the designer",
+                       RequestError::Scope::kEffect);
+  }
+}
+
+// Traces share `part` of `parts` of the lines, a run of consecutive start points, in order,
+// under an engine guard of this document's own.
+DesignJson TraceShare(EffectDocument& document, const std::vector<Vec2>& starts, std::size_t part,
+                      std::size_t parts) {
+  EngineGuard engine(document.elements());
+  DesignJson lines = DesignJson::array();
+  document.SetLineCount(1);
+  const std::size_t end = starts.size() * (part + 1) / parts;
+  for (std::size_t k = starts.size() * part / parts; k < end; ++k) {
+    document.TraceLine(starts[k], 0);
+    lines.push_back(LineJson(document.Line(0)));
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::vector<Vec2> ReadStartPoints(RequestFields& fields) {
@@ -56,23 +95,22 @@ std::vector<Vec2> ReadStartPoints(RequestFields& fields) {
   return points;
 }
 
-DesignJson TraceStreamlines(EffectDocument& document, const std::vector<Vec2>& starts) {
-  if (document.GetIntegrator() == nullptr) {
-    throw RequestError("integratorKind", "names no integrator (kinds are 0 to 3): nothing can be traced",
-                       RequestError::Scope::kEffect);
+DesignJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
+                            const std::vector<Vec2>& starts) {
+  std::unique_ptr<EffectDocument> first = makeDocument();
+  CheckTraceable(*first, starts.size());
+  const std::size_t threads =
+      DrawsRandomNumbers(first->elements()) ? 1 : std::min(ThreadCount(), 1 + starts.size() / kLinesPerThread);
+  std::vector<DesignJson> parts(threads);
+  std::vector<std::thread> helpers;
+  for (std::size_t part = 1; part < threads; ++part) {
+    helpers.emplace_back([&, part] { parts[part] = TraceShare(*makeDocument(), starts, part, threads); });
   }
-  const int64_t pointsPerLine = std::max<int64_t>(document.maxTracePoints, 0) + 2;
-  if (pointsPerLine * static_cast<int64_t>(starts.size()) > kMaxTracePointsInAll) {
-    throw RequestError("maxTracePoints",
-                       "too many points to trace " + std::to_string(starts.size()) + " lines in the designer",
-                       RequestError::Scope::kEffect);
-  }
-  const auto lineCount = static_cast<int32_t>(starts.size());
-  document.SetLineCount(lineCount);
+  parts[0] = TraceShare(*first, starts, 0, threads);
+  for (std::thread& helper : helpers) helper.join();
   DesignJson lines = DesignJson::array();
-  for (int32_t k = 0; k < lineCount; ++k) {
-    document.TraceLine(starts[static_cast<std::size_t>(k)], k);
-    lines.push_back(LineJson(document.Line(k)));
+  for (DesignJson& part : parts) {
+    for (DesignJson& line : part) lines.push_back(std::move(line));
   }
   return lines;
 }

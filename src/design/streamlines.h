@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/vec2.h"
@@ -18,10 +20,13 @@ std::vector<Vec2> ReadStartPoints(RequestFields& fields);
 
 // Traces one streamline of the forward field from each start point in order, with the effect's
 // own integrator and trace settings, exactly as pfdtool trace does, and returns one flat array
-// [x0, y0, x1, y1, ...] per line; a coordinate that is not finite is null. The caller holds an
-// EngineGuard. Throws RequestError when the effect has no integrator or when the lines could
-// hold more than kMaxTracePointsInAll points.
-DesignJson TraceStreamlines(EffectDocument& document, const std::vector<Vec2>& starts);
+// [x0, y0, x1, y1, ...] per line; a coordinate that is not finite is null. `makeDocument` gives
+// a new document of the effect each time it is called: when no element draws random numbers,
+// the lines are shared out among several threads, each with a document of its own, since each
+// line then depends only on its start. Throws RequestError when the effect has no integrator or
+// when the lines could hold more than kMaxTracePointsInAll points.
+DesignJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
+                            const std::vector<Vec2>& starts);
 
 // The envelope factor of one element at `samples` points on the ray from its position in the
 // direction of increasing x, from distance 0 to `distance`: the request names "list" (0 to 3),

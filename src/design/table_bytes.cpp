@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 
 #include "design/memory_stream.h"
 #include "document/effect_document.h"
@@ -39,8 +40,11 @@ class SilencedStdout {
 }  // namespace
 
 bool CompileTableBytes(EffectDocument& document, const TableRequest& request, std::string& bytes) {
+  // Standard output is one for the process: one compile at a time silences it.
+  static std::mutex silencing;
   return WriteToMemory(
       [&document, &request](std::FILE* memory) {
+        std::lock_guard<std::mutex> lock(silencing);
         SilencedStdout silenced;
         return document.CompileTable(memory, request.tableWidth, request.tableHeight, request.format,
                                      request.tableName, request.outOfBounds, request.mapX,

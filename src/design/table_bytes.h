@@ -12,5 +12,5 @@ class EffectDocument;
 //
 // This is the one place the designer calls the table compiler: it compiles into a memory stream
 // and silences standard output around the call, which is safe because the server prints nothing
-// while it serves and computations run one at a time.
+// while it serves; compiles run one at a time.
 bool CompileTableBytes(EffectDocument& document, const TableRequest& request, std::string& bytes);
