@@ -154,7 +154,8 @@ class DesignPage:
         actions.perform()
 
     def press(self, *keys):
-        ActionChains(self.driver).send_keys_to_element(self.driver.find_element(By.ID, "field"), *keys).perform()
+        """Presses keys in whatever has the focus (without clicking anything first)."""
+        ActionChains(self.driver).send_keys(*keys).perform()
 
     def chord(self, modifiers, key):
         actions = ActionChains(self.driver)

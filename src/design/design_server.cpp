@@ -1,6 +1,7 @@
 #include "design/design_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "design/access_token.h"
 #include "design/design_api.h"
@@ -52,6 +53,12 @@ std::string DesignServer::Bind(int port) {
   http_->set_write_timeout(kTimeoutSeconds, 0);
   http_->set_keep_alive_timeout(kTimeoutSeconds);
   http_->set_default_headers(SecurityHeaders());
+  // Address reuse lets a server restart on the port it just had; port sharing, which the
+  // library would turn on too, would let a second server take half of this one's requests.
+  http_->set_socket_options([](int socket) {
+    int on = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  });
   port_ = port == 0 ? http_->bind_to_any_port(kLoopback) : (http_->bind_to_port(kLoopback, port) ? port : -1);
   if (port_ <= 0) return "cannot listen on " + std::string(kLoopback) + " port " + std::to_string(port);
   guard_ = std::make_unique<RequestGuard>(token_, port_);

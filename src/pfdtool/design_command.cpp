@@ -7,7 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -78,21 +80,28 @@ void OpenInBrowser(const std::string& address) {
   posix_spawnattr_destroy(&attributes);
 }
 
-// Serves on a thread of its own while this one waits for Ctrl-C (SIGINT) or SIGTERM, which are
-// blocked in every thread so that only the wait receives them.
-int ServeUntilStopped(DesignServer& server) {
+// Ctrl-C (SIGINT) and SIGTERM, blocked from before the address is printed and in every thread,
+// so that only the wait in ServeUntilStopped receives them.
+sigset_t BlockStopSignals() {
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  bool served = true;
-  std::thread serving([&server, &served] { served = server.Serve(); });
+  return stopSignals;
+}
+
+// Serves on a thread of its own while this one waits for one of `stopSignals`.
+int ServeUntilStopped(DesignServer& server, const sigset_t& stopSignals) {
+  std::future<bool> served = std::async(std::launch::async, [&server] { return server.Serve(); });
   int received = 0;
   sigwait(&stopSignals, &received);
-  server.Stop();
-  serving.join();
-  return served ? DESIGN_STOPPED : DESIGN_SERVER_FAILED;
+  // A stop that comes before the server has begun to listen would go unnoticed, so it is
+  // repeated until serving has ended.
+  do {
+    server.Stop();
+  } while (served.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
+  return served.get() ? DESIGN_STOPPED : DESIGN_SERVER_FAILED;
 }
 
 int RunDesign(const DesignOptions& options) {
@@ -109,10 +118,11 @@ int RunDesign(const DesignOptions& options) {
     ReportError(error);
     return DESIGN_CANNOT_LISTEN;
   }
+  const sigset_t stopSignals = BlockStopSignals();
   std::printf("%s\n", server.Address().c_str());
   std::fflush(stdout);
   if (options.open) OpenInBrowser(server.Address());
-  return ServeUntilStopped(server);
+  return ServeUntilStopped(server, stopSignals);
 }
 
 }  // namespace

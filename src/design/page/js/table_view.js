@@ -35,6 +35,8 @@ export function readTable(bytes, layout) {
 
 // A canvas of width x height pixels: each cell coloured by the direction (hue) and length
 // (brightness, square-root scale) of the way from the cell it takes its colour from to itself.
+// Brightness is full from the 95th percentile of the lengths on, so that the few cells that wrap
+// across the grid's edge do not leave the rest dark.
 export function displacementImage(table) {
   const { width, height, cells } = table;
   const canvas = document.createElement('canvas');
@@ -44,7 +46,6 @@ export function displacementImage(table) {
   const image = ctx.createImageData(width, height);
   const lengths = new Float32Array(cells.length);
   const directions = new Float32Array(cells.length);
-  let longest = 0;
   for (let k = 0; k < cells.length; k += 1) {
     const column = k % width;
     const row = (k - column) / width;
@@ -53,10 +54,11 @@ export function displacementImage(table) {
     const dy = Math.floor(from / width) - row;
     lengths[k] = Math.hypot(dx, dy);
     directions[k] = Math.atan2(dy, dx);
-    longest = Math.max(longest, lengths[k]);
   }
+  const sorted = Float32Array.from(lengths).sort();
+  const longest = sorted[Math.floor(0.95 * (sorted.length - 1))];
   for (let k = 0; k < cells.length; k += 1) {
-    const brightness = longest > 0 ? Math.sqrt(lengths[k] / longest) : 0;
+    const brightness = longest > 0 ? Math.sqrt(Math.min(1, lengths[k] / longest)) : 0;
     const [r, g, b] = hueColour(directions[k], brightness);
     image.data.set([r, g, b, 255], 4 * k);
   }
