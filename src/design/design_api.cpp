@@ -153,7 +153,8 @@ ApiReply DesignApi::Envelope(const std::string& body) {
     if (!CurrentDocument(document, revision, refusal)) return refusal;
     DesignJson factors;
     {
-      EngineGuard engine(document.elements());
+      // The curve evaluates an envelope whether or not its element is modulated.
+      EngineGuard engine(true);
       factors = EnvelopeCurve(document, fields);
     }
     fields.Finish();

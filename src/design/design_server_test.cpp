@@ -350,6 +350,30 @@ TEST_F(DesignServerTest, StreamlinesArePfdtoolTracesBitForBit) {
   }
 }
 
+TEST_F(DesignServerTest, EnvelopeCurveSamplesTheFactorAlongTheRayFromTheElement) {
+  Start("curve.json");
+  Json effect = client_->State()["effect"];
+  effect["elementLists"][3]["items"] = Json::array(
+      {{{"position", {{"x", 100.0}, {"y", 100.0}}},
+        {"modulation", {{"useLinear", 1}, {"linearScale", 0.5}, {"linearOffset", 2.0}}}},
+       {{"position", {{"x", 300.0}, {"y", 100.0}}}, {"modulation", {{"useRandom", 1}}}}});
+  ASSERT_EQ(client_->Replace(1, effect), 200);
+  httplib::Result linear =
+      client_->Send("POST", "/api/envelope", R"({"list": 3, "index": 0, "distance": 100, "samples": 5})");
+  ASSERT_TRUE(linear && linear->status == 200);
+  EXPECT_EQ(Json::parse(linear->body)["factors"], Json::parse("[2.0, 14.5, 27.0, 39.5, 52.0]"));
+  // A random term is drawn afresh for each request, from the generator's first state.
+  const std::string random = R"({"list": 3, "index": 1, "distance": 50, "samples": 20})";
+  httplib::Result first = client_->Send("POST", "/api/envelope", random);
+  httplib::Result second = client_->Send("POST", "/api/envelope", random);
+  ASSERT_TRUE(first && second && first->status == 200);
+  EXPECT_EQ(first->body, second->body);
+  httplib::Result missing = client_->Send("POST", "/api/envelope", R"({"list": 3, "index": 2})");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 400);
+  EXPECT_EQ(Json::parse(missing->body)["key"], "index");
+}
+
 TEST_F(DesignServerTest, PageAndItsScriptsAreServedWithAPolicyOfTheirOwn) {
   StartOnExample("whirlpool.pfd");
   httplib::Result page = client_->Send("GET", "/");

@@ -26,8 +26,10 @@ bool DrawsRandomNumbers(const ElementSet& elements) {
   return false;
 }
 
-EngineGuard::EngineGuard(const ElementSet& elements) {
-  if (DrawsRandomNumbers(elements)) {
+EngineGuard::EngineGuard(const ElementSet& elements) : EngineGuard(DrawsRandomNumbers(elements)) {}
+
+EngineGuard::EngineGuard(bool drawsRandomNumbers) {
+  if (drawsRandomNumbers) {
     exclusive_ = std::unique_lock<std::shared_mutex>(EngineMutex());
     flow::SetRandomState(kFreshRandomState);
   } else {

@@ -16,6 +16,8 @@ bool DrawsRandomNumbers(const ElementSet& elements);
 class EngineGuard {
  public:
   explicit EngineGuard(const ElementSet& elements);
+  // Alone when `drawsRandomNumbers` (a computation that evaluates envelopes of its own choosing).
+  explicit EngineGuard(bool drawsRandomNumbers);
 
  private:
   std::shared_lock<std::shared_mutex> shared_;
