@@ -10,3 +10,4 @@ void AddBuildCommand(CLI::App& app, int& exitCode);
 void AddSchemaCommand(CLI::App& app, int& exitCode);
 void AddPreviewCommand(CLI::App& app, int& exitCode);
 void AddPortraitCommand(CLI::App& app, int& exitCode);
+void AddDesignCommand(CLI::App& app, int& exitCode);

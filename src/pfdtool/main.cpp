@@ -1,14 +1,15 @@
 // pfdtool: the effect designer's companion to flowtab. Subcommands trace streamlines of an
 // effect, dump an effect file as JSON, build an effect file from JSON, print the schema of that
-// JSON, preview a table as an animation and draw an effect's portrait. FLOWTAB_VERSION comes
-// from the CMake project version.
+// JSON, preview a table as an animation, draw an effect's portrait and design an effect in the
+// browser. FLOWTAB_VERSION comes from the CMake project version.
 
 #include <CLI/CLI.hpp>
 
 #include "pfdtool/commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"pfdtool: trace, dump, build, preview and portray flowtab effect files (.pfd)", "pfdtool"};
+  CLI::App app{"pfdtool: trace, dump, build, preview, portray and design flowtab effect files (.pfd)",
+               "pfdtool"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "pfdtool " FLOWTAB_VERSION, "Print the version and exit");
   app.footer("Run \"pfdtool SUBCOMMAND --help\" for the arguments, output and exit codes of each.");
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   AddSchemaCommand(app, exitCode);
   AddPreviewCommand(app, exitCode);
   AddPortraitCommand(app, exitCode);
+  AddDesignCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
   return exitCode;
 }

@@ -1,0 +1,208 @@
+#include "design/design_api.h"
+
+#include <cstdio>
+
+#include "design/effect_codec.h"
+#include "design/engine_guard.h"
+#include "design/memory_stream.h"
+#include "design/request_fields.h"
+#include "design/streamlines.h"
+#include "design/table_bytes.h"
+#include "design/table_options.h"
+#include "document/effect_document.h"
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ApiReply JsonReply(int status, const DesignJson& body) {
+  return ApiReply{status, kJsonType, body.dump(), {}};
+}
+
+ApiReply ErrorReply(int status, const std::string& error, const std::string& key,
+                    RequestError::Scope scope) {
+  DesignJson body = {{"error", error},
+                     {"key", key},
+                     {"scope", scope == RequestError::Scope::kEffect ? "effect" : "request"}};
+  return JsonReply(status, body);
+}
+
+ApiReply RequestErrorReply(const RequestError& error, int effectStatus = 422) {
+  const bool aboutEffect = error.scope() == RequestError::Scope::kEffect;
+  return ErrorReply(aboutEffect ? effectStatus : 400, error.what(), error.key(), error.scope());
+}
+
+// A codec message "<key path>: <problem>" names its key path before the first ": ", when that
+// part is a path (paths hold no blanks); otherwise the message is about the effect as a whole.
+ApiReply EffectErrorReply(int status, const std::string& message) {
+  const std::size_t colon = message.find(": ");
+  const bool named = colon != std::string::npos && message.substr(0, colon).find(' ') == std::string::npos;
+  return ErrorReply(status, message, named ? message.substr(0, colon) : "", RequestError::Scope::kEffect);
+}
+
+uint64_t ReadRevision(RequestFields& fields) {
+  int64_t revision = -1;
+  fields.Integer("revision", 0, INT64_MAX, revision);
+  if (revision < 0) throw RequestError("revision", "the revision the change is based on is missing");
+  return static_cast<uint64_t>(revision);
+}
+
+}  // namespace
+
+DesignApi::DesignApi(DesignSession& session, const EffectCodec& codec)
+    : session_(session), codec_(codec) {}
+
+ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {
+  const EffectFile& file = session_.file();
+  DesignJson body = {{"revision", snapshot.revision},
+                     {"savedRevision", snapshot.savedRevision},
+                     {"file", {{"name", BaseName(file.path())}, {"format", file.IsJson() ? "json" : "pfd"}}},
+                     {"effect", snapshot.effect}};
+  return JsonReply(200, body);
+}
+
+ApiReply DesignApi::StaleReply(const std::string& error, const DesignSession::Snapshot& snapshot) const {
+  DesignJson body = {{"error", error}, {"key", ""}, {"scope", "request"}, {"revision", snapshot.revision}};
+  return JsonReply(409, body);
+}
+
+bool DesignApi::CurrentDocument(EffectDocument& document, uint64_t& revision, ApiReply& refusal) const {
+  const DesignSession::Snapshot snapshot = session_.Current();
+  revision = snapshot.revision;
+  const std::string error = codec_.FromJson(snapshot.effect, document);
+  if (error.empty()) return true;
+  refusal = EffectErrorReply(500, error);
+  return false;
+}
+
+ApiReply DesignApi::GetEffect() const { return StateReply(session_.Current()); }
+
+ApiReply DesignApi::PutEffect(const std::string& body) {
+  try {
+    RequestFields fields(body);
+    const uint64_t basedOn = ReadRevision(fields);
+    const DesignJson* effect = fields.Value("effect");
+    if (effect == nullptr) throw RequestError("effect", "the effect is missing");
+    fields.Finish();
+    DesignSession::Snapshot result;
+    std::string error;
+    switch (session_.Replace(basedOn, *effect, result, error)) {
+      case DesignSession::Outcome::kDone:
+        return StateReply(result);
+      case DesignSession::Outcome::kStale:
+        return StaleReply(error, result);
+      default:
+        return EffectErrorReply(400, error);
+    }
+  } catch (const RequestError& error) {
+    return RequestErrorReply(error);
+  }
+}
+
+ApiReply DesignApi::Trace(const std::string& body) {
+  try {
+    RequestFields fields(body);
+    const std::vector<Vec2> starts = ReadStartPoints(fields);
+    fields.Finish();
+    const DesignSession::Snapshot snapshot = session_.Current();
+    const auto makeDocument = [this, &snapshot] {
+      auto document = std::make_unique<EffectDocument>();
+      codec_.FromJson(snapshot.effect, *document);
+      return document;
+    };
+    DesignJson reply = {{"revision", snapshot.revision}, {"lines", TraceStreamlines(makeDocument, starts)}};
+    return JsonReply(200, reply);
+  } catch (const RequestError& error) {
+    return RequestErrorReply(error);
+  }
+}
+
+ApiReply DesignApi::Compile(const std::string& body) {
+  try {
+    RequestFields fields(body);
+    const TableRequest request = ReadTableRequest(fields, session_.file().path());
+    fields.Finish();
+    EffectDocument document;
+    uint64_t revision = 0;
+    ApiReply refusal;
+    if (!CurrentDocument(document, revision, refusal)) return refusal;
+    CheckCompilable(document, request);
+    std::string bytes;
+    bool compiled = false;
+    {
+      EngineGuard engine(document.elements());
+      compiled = CompileTableBytes(document, request, bytes);
+    }
+    if (!compiled) return ErrorReply(500, "out of memory for the table", "", RequestError::Scope::kRequest);
+    return ApiReply{200, "application/octet-stream", std::move(bytes),
+                    {{"X-Effect-Revision", std::to_string(revision)}}};
+  } catch (const RequestError& error) {
+    return RequestErrorReply(error);
+  }
+}
+
+ApiReply DesignApi::Envelope(const std::string& body) {
+  try {
+    RequestFields fields(body);
+    EffectDocument document;
+    uint64_t revision = 0;
+    ApiReply refusal;
+    if (!CurrentDocument(document, revision, refusal)) return refusal;
+    DesignJson factors;
+    {
+      // The curve evaluates an envelope whether or not its element is modulated.
+      EngineGuard engine(true);
+      factors = EnvelopeCurve(document, fields);
+    }
+    fields.Finish();
+    DesignJson reply = {{"revision", revision}, {"factors", std::move(factors)}};
+    return JsonReply(200, reply);
+  } catch (const RequestError& error) {
+    return RequestErrorReply(error);
+  }
+}
+
+ApiReply DesignApi::EffectBytes() const {
+  EffectDocument document;
+  uint64_t revision = 0;
+  ApiReply refusal;
+  if (!CurrentDocument(document, revision, refusal)) return refusal;
+  std::string bytes;
+  if (!WriteToMemory([&document](std::FILE* memory) { return document.Save(memory); }, bytes)) {
+    return ErrorReply(500, "out of memory", "", RequestError::Scope::kRequest);
+  }
+  return ApiReply{200, "application/octet-stream", std::move(bytes),
+                  {{"X-Effect-Revision", std::to_string(revision)}}};
+}
+
+ApiReply DesignApi::Save(const std::string& body) {
+  try {
+    RequestFields fields(body);
+    const uint64_t basedOn = ReadRevision(fields);
+    fields.Finish();
+    DesignSession::Snapshot result;
+    std::string error;
+    switch (session_.Save(basedOn, result, error)) {
+      case DesignSession::Outcome::kDone:
+        return StateReply(result);
+      case DesignSession::Outcome::kStale:
+        return StaleReply(error, result);
+      default:
+        return ErrorReply(500, error, "", RequestError::Scope::kRequest);
+    }
+  } catch (const RequestError& error) {
+    return RequestErrorReply(error);
+  }
+}
+
+ApiReply DesignApi::Reload() {
+  DesignSession::Snapshot result;
+  std::string error;
+  if (session_.Reload(result, error) != DesignSession::Outcome::kDone) {
+    return EffectErrorReply(422, error);
+  }
+  return StateReply(result);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "design/design_session.h"
+
+class EffectCodec;
+class EffectDocument;
+
+// The media type of JSON answers. Naming the charset also keeps the HTTP library from
+// compressing them: on the loopback, compressing a megabyte of streamlines costs far more time
+// than sending it.
+inline constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+// The answer to one API request: status, media type, body and any extra headers.
+struct ApiReply {
+  int status = 200;
+  std::string contentType = kJsonType;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// The JSON API of the design page, independent of HTTP. Every body is JSON unless said
+// otherwise; a refusal is {"error": text, "key": key path or "", "scope": "effect"|"request"}
+// with 400 (a bad request), 409 (stale, with the current "revision"), 422 (the effect cannot
+// be compiled or traced as it is) or 500 (a file could not be written).
+//
+// effect state: {"revision", "savedRevision", "file": {"name", "format": "json"|"pfd"},
+// "effect": the JSON form of pfdtool dump and build}.
+class DesignApi {
+ public:
+  DesignApi(DesignSession& session, const EffectCodec& codec);
+
+  // GET: the effect state.
+  ApiReply GetEffect() const;
+  // {"revision", "effect"}: replaces the effect; answers with the new effect state.
+  ApiReply PutEffect(const std::string& body);
+  // {"starts": [[x, y], ...]}: {"revision", "lines": [[x0, y0, x1, y1, ...], ...]}.
+  ApiReply Trace(const std::string& body);
+  // Layout options (table_options.h): the table's bytes, with the revision in X-Effect-Revision.
+  ApiReply Compile(const std::string& body);
+  // {"list", "index", "distance", "samples"}: {"revision", "factors": [...]}.
+  ApiReply Envelope(const std::string& body);
+  // GET: the current effect as an effect file (.pfd), for download.
+  ApiReply EffectBytes() const;
+  // {"revision"}: writes the effect to the session's file; answers with the effect state.
+  ApiReply Save(const std::string& body);
+  // Takes the file's content when it changed on disk; answers with the effect state.
+  ApiReply Reload();
+
+ private:
+  ApiReply StateReply(const DesignSession::Snapshot& snapshot) const;
+  ApiReply StaleReply(const std::string& error, const DesignSession::Snapshot& snapshot) const;
+  // The current effect as a document; false (with the reply in `refusal`) when it cannot be built.
+  bool CurrentDocument(EffectDocument& document, uint64_t& revision, ApiReply& refusal) const;
+
+  DesignSession& session_;
+  const EffectCodec& codec_;
+};

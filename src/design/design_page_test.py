@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""Browser tests of the design page: headless Chromium driven by Selenium, as a designer uses it.
+
+Usage: design_page_test.py PFDTOOL FLOWTAB EXAMPLES_DIR
+
+Each test starts `pfdtool design` on a file in a fresh folder, opens the address it prints and
+works the page with the mouse and the keyboard; what the page did is checked through the JSON
+API, on disk and against flowtab. Chromium and chromedriver come from FLOWTAB_CHROMIUM and
+FLOWTAB_CHROMEDRIVER, or from the PATH.
+"""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    print("design_page_test: python3-selenium is missing (apt-get install python3-selenium)")
+    sys.exit(1)
+
+PFDTOOL, FLOWTAB, EXAMPLES = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
+# Every wait in these tests is bounded; none of them measures anything.
+WAIT_SECONDS = 20
+
+CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--window-size=1400,900"]
+
+
+def find_program(variable, names):
+    if os.environ.get(variable):
+        return os.environ[variable]
+    for name in names:
+        found = shutil.which(name)
+        if found:
+            return found
+    raise RuntimeError(f"none of {', '.join(names)} is on the PATH; set {variable}")
+
+
+def wait_until(condition, what):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+class DesignServer:
+    """`pfdtool design EFFECT` running in the background, and its API for checks."""
+
+    def __init__(self, effect_path):
+        self.process = subprocess.Popen([PFDTOOL, "design", effect_path], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+        self.address = self.process.stdout.readline().strip()
+        if not self.address.startswith("http://127.0.0.1:"):
+            self.process.kill()
+            raise RuntimeError("pfdtool design printed no address: " + self.process.stderr.read())
+        self.origin = self.address.split("/?")[0]
+        self.port = self.origin.rsplit(":", 1)[1]
+        self.token = self.address.split("token=", 1)[1]
+
+    def request(self, method, path, body=None):
+        headers = {"Cookie": f"flowtab_design_{self.port}={self.token}", "Origin": self.origin}
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.origin + path, data=data, method=method, headers=headers)
+        try:
+            with urllib.request.urlopen(request, timeout=WAIT_SECONDS) as response:
+                return response.status, response.read()
+        except urllib.error.HTTPError as error:
+            return error.code, error.read()
+
+    def effect_state(self):
+        status, body = self.request("GET", "/api/effect")
+        assert status == 200, status
+        return json.loads(body)
+
+    def stop(self):
+        self.process.send_signal(2)
+        code = self.process.wait(timeout=WAIT_SECONDS)
+        self.process.stdout.close()
+        self.process.stderr.close()
+        return code
+
+
+class DesignPage:
+    """Chromium on the design page, with the few gestures a designer makes."""
+
+    def __init__(self, server, downloads):
+        options = webdriver.ChromeOptions()
+        options.binary_location = find_program("FLOWTAB_CHROMIUM", ["chromium", "chromium-browser"])
+        self.profile = tempfile.mkdtemp(prefix="flowtab-chromium-")
+        for flag in CHROMIUM_FLAGS + [f"--user-data-dir={self.profile}"]:
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        service = Service(find_program("FLOWTAB_CHROMEDRIVER", ["chromedriver"]))
+        self.driver = webdriver.Chrome(service=service, options=options)
+        self.driver.set_script_timeout(WAIT_SECONDS)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": downloads})
+        self.driver.get(server.address)
+        wait_until(lambda: self.script("return document.body.dataset.tableRevision") not in (None, "0"),
+                   "the first table")
+        self.settle()
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def script(self, code, *arguments):
+        return self.driver.execute_script(code, *arguments)
+
+    def settle(self):
+        """Waits until every edit has reached the server and its streamlines and table are drawn."""
+        self.driver.execute_async_script(
+            "window.flowtabDesign.settled().then(arguments[arguments.length - 1])")
+
+    def canvas_point(self, x, y):
+        """The viewport pixel at which the field canvas shows plane point (x, y)."""
+        return self.script(
+            "const box = document.getElementById('field').getBoundingClientRect();"
+            "const p = window.flowtabDesign.toScreen(arguments[0], arguments[1]);"
+            "return [Math.round(box.left + p.x), Math.round(box.top + p.y)];", x, y)
+
+    def click_plane(self, x, y):
+        sx, sy = self.canvas_point(x, y)
+        actions = ActionChains(self.driver)
+        actions.w3c_actions.pointer_action.move_to_location(sx, sy).click()
+        actions.perform()
+
+    def drag_plane(self, start, end, steps=8):
+        sx, sy = self.canvas_point(*start)
+        ex, ey = self.canvas_point(*end)
+        actions = ActionChains(self.driver)
+        pointer = actions.w3c_actions.pointer_action
+        pointer.move_to_location(sx, sy).pointer_down()
+        for k in range(1, steps + 1):
+            pointer.move_to_location(round(sx + (ex - sx) * k / steps), round(sy + (ey - sy) * k / steps))
+        pointer.pointer_up()
+        actions.perform()
+
+    def press(self, *keys):
+        """Presses keys in whatever has the focus (without clicking anything first)."""
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def chord(self, modifiers, key):
+        actions = ActionChains(self.driver)
+        for modifier in modifiers:
+            actions.key_down(modifier)
+        actions.send_keys(key)
+        for modifier in reversed(modifiers):
+            actions.key_up(modifier)
+        actions.perform()
+
+    def field_input(self, path):
+        return self.driver.find_element(By.CSS_SELECTOR, f'[data-path="{path}"]')
+
+    def type_into(self, path, text):
+        """Selects the field's text and types over it, as a person does, then presses Enter."""
+        field = self.field_input(path)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text, Keys.ENTER)
+
+    def message_for(self, path):
+        return self.driver.find_element(By.CSS_SELECTOR, f'[data-message-for="{path}"]').text
+
+    def status(self):
+        return self.driver.find_element(By.ID, "status").text
+
+    def click(self, element_id):
+        self.driver.find_element(By.ID, element_id).click()
+
+    def timings(self):
+        return self.script("return window.flowtabDesign.state.timings")
+
+    def preview_pixels(self):
+        return self.script("return document.getElementById('preview').toDataURL()")
+
+
+def vortices(state):
+    return next(entry["items"] for entry in state["effect"]["elementLists"] if entry["kind"] == 3)
+
+
+def sources(state):
+    return next(entry["items"] for entry in state["effect"]["elementLists"] if entry["kind"] == 1)
+
+
+def read_bytes(path):
+    with open(path, "rb") as stream:
+        return stream.read()
+
+
+def downloaded(folder, name):
+    path = os.path.join(folder, name)
+    wait_until(lambda: os.path.exists(path) and not os.path.exists(path + ".crdownload"), "the download of " + name)
+    return read_bytes(path)
+
+
+class PageFixture(unittest.TestCase):
+    """A new effect file in a fresh folder, its design server and the page on it."""
+
+    effect_name = "new.pfd"
+    example = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="flowtab-design-")
+        cls.downloads = os.path.join(cls.folder, "downloads")
+        os.mkdir(cls.downloads)
+        cls.effect = os.path.join(cls.folder, cls.effect_name)
+        if cls.example:
+            shutil.copy(os.path.join(EXAMPLES, cls.example), cls.effect)
+        cls.server = DesignServer(cls.effect)
+        cls.page = DesignPage(cls.server, cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+        code = cls.server.stop()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+        assert code == 0, f"pfdtool design stopped with {code} after Ctrl-C"
+
+
+class NewEffectTest(PageFixture):
+    """An effect built from nothing with the mouse, then edited, saved and undone."""
+
+    def add_vortex_and_source(self):
+        page = self.page
+        page.driver.find_element(By.CSS_SELECTOR, '.add-kind[data-kind="3"]').click()
+        page.click_plane(320, 240)
+        page.driver.find_element(By.CSS_SELECTOR, '.add-kind[data-kind="1"]').click()
+        page.click_plane(160, 120)
+        page.press(Keys.ESCAPE)
+        page.settle()
+
+    def test_1_effect_built_with_the_mouse_is_saved_and_compiles_to_the_downloaded_table(self):
+        self.add_vortex_and_source()
+        state = self.server.effect_state()
+        self.assertEqual(len(vortices(state)), 1)
+        self.assertEqual(len(sources(state)), 1)
+        vortex = vortices(state)[0]["position"]
+        source = sources(state)[0]["position"]
+        self.assertAlmostEqual(vortex["x"], 320, delta=1.5)
+        self.assertAlmostEqual(vortex["y"], 240, delta=1.5)
+        self.assertAlmostEqual(source["x"], 160, delta=1.5)
+        self.assertAlmostEqual(source["y"], 120, delta=1.5)
+        self.assertFalse(os.path.exists(self.effect))
+
+        self.page.chord([Keys.CONTROL], "s")
+        wait_until(lambda: os.path.exists(self.effect), "the saved file")
+        wait_until(lambda: "Saved" in self.page.status(), "the saved message")
+        self.assertEqual(self.server.effect_state()["savedRevision"], state["revision"])
+
+        self.page.click("download-tab")
+        self.page.click("download-pfd")
+        table = downloaded(self.downloads, "new.tab")
+        self.assertEqual(downloaded(self.downloads, "new.pfd"), read_bytes(self.effect))
+        compiled = os.path.join(self.folder, "flowtab.tab")
+        run = subprocess.run([FLOWTAB, self.effect, compiled], capture_output=True, timeout=WAIT_SECONDS)
+        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertEqual(len(table), 130560)
+        self.assertEqual(read_bytes(compiled), table)
+
+    def test_2_dragging_an_element_moves_it(self):
+        before = vortices(self.server.effect_state())[0]["position"]
+        self.page.drag_plane((before["x"], before["y"]), (before["x"] + 100, before["y"] - 60))
+        self.page.settle()
+        after = vortices(self.server.effect_state())[0]["position"]
+        self.assertAlmostEqual(after["x"], before["x"] + 100, delta=1.5)
+        self.assertAlmostEqual(after["y"], before["y"] - 60, delta=1.5)
+
+    def test_3_strength_typed_in_the_inspector_changes_the_streamlines(self):
+        page = self.page
+        position = vortices(self.server.effect_state())[0]["position"]
+        page.click_plane(position["x"], position["y"])
+        path = "elementLists[3].items[0].strength"
+        wait_until(lambda: page.field_input(path).is_displayed(), "the element inspector")
+        lines_before = page.script("return window.flowtabDesign.lines()")
+        page.type_into(path, "-900")
+        page.settle()
+        self.assertEqual(vortices(self.server.effect_state())[0]["strength"], -900)
+        self.assertNotEqual(page.script("return window.flowtabDesign.lines()"), lines_before)
+
+    def test_4_invalid_value_is_shown_beside_its_field_and_nothing_is_saved(self):
+        page = self.page
+        saved = read_bytes(self.effect)
+        revision = self.server.effect_state()["revision"]
+        path = "elementLists[3].items[0].strength"
+        page.type_into(path, "strong")
+        wait_until(lambda: page.message_for(path), "the message beside the strength")
+        self.assertIn("expected a number", page.message_for(path))
+        page.chord([Keys.CONTROL], "s")
+        wait_until(lambda: "Not saved" in page.status(), "the refusal to save")
+        self.assertEqual(read_bytes(self.effect), saved)
+        state = self.server.effect_state()
+        self.assertEqual(state["revision"], revision)
+        self.assertEqual(vortices(state)[0]["strength"], -900)
+
+        # A value that pfdtool build accepts but flowtab refuses is a warning, and is applied.
+        page.type_into(path, "-900")
+        page.type_into("accuracy", "7")
+        page.settle()
+        self.assertIn("flowtab refuses", page.message_for("accuracy"))
+        self.assertEqual(self.server.effect_state()["effect"]["accuracy"], 7)
+        page.type_into("accuracy", "1")
+        page.settle()
+        self.assertEqual(page.message_for("accuracy"), "")
+
+    def test_5_undo_and_redo(self):
+        page = self.page
+        strength = "elementLists[3].items[0].strength"
+        page.type_into(strength, "450")
+        page.settle()
+        page.driver.find_element(By.ID, "field").click()
+        page.press(Keys.ESCAPE)
+        page.chord([Keys.CONTROL], "z")
+        page.settle()
+        self.assertEqual(vortices(self.server.effect_state())[0]["strength"], -900)
+        page.chord([Keys.CONTROL, Keys.SHIFT], "z")
+        page.settle()
+        self.assertEqual(vortices(self.server.effect_state())[0]["strength"], 450)
+
+    def test_6_preview_changes_between_frames(self):
+        page = self.page
+        page.click("play")  # pause
+        first = page.preview_pixels()
+        frame = page.script("return document.getElementById('preview').dataset.frame")
+        page.click("step")
+        self.assertEqual(int(page.script("return document.getElementById('preview').dataset.frame")), int(frame) + 1)
+        self.assertNotEqual(page.preview_pixels(), first)
+        page.click("play")
+
+    def test_7_stale_edit_is_refused_and_the_page_offers_to_reload(self):
+        page = self.page
+        state = self.server.effect_state()
+        changed = json.loads(json.dumps(state["effect"]))
+        changed["author"] = "another tab"
+        status, _ = self.server.request("PUT", "/api/effect", {"revision": state["revision"], "effect": changed})
+        self.assertEqual(status, 200)
+        page.type_into("steps", "3")
+        wait_until(lambda: page.driver.find_element(By.ID, "banner").is_displayed(), "the reload banner")
+        self.assertEqual(self.server.effect_state()["effect"]["steps"], 5)
+        page.click("reload")
+        wait_until(lambda: not page.driver.find_element(By.ID, "banner").is_displayed(), "the reload")
+        page.settle()
+        self.assertEqual(page.field_input("author").get_attribute("value"), "another tab")
+
+
+class ShippedExampleSpeedTest(PageFixture):
+    """Drags and edits on a shipped example; reports how long each took to show its new
+    streamlines and table. The figures are printed, not checked."""
+
+    effect_name = "whirlpool.pfd"
+    example = "whirlpool.pfd"
+
+    def test_drags_and_edits_show_new_streamlines_and_table(self):
+        page = self.page
+        state = self.server.effect_state()
+        position = vortices(state)[0]["position"]
+        start = (position["x"], position["y"])
+        for k in range(6):
+            end = (start[0] + 30, start[1] + (20 if k % 2 else -20))
+            page.drag_plane(start, end, steps=5)
+            page.settle()
+            start = end
+        page.click_plane(*start)
+        for strength in ["350", "500", "250", "420"]:
+            page.type_into("elementLists[3].items[0].strength", strength)
+            page.settle()
+        timings = page.timings()
+        drags = [t["ms"] for t in timings if t["kind"] == "drag"]
+        edits = [t["ms"] for t in timings if t["kind"] == "edit"]
+        self.assertTrue(drags and edits)
+        print(f"\nspeed on whirlpool (DOS layout): {len(drags)} drag moves, median {statistics.median(drags):.1f} ms, "
+              f"max {max(drags):.1f} ms; {len(edits)} edits, median {statistics.median(edits):.1f} ms, "
+              f"max {max(edits):.1f} ms", flush=True)
+
+
+if __name__ == "__main__":
+    if not PFDTOOL:
+        print(__doc__)
+        sys.exit(2)
+    unittest.main(argv=[sys.argv[0], "-v"])

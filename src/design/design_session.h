@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "design/design_json.h"
+#include "design/effect_file.h"
+
+class EffectCodec;
+
+// The effect being designed, shared by every request: its JSON form, a revision number that
+// grows with every accepted change, and the file it came from. A change or a save names the
+// revision it was based on and is refused as stale when that is not the current one (another
+// tab changed the effect) or when the file changed on disk since it was read or last saved.
+// All operations are safe to call from several threads at once.
+class DesignSession {
+ public:
+  struct Snapshot {
+    uint64_t revision = 0;
+    // The revision whose effect the file holds; 0 while the file does not hold this session's
+    // effect (a new file not saved yet, or one changed on disk since).
+    uint64_t savedRevision = 0;
+    DesignJson effect;
+  };
+
+  enum class Outcome { kDone, kStale, kInvalid, kFailed };
+
+  DesignSession(const EffectCodec& codec, EffectFile file);
+
+  // Reads the file, or starts a new effect when it does not exist. Returns "" or what is wrong
+  // with the file. Call once, before serving.
+  std::string Open();
+
+  Snapshot Current() const;
+  const EffectFile& file() const { return file_; }
+
+  // Replaces the effect by `effect` when `basedOn` is the current revision and the effect is
+  // valid; the stored effect is the codec's normal form of it. kStale and kInvalid change
+  // nothing and leave the reason in `error` (kInvalid: "<key path>: <problem>").
+  Outcome Replace(uint64_t basedOn, const DesignJson& effect, Snapshot& result, std::string& error);
+  // Writes the current effect to the file when `basedOn` is current and the file is as this
+  // session last read or wrote it. kStale and kFailed leave the file as it was.
+  Outcome Save(uint64_t basedOn, Snapshot& result, std::string& error);
+  // Takes the file's content as a new revision when the file changed on disk since it was read
+  // or saved; otherwise keeps the current effect. kFailed (the file is unreadable) changes nothing.
+  Outcome Reload(Snapshot& result, std::string& error);
+
+ private:
+  const EffectCodec& codec_;
+  EffectFile file_;
+  mutable std::mutex mutex_;
+  Snapshot current_;
+  FileStamp stamp_;
+};

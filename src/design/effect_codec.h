@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "design/design_json.h"
+
+class EffectDocument;
+
+// How the designer turns an effect into its JSON form and back. The front end supplies the form
+// that pfdtool dump and build use, so the page edits exactly what those commands read and write.
+class EffectCodec {
+ public:
+  virtual ~EffectCodec() = default;
+
+  // The JSON form of `document`: every stored field, and the derived constants read-only.
+  virtual DesignJson ToJson(const EffectDocument& document) const = 0;
+  // Fills `document`, a newly constructed one, from `json`. Returns "" on success, otherwise
+  // "<key path>: <problem>"; the document must then not be used.
+  virtual std::string FromJson(const DesignJson& json, EffectDocument& document) const = 0;
+  // `json` as the text of a .json effect file, without a final line break.
+  virtual std::string ToText(const DesignJson& json) const = 0;
+};
+
+// The effect's JSON form as the designer keeps it: ToJson without the "complete" marker, which
+// only says how a file load went and means nothing for a document built from JSON.
+DesignJson DocumentJson(const EffectCodec& codec, const EffectDocument& document);
+
