@@ -24,7 +24,7 @@ class EffectDocument : public FlowField {
   bool Save(std::FILE* stream) const;
 
   // Writes a translation table of the effect to `out` (row by row, printing progress).
-  // Returns false when a write to `out` came up short.
+  // Returns false when a write to `out` came up short; nothing is computed after that row.
   bool CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight, int32_t format,
                     const std::string& tableName, int32_t outOfBounds, int32_t mapX, int32_t mapY,
                     int32_t blend);

@@ -1,0 +1,157 @@
+#include "table/kernel_producer.h"
+
+#include <algorithm>
+
+#include "flow/random_generator.h"
+#include "integrate/integrator.h"
+#include "table/lane_adaptive.h"
+#include "table/lane_stages.h"
+
+namespace {
+
+// Sweeps per step of the fixed-step integrators; each sweep makes one draw per random element.
+uint64_t SweepsPerStep(int32_t accuracy) {
+  switch (accuracy) {
+    case INTEGRATOR_EULER: return 1;
+    case INTEGRATOR_MIDPOINT: return 2;
+    case INTEGRATOR_RK4: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+KernelProducer::KernelProducer(const FieldKernel& kernel, const CompileSettings& settings,
+                               const CellGrid& grid, uint32_t randomState)
+    : kernel_(kernel),
+      grid_(grid),
+      accuracy_(settings.accuracy),
+      adaptive_(settings.accuracy == INTEGRATOR_ADAPTIVE_RK4),
+      timeStep_(settings.timeStep),
+      stepsPerCell_(settings.steps > 0 ? int64_t{settings.steps} + 1 : 1),
+      tolerance_(settings.tolerance),
+      scaleX_(settings.domain.maxX - settings.domain.minX),
+      scaleY_(settings.domain.maxY - settings.domain.minY),
+      randomStart_(randomState),
+      carried_(randomState) {
+  // Wrapping products are exact here: the generator's period divides 2^64.
+  drawsPerCell_ = static_cast<uint64_t>(stepsPerCell_) * SweepsPerStep(accuracy_) *
+                  static_cast<uint64_t>(kernel.RandomElementCount());
+  perCell_ = RandomJump::Over(drawsPerCell_);
+}
+
+Vec2 KernelProducer::Produce(int64_t first, int32_t count, TableCell* cells) {
+  switch (accuracy_) {
+    case INTEGRATOR_EULER: return FixedSteps<INTEGRATOR_EULER>(first, count, cells);
+    case INTEGRATOR_MIDPOINT: return FixedSteps<INTEGRATOR_MIDPOINT>(first, count, cells);
+    case INTEGRATOR_RK4: return FixedSteps<INTEGRATOR_RK4>(first, count, cells);
+    case INTEGRATOR_ADAPTIVE_RK4: {
+      if (Sequential()) return AdaptiveSteps<1>(first, count, cells, &carried_);
+      uint32_t unused[kLanes] = {};
+      return AdaptiveSteps<kLanes>(first, count, cells, unused);
+    }
+    default: return StartPoints(first, count, cells);
+  }
+}
+
+void KernelProducer::SettleRandom(int64_t cells) {
+  if (kernel_.RandomElementCount() == 0) return;
+  if (adaptive_) {
+    flow::SetRandomState(carried_);
+  } else {
+    flow::SetRandomState(RandomJump::Over(static_cast<uint64_t>(cells) * drawsPerCell_).Apply(randomStart_));
+  }
+}
+
+template <int Kind>
+Vec2 KernelProducer::FixedSteps(int64_t first, int32_t count, TableCell* cells) const {
+  constexpr int L = kLanes;
+  const int32_t width = grid_.width();
+  uint32_t next = RandomJump::Over(static_cast<uint64_t>(first) * drawsPerCell_).Apply(randomStart_);
+  uint32_t rng[L] = {};
+  LaneStages<L> lanes(kernel_, rng);
+  int32_t column[L] = {};
+  int32_t row[L] = {};
+  Vec2 last;
+  for (int32_t group = 0; group < count; group += L) {
+    // A short last group repeats its last cell in the spare lanes and discards them.
+    const int n = static_cast<int>(std::min<int32_t>(L, count - group));
+    for (int l = 0; l < L; ++l) {
+      const int64_t index = first + group + std::min(l, n - 1);
+      column[l] = static_cast<int32_t>(index % width);
+      row[l] = static_cast<int32_t>(index / width);
+      lanes.x[l] = grid_.StartX(column[l]);
+      lanes.y[l] = grid_.StartY(row[l]);
+      lanes.h[l] = timeStep_;
+      rng[l] = next;
+      if (l < n) next = perCell_.Apply(next);
+    }
+    for (int64_t s = 0; s < stepsPerCell_; ++s) {
+      if constexpr (Kind == INTEGRATOR_EULER) lanes.EulerStep();
+      if constexpr (Kind == INTEGRATOR_MIDPOINT) lanes.MidpointStep();
+      if constexpr (Kind == INTEGRATOR_RK4) lanes.Rk4Step();
+    }
+    for (int l = 0; l < n; ++l) cells[group + l] = grid_.Locate(lanes.x[l], lanes.y[l], column[l], row[l]);
+    last = Vec2{lanes.x[n - 1], lanes.y[n - 1]};
+  }
+  return last;
+}
+
+template <int L>
+Vec2 KernelProducer::AdaptiveSteps(int64_t first, int32_t count, TableCell* cells, uint32_t* rng) const {
+  LaneAdaptive<L> lanes(kernel_, rng, tolerance_, scaleX_, scaleY_);
+  LaneStages<L>& at = lanes.stages;
+  const int32_t width = grid_.width();
+  int32_t cell[L] = {};
+  int64_t stepsDone[L] = {};
+  int32_t column[L] = {};
+  int32_t row[L] = {};
+  int32_t next = 0;
+  // Gives lane l the next cell of the block, from its corner and the time step; false when
+  // none is left.
+  auto load = [&](int l) {
+    if (next == count) {
+      cell[l] = -1;
+      return false;
+    }
+    cell[l] = next++;
+    const int64_t index = first + cell[l];
+    column[l] = static_cast<int32_t>(index % width);
+    row[l] = static_cast<int32_t>(index / width);
+    at.x[l] = grid_.StartX(column[l]);
+    at.y[l] = grid_.StartY(row[l]);
+    at.h[l] = timeStep_;
+    stepsDone[l] = 0;
+    return true;
+  };
+  int active = 0;
+  for (int l = 0; l < L; ++l) active += load(l) ? 1 : 0;
+  Vec2 last;
+  while (active > 0) {
+    lanes.Attempt();
+    for (int l = 0; l < L; ++l) {
+      if (cell[l] < 0) {
+        lanes.Rewind(l);
+        continue;
+      }
+      if (!lanes.Settle(l) || ++stepsDone[l] < stepsPerCell_) continue;
+      cells[cell[l]] = grid_.Locate(at.x[l], at.y[l], column[l], row[l]);
+      if (cell[l] == count - 1) last = Vec2{at.x[l], at.y[l]};
+      if (!load(l)) --active;
+    }
+  }
+  return last;
+}
+
+Vec2 KernelProducer::StartPoints(int64_t first, int32_t count, TableCell* cells) const {
+  const int32_t width = grid_.width();
+  Vec2 start;
+  for (int32_t k = 0; k < count; ++k) {
+    const int64_t index = first + k;
+    const int32_t i = static_cast<int32_t>(index % width);
+    const int32_t j = static_cast<int32_t>(index / width);
+    start = Vec2{grid_.StartX(i), grid_.StartY(j)};
+    cells[k] = grid_.Locate(start.x, start.y, i, j);
+  }
+  return start;
+}
