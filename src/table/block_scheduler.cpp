@@ -34,27 +34,27 @@ class Window {
 
   // Worker threads: start blocks until none is left or the run stops.
   void Work(BlockWork& work) {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      int64_t block;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        roomy_.wait(lock, [&] { return stopped_ || next_ == plan_.blockCount() || next_ < delivered_ + Size(); });
-        if (stopped_ || next_ == plan_.blockCount()) return;
-        block = next_++;
-      }
-      work.Compute(block, Slot(block));
-      std::lock_guard<std::mutex> lock(mutex_);
-      ready_[Index(block)] = true;
-      if (block == delivered_) computed_.notify_one();
+      roomy_.wait(lock, [&] { return stopped_ || next_ == plan_.blockCount() || Startable(); });
+      if (stopped_ || next_ == plan_.blockCount()) return;
+      ComputeNext(work, lock);
     }
   }
 
-  // The calling thread: delivers blocks in order; returns how many it delivered.
+  // The calling thread: delivers blocks in order, computing blocks itself while the next one
+  // to deliver is not ready; returns how many it delivered.
   int64_t Deliver(BlockWork& work) {
     for (int64_t block = 0; block < plan_.blockCount(); ++block) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        computed_.wait(lock, [&] { return ready_[Index(block)]; });
+        while (!ready_[Index(block)]) {
+          if (Startable()) {
+            ComputeNext(work, lock);
+          } else {
+            computed_.wait(lock, [&] { return ready_[Index(block)]; });
+          }
+        }
       }
       const bool more = work.Deliver(block, Slot(block));
       {
@@ -63,8 +63,13 @@ class Window {
         delivered_ = block + 1;
         stopped_ = !more;
       }
-      roomy_.notify_all();
-      if (!more) return block + 1;
+      // One slot came free: one waiting worker can start a block.
+      if (more) {
+        roomy_.notify_one();
+      } else {
+        roomy_.notify_all();
+        return block + 1;
+      }
     }
     return plan_.blockCount();
   }
@@ -82,6 +87,17 @@ class Window {
   int64_t Size() const { return static_cast<int64_t>(slots_.size()); }
   std::size_t Index(int64_t block) const { return static_cast<std::size_t>(block % Size()); }
   BlockResult& Slot(int64_t block) { return slots_[Index(block)]; }
+  bool Startable() const { return !stopped_ && next_ < plan_.blockCount() && next_ < delivered_ + Size(); }
+
+  // Takes the next block, computes it with the lock released and marks it ready.
+  void ComputeNext(BlockWork& work, std::unique_lock<std::mutex>& lock) {
+    const int64_t block = next_++;
+    lock.unlock();
+    work.Compute(block, Slot(block));
+    lock.lock();
+    ready_[Index(block)] = true;
+    if (block == delivered_) computed_.notify_one();
+  }
 
   const BlockPlan& plan_;
   std::vector<BlockResult> slots_;
@@ -117,12 +133,13 @@ int64_t RunBlocks(const BlockPlan& plan, int32_t threads, BlockWork& work) {
   Window window(plan, size);
   Workers pool(window);
   try {
-    for (int64_t t = 0; t < std::min(workers, size); ++t) {
+    // The calling thread computes too: it is one of the `threads`.
+    for (int64_t t = 1; t < std::min(workers, size); ++t) {
       pool.threads.emplace_back([&window, &work] { window.Work(work); });
     }
   } catch (const std::system_error&) {
-    // The system refused a thread: carry on with those already running.
+    // The system refused a thread: carry on with those already running (if none, the calling
+    // thread computes every block itself).
   }
-  if (pool.threads.empty()) return RunInline(plan, work);
   return window.Deliver(work);
 }

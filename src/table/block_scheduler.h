@@ -26,7 +26,7 @@ class BlockWork {
 };
 
 // Runs a plan's blocks: with one thread, computes and delivers them in turn in the calling
-// thread; with more, computes them on that many worker threads while the calling thread
+// thread; with N, computes them on N - 1 worker threads and the calling thread, which also
 // delivers them in block order. At most a fixed window of blocks is in flight (computed or
 // being computed but not yet delivered), so memory stays bounded whatever the grid size.
 // Returns the number of blocks delivered, counting a delivery that stopped the run.

@@ -14,7 +14,7 @@
 // cells run one at a time in order (Sequential).
 class KernelProducer : public CellProducer {
  public:
-  static constexpr int kLanes = 4;
+  static constexpr int kLanes = 8;
 
   // `randomState`: the generator state before the first cell. The kernel and the grid must
   // outlive the producer.
