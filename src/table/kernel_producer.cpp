@@ -97,47 +97,53 @@ Vec2 KernelProducer::FixedSteps(int64_t first, int32_t count, TableCell* cells) 
   return last;
 }
 
+// The cell of the block each lane works on (-1: none left), where it lies and how many of its
+// steps are done.
 template <int L>
-Vec2 KernelProducer::AdaptiveSteps(int64_t first, int32_t count, TableCell* cells, uint32_t* rng) const {
-  LaneAdaptive<L> lanes(kernel_, rng, tolerance_, scaleX_, scaleY_);
-  LaneStages<L>& at = lanes.stages;
-  const int32_t width = grid_.width();
+struct LaneCells {
   int32_t cell[L] = {};
-  int64_t stepsDone[L] = {};
   int32_t column[L] = {};
   int32_t row[L] = {};
+  int64_t stepsDone[L] = {};
   int32_t next = 0;
-  // Gives lane l the next cell of the block, from its corner and the time step; false when
-  // none is left.
-  auto load = [&](int l) {
-    if (next == count) {
-      cell[l] = -1;
-      return false;
-    }
-    cell[l] = next++;
-    const int64_t index = first + cell[l];
-    column[l] = static_cast<int32_t>(index % width);
-    row[l] = static_cast<int32_t>(index / width);
-    at.x[l] = grid_.StartX(column[l]);
-    at.y[l] = grid_.StartY(row[l]);
-    at.h[l] = timeStep_;
-    stepsDone[l] = 0;
-    return true;
-  };
+};
+
+template <int L>
+bool KernelProducer::LoadCell(int l, int64_t first, int32_t count, LaneCells<L>& lanes, LaneStages<L>& at) const {
+  if (lanes.next == count) {
+    lanes.cell[l] = -1;
+    return false;
+  }
+  lanes.cell[l] = lanes.next++;
+  const int64_t index = first + lanes.cell[l];
+  lanes.column[l] = static_cast<int32_t>(index % grid_.width());
+  lanes.row[l] = static_cast<int32_t>(index / grid_.width());
+  lanes.stepsDone[l] = 0;
+  at.x[l] = grid_.StartX(lanes.column[l]);
+  at.y[l] = grid_.StartY(lanes.row[l]);
+  at.h[l] = timeStep_;
+  return true;
+}
+
+template <int L>
+Vec2 KernelProducer::AdaptiveSteps(int64_t first, int32_t count, TableCell* cells, uint32_t* rng) const {
+  LaneAdaptive<L> adaptive(kernel_, rng, tolerance_, scaleX_, scaleY_);
+  LaneStages<L>& at = adaptive.stages;
+  LaneCells<L> lanes;
   int active = 0;
-  for (int l = 0; l < L; ++l) active += load(l) ? 1 : 0;
+  for (int l = 0; l < L; ++l) active += LoadCell(l, first, count, lanes, at) ? 1 : 0;
   Vec2 last;
   while (active > 0) {
-    lanes.Attempt();
+    adaptive.Attempt();
     for (int l = 0; l < L; ++l) {
-      if (cell[l] < 0) {
-        lanes.Rewind(l);
+      if (lanes.cell[l] < 0) {
+        adaptive.Rewind(l);
         continue;
       }
-      if (!lanes.Settle(l) || ++stepsDone[l] < stepsPerCell_) continue;
-      cells[cell[l]] = grid_.Locate(at.x[l], at.y[l], column[l], row[l]);
-      if (cell[l] == count - 1) last = Vec2{at.x[l], at.y[l]};
-      if (!load(l)) --active;
+      if (!adaptive.Settle(l) || ++lanes.stepsDone[l] < stepsPerCell_) continue;
+      cells[lanes.cell[l]] = grid_.Locate(at.x[l], at.y[l], lanes.column[l], lanes.row[l]);
+      if (lanes.cell[l] == count - 1) last = Vec2{at.x[l], at.y[l]};
+      if (!LoadCell(l, first, count, lanes, at)) --active;
     }
   }
   return last;

@@ -6,6 +6,11 @@
 #include "table/field_kernel.h"
 #include "table/random_jump.h"
 
+template <int L>
+class LaneStages;
+template <int L>
+struct LaneCells;
+
 // The flat kernel's cells, in groups of kLanes cells carried through the integrator together.
 // With Euler, midpoint or RK4 every cell makes the same number of random draws, so a block's
 // first cell starts from the generator state jumped ahead over the cells before it and blocks
@@ -30,6 +35,10 @@ class KernelProducer : public CellProducer {
   Vec2 FixedSteps(int64_t first, int32_t count, TableCell* cells) const;
   template <int L>
   Vec2 AdaptiveSteps(int64_t first, int32_t count, TableCell* cells, uint32_t* rng) const;
+  // Gives lane l the next cell of the block, from its corner and the time step; false when
+  // none is left.
+  template <int L>
+  bool LoadCell(int l, int64_t first, int32_t count, LaneCells<L>& lanes, LaneStages<L>& at) const;
   Vec2 StartPoints(int64_t first, int32_t count, TableCell* cells) const;
 
   const FieldKernel& kernel_;
