@@ -8,9 +8,10 @@
 
 namespace {
 
-// Blocks in flight per worker thread, and at most in all (each holds up to
-// BlockPlan::kTargetCells cells).
-constexpr int64_t kWindowPerThread = 4;
+// Blocks in flight per thread, and at most in all (each holds up to BlockPlan::kTargetCells
+// cells, 12 KB). A wide window lets the other threads run on while one is held up (preempted,
+// or on a slow block) with the next block to deliver.
+constexpr int64_t kWindowPerThread = 32;
 constexpr int64_t kMaxWindow = 512;
 
 int64_t RunInline(const BlockPlan& plan, BlockWork& work) {
