@@ -54,15 +54,16 @@ TEST(RunBlocksTest, DeliversEveryBlockOnceInOrderOnTheCallingThread) {
   }
 }
 
-// Stopped at block 10 of 40000, the workers start only the blocks their window allows.
+// Stopped at block 10 of 6400, the workers start only the blocks their window allows (a few
+// hundred at the most), not the rest of the grid.
 TEST(RunBlocksTest, StopsComputingWhenADeliveryIsRefused) {
-  const BlockPlan plan(40000, 40, false);  // 20 pieces to a row
+  const BlockPlan plan(65535, 100, false);  // 64 pieces to a row
   for (int32_t threads : {1, 4, 15}) {
     RecordingWork work(plan, 10);
     EXPECT_EQ(RunBlocks(plan, threads, work), 11) << threads << " threads";
     EXPECT_EQ(work.delivered.size(), 11u);
     EXPECT_EQ(work.delivered.back(), 10);
-    EXPECT_LT(work.computed.load(), plan.blockCount() / 4) << threads << " threads";
+    EXPECT_LT(work.computed.load(), plan.blockCount() / 8) << threads << " threads";
   }
 }
 
