@@ -68,14 +68,34 @@ TEST_F(OutputTargetTest, NewTableGetsTheModeOfAFreshFile) {
   EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
 }
 
-// The progress is printed while the rows are written; the failure is known only afterwards.
-TEST_F(OutputTargetTest, FullDeviceIsReportedAfterTheProgress) {
+// What a run that failed to write printed between the banner and the failure: the progress
+// lines of the rows written before the failure, and nothing after it.
+int32_t RowsReportedBeforeFailure(const ProgramRun& run, int32_t rows) {
+  const std::string banner = BannerText();
+  if (!run.out.starts_with(banner) || !run.out.ends_with(kWriteFailed)) return -1;
+  return RowsReported(run.out.substr(banner.size(), run.out.size() - banner.size() - kWriteFailed.size()), rows);
+}
+
+// The progress is printed for the rows written until the device is full; the compilation
+// stops at the first row that cannot be written.
+TEST_F(OutputTargetTest, FullDeviceIsReportedAfterTheRowsItTook) {
   const FolderContents before = SnapshotFolder(dir.path());
   const ProgramRun run = Run({"e.pfd", "/dev/full"});
   EXPECT_EQ(run.exitCode, 17);
-  EXPECT_EQ(run.out, BannerText() + ProgressText(204) + kWriteFailed);
+  const int32_t rows = RowsReportedBeforeFailure(run, 204);
+  EXPECT_GE(rows, 0) << run.out;
+  EXPECT_LT(rows, 204);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(SnapshotFolder(dir.path()), before);
+}
+
+// A row of 16000 bytes does not fit the stream's buffer, so the very first row fails: no
+// progress at all, and none of the 3000 rows is computed after it.
+TEST_F(OutputTargetTest, FullDeviceWithAHugeGridFailsAtTheFirstRow) {
+  const ProgramRun run = Run({"e.pfd", "/dev/full", "-f2", "-x4000", "-y3000"});
+  EXPECT_EQ(run.exitCode, 17);
+  EXPECT_EQ(run.out, BannerText() + kWriteFailed);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(OutputTargetTest, WriteFailureKeepsTheExistingTable) {
@@ -86,7 +106,9 @@ TEST_F(OutputTargetTest, WriteFailureKeepsTheExistingTable) {
   const std::string limited = "trap '' XFSZ; ulimit -f 200; exec \"$0\" \"$@\"";
   const ProgramRun run = RunProgram("/bin/sh", {"-c", limited, FLOWTAB_BINARY, "e.pfd", "out.tab"}, dir.path());
   EXPECT_EQ(run.exitCode, 17);
-  EXPECT_EQ(run.out, BannerText() + ProgressText(204) + kWriteFailed);
+  const int32_t rows = RowsReportedBeforeFailure(run, 204);
+  EXPECT_GE(rows, 0) << run.out;
+  EXPECT_LT(rows, 204);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(SnapshotFolder(dir.path()), before) << "the old table kept, no temporary left";
 }

@@ -13,6 +13,7 @@
 #include "base/output_file.h"
 #include "cli/run_parameters.h"
 #include "document/effect_document.h"
+#include "table/engine_environment.h"
 
 namespace {
 
@@ -103,8 +104,8 @@ std::optional<Outcome> ScanOptions(int argc, const char* const* argv, RunParamet
   }
 }
 
-// Checks that need every option: the map point must lie inside the grid, and the effect must
-// be complete with an accuracy that names an integrator.
+// Checks that need every option: the map point must lie inside the grid, FLOWTAB_THREADS must
+// be a thread count, and the effect must be complete with an accuracy that names an integrator.
 std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDocument& document) {
   if (run.outOfBounds == OOB_MAP_TO_POINT) {
     TableLayout layout = TableLayout::For(run.format, run.tableWidth, run.tableHeight, run.blend);
@@ -116,6 +117,9 @@ std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDo
       return Outcome{"Invalid point y-coordinate. Must be less than the table height!\n",
                      EXIT_BAD_MAP_Y};
     }
+  }
+  if (!engine_environment::ThreadCount()) {
+    return Outcome{"Invalid FLOWTAB_THREADS value. Must be between 1 and 1024!\n", 9};
   }
   if (!document.IsComplete() || document.accuracy < INTEGRATOR_EULER ||
       document.accuracy > INTEGRATOR_ADAPTIVE_RK4) {

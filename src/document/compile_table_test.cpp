@@ -344,16 +344,31 @@ TEST(CompileTableStateTest, RestoresForwardEvaluatorsAndAFreshIntegrator) {
   }
 }
 
-TEST(CompileTableStateTest, ReportsAShortWrite) {
+// Unbuffered, the full device refuses the first row: no progress, and the random draws show
+// that only that row was computed (320 cells of 6 midpoint steps of 2 sweeps).
+TEST(CompileTableStateTest, StopsAtAShortWrite) {
   std::FILE* full = std::fopen("/dev/full", "wb");
   if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  ElementRecipe element;
+  element.modulated = 1;
+  element.flags[5] = 1;
+  element.block[26] = 1.0;  // randomOffset
+  element.block[27] = 0.0;  // randomScale
+  EffectRecipe recipe;
+  recipe.lists[0] = {element};
   EffectDocument document;
+  LoadEffectBytes(document, BuildEffectBytes(recipe));
+  flow::SetRandomState(1);
   StdoutCapture capture;
   const bool written = document.CompileTable(full, 320, 204, FORMAT_DOS, "", OOB_WRAP, 0, 0, 12);
   const std::string progress = capture.Finish();
   std::fclose(full);
   EXPECT_FALSE(written);
-  EXPECT_EQ(progress, DosProgress()) << "compilation runs on to the last row";
+  EXPECT_EQ(progress, "");
+  uint32_t state = 1;
+  for (int draw = 0; draw < 320 * 6 * 2; ++draw) state = state * 214013u + 2531011u;
+  EXPECT_EQ(flow::RandomState(), state);
 }
 
 }  // namespace

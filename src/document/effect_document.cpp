@@ -82,13 +82,33 @@ bool EffectDocument::Save(std::FILE* stream) const {
 bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight,
                                   int32_t format, const std::string& tableName,
                                   int32_t outOfBounds, int32_t mapX, int32_t mapY, int32_t blend) {
-  const TableRequest request{tableWidth, tableHeight,           static_cast<TableFormat>(format),
-                             tableName,  static_cast<OutOfBoundsMode>(outOfBounds), mapX,
-                             mapY,       blend};
-  const CompileSettings compileSettings{domain, steps, timeStep, accuracy, tolerance};
-  bool written = ::CompileTable(out, request, compileSettings, elements(), point);
+  TableRequest request;
+  request.tableWidth = tableWidth;
+  request.tableHeight = tableHeight;
+  request.format = static_cast<TableFormat>(format);
+  request.tableName = tableName;
+  request.outOfBounds = static_cast<OutOfBoundsMode>(outOfBounds);
+  request.mapX = mapX;
+  request.mapY = mapY;
+  request.blend = blend;
+  bool written = ::CompileTable(out, request, CurrentCompileSettings(), elements(), point);
   // The compile integrated with an integrator of its own; the document gets a fresh one over
   // the forward field, as after any change of integrator kind.
   SetIntegratorKind(accuracy);
   return written;
+}
+
+bool EffectDocument::CompileTableTo(std::FILE* out, const TableRequest& request,
+                                    TableProgress& progress) {
+  bool written = ::CompileTable(out, request, CurrentCompileSettings(), elements(), point, progress);
+  SetIntegratorKind(accuracy);
+  return written;
+}
+
+std::vector<TableCell> EffectDocument::CompileCellsOf(const TableRequest& request) {
+  return ::CompileCells(request, CurrentCompileSettings(), elements());
+}
+
+CompileSettings EffectDocument::CurrentCompileSettings() const {
+  return CompileSettings{domain, steps, timeStep, accuracy, tolerance};
 }

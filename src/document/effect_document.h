@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/load_result.h"
 #include "base/rect.h"
 #include "document/flow_field.h"
+#include "table/table_compiler.h"
 
 // One effect in memory: the flow field, the table rectangle, the compilation settings and the
 // four text sections. Load fills it from an effect file and reports nothing, but records
@@ -27,10 +29,17 @@ class EffectDocument : public FlowField {
   bool Save(std::FILE* stream) const;
 
   // Writes a translation table of the effect to `out` (row by row, printing progress).
-  // Returns false when a write to `out` came up short.
+  // Returns false when a write to `out` came up short; nothing is computed after that row.
   bool CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight, int32_t format,
                     const std::string& tableName, int32_t outOfBounds, int32_t mapX, int32_t mapY,
                     int32_t blend);
+
+  // The same table for `request`, with each row written reported to `progress` instead of
+  // printed; the document is left as CompileTable leaves it.
+  bool CompileTableTo(std::FILE* out, const TableRequest& request, TableProgress& progress);
+  // Every cell of that table in memory, row-major, with where its point ended. Leaves the
+  // point, the evaluators and the integrator as they were.
+  std::vector<TableCell> CompileCellsOf(const TableRequest& request);
 
   // True when the last Load read version word 1, every field through `steps`, and no bad
   // element kind. Text sections may have been cut short.
@@ -54,6 +63,8 @@ class EffectDocument : public FlowField {
 
  private:
   void LoadFields(BinaryReader& reader);
+  // The settings of this effect that a compilation uses.
+  CompileSettings CurrentCompileSettings() const;
   void ReadTexts(BinaryReader& reader);
 
   bool complete = false;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <cmath>
+
 #include "flow/flow_constants.h"
 #include "base/vec2.h"
 
@@ -28,6 +30,10 @@ class Modulation {
 
   // The envelope factor at `point`; allocates nothing.
   double Factor(const Vec2& point) const;
+  // The same factor with the random term's draw taken from `draw()` (called once, and only
+  // when useRandom is set) instead of the process-wide generator.
+  template <typename Draw>
+  double FactorWith(const Vec2& point, Draw&& draw) const;
 
   int32_t useCosine = 0;
   int32_t useLog = 0;
@@ -59,3 +65,33 @@ class Modulation {
   double randomOffset = 0.0;
   double randomScale = 1.0;
 };
+
+template <typename Draw>
+double Modulation::FactorWith(const Vec2& point, Draw&& draw) const {
+  double m = 1.0;
+  if (useCosine != 0) {
+    double r = Length(Difference(point, cosineCentre));
+    m = (std::cos(r * cosineFrequency) + 1.0) * cosineAmplitude + cosineOffset;
+  }
+  if (useLog != 0) {
+    double r = Length(Difference(point, logCentre));
+    m = (std::log(r) * logScale) * m;
+  }
+  if (useExp != 0) {
+    double r = Length(Difference(point, expCentre));
+    m = (std::exp(r) * expScale + expOffset) * m;
+  }
+  if (useLinear != 0) {
+    double r = Length(Difference(point, linearCentre));
+    m = (r * linearScale + linearOffset) * m;
+  }
+  if (usePower != 0) {
+    double r = Length(Difference(point, powerCentre));
+    m = (std::pow(r, powerExponent) * powerScale + powerOffset) * m;
+  }
+  if (useRandom != 0) {
+    double n = static_cast<double>(draw());
+    m = ((n * flow::kOneOver32767) * randomScale + randomOffset) * m;
+  }
+  return m;
+}

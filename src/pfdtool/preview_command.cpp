@@ -20,7 +20,7 @@
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
 #include "preview/cover_picture.h"
-#include "preview/engine_seam.h"
+#include "preview/effect_table.h"
 #include "preview/frame_sheet.h"
 #include "preview/gif_animation.h"
 #include "preview/test_picture.h"

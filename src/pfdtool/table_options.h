@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "preview/engine_seam.h"
+#include "preview/effect_table.h"
 
 // flowtab's table options in pfdtool's words: --layout dos|linux|winamp, --size WxH (the
 // Linux/Macintosh grid, 1 to 65535 a side), and, where asked for, --out-of-bounds

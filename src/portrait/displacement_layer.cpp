@@ -12,7 +12,7 @@ constexpr int32_t kMaxSide = 4096;
 
 // The move of cell (i, j)'s colour in one frame, from the cell it names to itself, as it
 // shows on the page (columns to the right, rows down), in plane units.
-Vec2 Move(const CellEnd& end, int32_t i, int32_t j, double cellWidth, double cellHeight) {
+Vec2 Move(const TableCell& end, int32_t i, int32_t j, double cellWidth, double cellHeight) {
   return {(i - end.column) * cellWidth, (j - end.row) * cellHeight};
 }
 
@@ -48,7 +48,7 @@ DirectionColour ColourOfDirection(double pageAngle, double level) {
   }
 }
 
-CairoSurface DisplacementPicture(const CellGrid& grid, const Rect& domain, double& longest) {
+CairoSurface DisplacementPicture(const CellEndGrid& grid, const Rect& domain, double& longest) {
   const double dx = std::fabs((domain.maxX - domain.minX) / grid.width);
   const double dy = std::fabs((domain.maxY - domain.minY) / grid.height);
   const int32_t width = std::min(grid.width, kMaxSide);
@@ -58,13 +58,13 @@ CairoSurface DisplacementPicture(const CellGrid& grid, const Rect& domain, doubl
     const int32_t j = static_cast<int32_t>(int64_t{y} * grid.height / height);
     return std::pair{i, j};
   };
-  auto end = [&](int32_t i, int32_t j) -> const CellEnd& {
+  auto end = [&](int32_t i, int32_t j) -> const TableCell& {
     return grid.cells[static_cast<std::size_t>(j) * static_cast<std::size_t>(grid.width) + static_cast<std::size_t>(i)];
   };
   std::vector<double> lengths;
   for (int32_t j = 0; j < grid.height; ++j) {
     for (int32_t i = 0; i < grid.width; ++i) {
-      if (end(i, j).status == CellStatus::kInside) lengths.push_back(Length(Move(end(i, j), i, j, dx, dy)));
+      if (end(i, j).status == CELL_INSIDE) lengths.push_back(Length(Move(end(i, j), i, j, dx, dy)));
     }
   }
   longest = FullBrightness(lengths);
@@ -77,8 +77,8 @@ CairoSurface DisplacementPicture(const CellGrid& grid, const Rect& domain, doubl
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int32_t x = 0; x < width; ++x) {
       const auto [i, j] = cellAt(x, y);
-      const CellEnd& cell = end(i, j);
-      if (cell.status != CellStatus::kInside) {
+      const TableCell& cell = end(i, j);
+      if (cell.status != CELL_INSIDE) {
         row[x] = grey;
         continue;
       }

@@ -6,7 +6,7 @@
 
 #include "base/rect.h"
 #include "preview/cairo_handles.h"
-#include "preview/engine_seam.h"
+#include "preview/effect_table.h"
 
 // The colour of a move on the page: hue by its page angle (y down), turning from red for a
 // move to the right through yellow-green (up), cyan (left) and violet (down), and brightness by
@@ -26,4 +26,4 @@ inline constexpr double kLeftGridGrey = 0.5;
 // itself), full brightness from the 95th percentile of the moves up; other cells are grey.
 // A grid larger than 4096 cells a side is thinned to 4096. `longest` receives that
 // percentile in plane units (0 when most cells do not move; then any move is bright).
-CairoSurface DisplacementPicture(const CellGrid& grid, const Rect& domain, double& longest);
+CairoSurface DisplacementPicture(const CellEndGrid& grid, const Rect& domain, double& longest);

@@ -42,8 +42,8 @@ TEST(DirectionColour, HueFollowsThePageDirectionAndLevelTheBrightness) {
 // A 4 x 1 grid over 8 x 2 units: a cell that moves one column right, one that stays, one that
 // left the grid, one that ended on NaN.
 TEST(DisplacementPicture, ColoursMovesAndGreysCellsThatLeftOrEndedOnNaN) {
-  CellGrid grid{4, 1, {{-1, 0, CellStatus::kInside}, {1, 0, CellStatus::kInside}, {0, 0, CellStatus::kLeftGrid},
-                       {0, 0, CellStatus::kNotFinite}}};
+  CellEndGrid grid{4, 1, {{-1, 0, CELL_INSIDE}, {1, 0, CELL_INSIDE}, {0, 0, CELL_LEFT_GRID},
+                       {0, 0, CELL_NOT_FINITE}}};
   grid.cells[0].column = 0;  // cell 0 stays
   grid.cells[1].column = 0;  // cell 1 takes cell 0's colour: a move of one cell (2 units) to the right
   double longest = -1.0;
@@ -58,8 +58,8 @@ TEST(DisplacementPicture, ColoursMovesAndGreysCellsThatLeftOrEndedOnNaN) {
 
 // Full brightness comes at the 95th percentile, so one far move does not darken the rest.
 TEST(DisplacementPicture, OneFarMoveDoesNotDarkenTheRest) {
-  CellGrid grid{40, 1, {}};
-  for (int32_t i = 0; i < 40; ++i) grid.cells.push_back({i > 0 ? i - 1 : 0, 0, CellStatus::kInside});
+  CellEndGrid grid{40, 1, {}};
+  for (int32_t i = 0; i < 40; ++i) grid.cells.push_back({i > 0 ? i - 1 : 0, 0, CELL_INSIDE});
   grid.cells[39].column = 0;  // 39 cells to the right
   double longest = 0.0;
   CairoSurface picture = DisplacementPicture(grid, Rect{0, 0, 40, 1}, longest);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "preview/engine_seam.h"
+#include "preview/effect_table.h"
 
 class EffectDocument;
 

@@ -3,23 +3,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "base/rect.h"
 #include "base/vec2.h"
+#include "table/compile_settings.h"
+#include "table/table_cell.h"
+#include "table/table_progress.h"
 #include "table/cell_mapping.h"
 #include "table/table_layout.h"
 
 class ElementSet;
-
-// How an effect is integrated for a table: the rectangle the grid covers and the effect's
-// integration settings (`accuracy` is the integrator kind; none steps outside 0 to 3).
-struct CompileSettings {
-  Rect domain;
-  int32_t steps = 5;
-  double timeStep = 2.0;
-  int32_t accuracy = 1;
-  double tolerance = 1e-5;
-};
 
 // The table asked for: layout, grid size (Linux/Mac only), header name, out-of-bounds handling
 // and blend, with flowtab's defaults.
@@ -35,7 +28,15 @@ struct TableRequest {
 };
 
 // Writes the translation table of `elements` to `out`, row by row, printing progress on standard
-// output. Every cell moves `point` backwards along the flow, so `point` ends at the end point of
-// the last cell. Returns false when a write to `out` came up short.
+// output, and leaves in `point` the end point of the last cell computed. Stops at the first row
+// that cannot be written and returns false; true when the whole table was written.
 bool CompileTable(std::FILE* out, const TableRequest& request, const CompileSettings& settings,
                   ElementSet& elements, Vec2& point);
+// The same, reporting each row written to `progress` instead of printing.
+bool CompileTable(std::FILE* out, const TableRequest& request, const CompileSettings& settings,
+                  ElementSet& elements, Vec2& point, TableProgress& progress);
+
+// Every cell of the table CompileTable writes for `request`, in memory and row-major, with
+// where its point ended; the same computation, with no output and no progress.
+std::vector<TableCell> CompileCells(const TableRequest& request, const CompileSettings& settings,
+                                    ElementSet& elements);

@@ -32,13 +32,12 @@ void TableLayout::StoreCell(unsigned char* row, int32_t index, uint32_t value) c
   for (int32_t b = 0; b < cellBytes; ++b) cell[b] = static_cast<unsigned char>(value >> (8 * b));
 }
 
-void TableLayout::WriteHeader(BinaryWriter& writer, const std::string& tableName) const {
-  char name[40] = {};
-  std::memcpy(name, tableName.data(), tableName.size() < sizeof name ? tableName.size() : sizeof name);
-  const unsigned char size[4] = {
-      static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
-      static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8)};
-  writer.WriteBytes("HDKB", 4);
-  writer.WriteBytes(name, sizeof name);
-  writer.WriteBytes(size, sizeof size);
+TableLayout::Header TableLayout::HeaderBytes(const std::string& tableName) const {
+  Header header = {'H', 'D', 'K', 'B'};
+  std::memcpy(header.data() + 4, tableName.data(), tableName.size() < 40 ? tableName.size() : 40);
+  header[44] = static_cast<unsigned char>(width);
+  header[45] = static_cast<unsigned char>(width >> 8);
+  header[46] = static_cast<unsigned char>(height);
+  header[47] = static_cast<unsigned char>(height >> 8);
+  return header;
 }

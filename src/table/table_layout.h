@@ -1,9 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
-
-class BinaryWriter;
 
 // Table layout codes (the run parameter `format`).
 enum TableFormat : int32_t {
@@ -31,6 +30,8 @@ struct TableLayout {
   uint32_t CellValue(int64_t c, int64_t r) const;
   // Stores `value` into slot `index` of a row buffer, in this layout's cell width.
   void StoreCell(unsigned char* row, int32_t index, uint32_t value) const;
-  // Writes the header: magic, 40-byte name field, then width and height together.
-  void WriteHeader(BinaryWriter& writer, const std::string& tableName) const;
+  // The 48 header bytes: magic "HDKB", the 40-byte name field (the name's first 40 bytes,
+  // zero-filled), then width and height as 16-bit numbers.
+  using Header = std::array<unsigned char, 48>;
+  Header HeaderBytes(const std::string& tableName) const;
 };

@@ -1,29 +1,21 @@
 #include "support/compiled_table.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <stdexcept>
-
 #include "document/effect_document.h"
 #include "flow/random_generator.h"
 #include "support/document_io.h"
+#include "support/memory_stream.h"
 #include "support/stdout_capture.h"
 
 CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
-  if (out == nullptr) throw std::runtime_error("cannot open a memory stream");
+  MemoryStream out;
   CompiledTable result;
   StdoutCapture capture;
-  result.written = document.CompileTable(out, run.tableWidth, run.tableHeight, run.format,
+  result.written = document.CompileTable(out.stream(), run.tableWidth, run.tableHeight, run.format,
                                          run.tableName, run.outOfBounds, run.mapX, run.mapY,
                                          run.blend);
   result.progress = capture.Finish();
   result.randomState = flow::RandomState();
-  std::fclose(out);
-  result.bytes.assign(data, size);
-  std::free(data);
+  result.bytes = out.Finish();
   return result;
 }
 

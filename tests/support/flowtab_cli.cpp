@@ -38,10 +38,21 @@ std::string UsageText() {
          "-s<nnnn>   :   (Override pfd file) Number of steps/speed e.g. -s6\n";
 }
 
-std::string ProgressText(int32_t rows) {
+std::string ProgressText(int32_t rows) { return RowProgressText(rows, rows) + "100% completed. Done!"; }
+
+std::string RowProgressText(int32_t rows, int32_t written) {
   std::string text;
-  for (int64_t done = 1; done <= rows; ++done) text += std::to_string(100 * done / rows) + "% completed\r";
-  return text + "100% completed. Done!";
+  for (int64_t done = 1; done <= written; ++done) text += std::to_string(100 * done / rows) + "% completed\r";
+  return text;
+}
+
+int32_t RowsReported(const std::string& text, int32_t rows) {
+  std::string lines;
+  for (int32_t written = 0; written <= rows; ++written) {
+    if (text == lines) return written;
+    lines += std::to_string(int64_t{100} * (written + 1) / rows) + "% completed\r";
+  }
+  return -1;
 }
 
 FolderContents SnapshotFolder(const std::string& path) {

@@ -19,6 +19,11 @@ std::string UsageText();
 // What a compilation prints for a grid of `rows` rows: one carriage-return line per row with
 // the share of rows done, then the final line without a line break.
 std::string ProgressText(int32_t rows);
+// The progress lines of the first `written` rows of a grid of `rows` rows, without the final line.
+std::string RowProgressText(int32_t rows, int32_t written);
+// How many rows `text` reports written when it is exactly the progress lines of the first
+// rows of a grid of `rows` rows (without the final line); -1 when it is anything else.
+int32_t RowsReported(const std::string& text, int32_t rows);
 
 // Every entry below a folder by its relative path: a file maps to its bytes, a folder to "<folder>",
 // anything else to "<other>".

@@ -1,7 +1,7 @@
 // The table bytes and cell ends the previews take from the compiler, against the independent
 // reference computation, and the statuses of cells that leave the grid or meet a singularity.
 
-#include "preview/engine_seam.h"
+#include "preview/effect_table.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TableRequest RequestOf(const TableRun& run) {
 
 // The cell value a table stores for column c, row r: the low bits of c + r x W, with the blend
 // in the top byte for Winamp.
-uint32_t StoredValue(const TableRun& run, int32_t width, int64_t cells, const CellEnd& end) {
+uint32_t StoredValue(const TableRun& run, int32_t width, int64_t cells, const TableCell& end) {
   const uint32_t index = static_cast<uint32_t>(end.column + int64_t{end.row} * width);
   if (run.format == 2) return static_cast<uint32_t>(run.blend) << 24 | index;
   return cells <= 65535 ? index & 0xFFFFu : index;
@@ -73,7 +73,7 @@ TEST_P(EngineSeamTest, BytesAndCellsAreTheTableTheReferenceComputes) {
   EXPECT_EQ(flow::RandomState(), expected.randomState);
 
   flow::SetRandomState(c.randomState);
-  const CellGrid grid = CompileCellGrid(document, RequestOf(c.run));
+  const CellEndGrid grid = CompileCellGrid(document, RequestOf(c.run));
   EXPECT_EQ(flow::RandomState(), expected.randomState) << "the same random draws in the same order";
   const int64_t cells = int64_t{grid.width} * grid.height;
   const std::size_t header = c.run.format == 1 ? 48 : 0;
@@ -106,7 +106,7 @@ EffectRecipe StreamWithSource() {
   return recipe;
 }
 
-TEST(CellGrid, TellsCellsInsideFromCellsThatLeftTheGridOrEndedOnNaN) {
+TEST(CellEndGrid, TellsCellsInsideFromCellsThatLeftTheGridOrEndedOnNaN) {
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(StreamWithSource()));
   for (OutOfBoundsMode mode : {OOB_WRAP, OOB_TO_BOUNDARY, OOB_STILL, OOB_MAP_TO_POINT}) {
@@ -114,22 +114,22 @@ TEST(CellGrid, TellsCellsInsideFromCellsThatLeftTheGridOrEndedOnNaN) {
     request.outOfBounds = mode;
     request.mapX = 7;
     request.mapY = 3;
-    const CellGrid grid = CompileCellGrid(document, request);
+    const CellEndGrid grid = CompileCellGrid(document, request);
     ASSERT_EQ(grid.width, 320);
     ASSERT_EQ(grid.height, 204);
     for (int32_t j : {0, 1, 100, 203}) {
       for (int32_t i : {0, 4, 5, 10, 319}) {
-        const CellEnd& end = grid.cells[static_cast<std::size_t>(j * 320 + i)];
+        const TableCell& end = grid.cells[static_cast<std::size_t>(j * 320 + i)];
         SCOPED_TRACE(testing::Message() << "mode " << mode << ", cell (" << i << ", " << j << ")");
         if (i == 10 && j == 0) {
-          EXPECT_EQ(end.status, CellStatus::kNotFinite);
+          EXPECT_EQ(end.status, CELL_NOT_FINITE);
         } else if (i < 5) {
-          EXPECT_EQ(end.status, CellStatus::kLeftGrid);
+          EXPECT_EQ(end.status, CELL_LEFT_GRID);
           const int32_t expected[4][2] = {{i - 5 + 320, j}, {0, j}, {i, j}, {7, 3}};
           EXPECT_EQ(end.column, expected[mode][0]);
           EXPECT_EQ(end.row, expected[mode][1]);
         } else {
-          EXPECT_EQ(end.status, CellStatus::kInside);
+          EXPECT_EQ(end.status, CELL_INSIDE);
           EXPECT_EQ(end.column, i - 5);
           EXPECT_EQ(end.row, j);
         }
@@ -138,7 +138,7 @@ TEST(CellGrid, TellsCellsInsideFromCellsThatLeftTheGridOrEndedOnNaN) {
   }
 }
 
-TEST(CellGrid, LeavesTheDocumentAsItWas) {
+TEST(CellEndGrid, LeavesTheDocumentAsItWas) {
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(StreamWithSource()));
   document.point = Vec2{1.5, -2.5};

@@ -1,0 +1,294 @@
+// RunTableEngine: the flat kernel against the reference kernel at 1, 2, 3 and 8 threads over
+// generated effects (every integrator and none, every layout and out-of-bounds mode, envelope
+// and random terms, odd domains, steps <= 0, singular cells, grids cut into many blocks and
+// rows cut into pieces), requiring the same bytes, the same printed progress, the same random
+// generator state and the same last point; the stop at the first failed row; the in-memory
+// cells and their statuses.
+
+#include "table/table_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "document/effect_document.h"
+#include "flow/random_generator.h"
+#include "support/document_io.h"
+#include "support/exact_double.h"
+#include "support/flowtab_cli.h"
+#include "support/generated_effect.h"
+#include "support/memory_stream.h"
+#include "support/stdout_capture.h"
+#include "table/console_progress.h"
+#include "table/table_file_sink.h"
+#include "table/table_layout.h"
+
+namespace {
+
+CompileSettings SettingsOf(const EffectDocument& document) {
+  return CompileSettings{document.domain, document.steps, document.timeStep, document.accuracy, document.tolerance};
+}
+
+CellMapping MappingOf(const TableRun& run) {
+  const TableLayout layout = TableLayout::For(static_cast<TableFormat>(run.format), run.tableWidth, run.tableHeight, run.blend);
+  return CellMapping{static_cast<OutOfBoundsMode>(run.outOfBounds), layout.width, layout.height, run.mapX, run.mapY};
+}
+
+// One engine run into a table file in memory, seen from outside.
+struct EngineRun {
+  std::string bytes;
+  std::string printed;
+  uint32_t randomState = 0;
+  EngineOutcome outcome;
+};
+
+EngineRun RunEngine(const EffectRecipe& recipe, const TableRun& run, uint32_t randomState,
+                    const EngineOptions& options) {
+  EffectDocument document;
+  LoadEffectBytes(document, BuildEffectBytes(recipe));
+  MemoryStream out;
+  const TableLayout layout = TableLayout::For(static_cast<TableFormat>(run.format), run.tableWidth, run.tableHeight, run.blend);
+  TableFileSink sink(out.stream(), layout, run.tableName);
+  ConsoleProgress progress;
+  EngineRun result;
+  flow::SetRandomState(randomState);
+  StdoutCapture capture;
+  result.outcome = RunTableEngine(document.elements(), SettingsOf(document), MappingOf(run), sink, progress, options);
+  result.printed = capture.Finish();
+  result.randomState = flow::RandomState();
+  result.bytes = out.Finish();
+  return result;
+}
+
+// Gives the effect an element with a random term (the first element, or a new uniform flow).
+void AddRandomTerm(EffectRecipe& recipe) {
+  for (auto& list : recipe.lists) {
+    if (list.empty()) continue;
+    list[0].modulated = 1;
+    list[0].flags[5] = 1;
+    return;
+  }
+  ElementRecipe e;
+  e.strength = 1e-3;
+  e.modulated = 1;
+  e.flags[5] = 1;
+  recipe.lists[0].push_back(e);
+}
+
+// A 64 x 48 grid over the default rectangle, whose cell corners lie on multiples of 10, with
+// a source, a doublet and a vortex with a logarithm term standing on corners: those cells start
+// on a singular point and end as NaN.
+GeneratedCase SingularCase(int32_t accuracy) {
+  GeneratedCase c;
+  c.recipe.accuracy = accuracy;
+  c.recipe.steps = 3;
+  c.recipe.timeStep = 0.5;
+  const ElementRecipe source{320.0, 240.0, 3000.0};
+  const ElementRecipe doublet{100.0, 100.0, 1e5};
+  ElementRecipe vortex{200.0, 300.0, -2000.0};
+  vortex.modulated = 1;
+  vortex.flags[1] = 1;  // the logarithm term
+  c.recipe.lists[1] = {source};
+  c.recipe.lists[2] = {doublet};
+  c.recipe.lists[3] = {vortex};
+  c.run.format = FORMAT_LINUX_MAC;
+  c.run.tableWidth = 64;
+  c.run.tableHeight = 48;
+  c.label = "singular corners, accuracy " + std::to_string(accuracy);
+  return c;
+}
+
+struct DifferentialCase {
+  GeneratedCase generated;
+  bool randomTerm;
+};
+
+void PrintTo(const DifferentialCase& c, std::ostream* os) {
+  *os << c.generated.label << (c.randomTerm ? ", random term" : "");
+}
+
+// Linux/Mac grids of every kind of block cut, and whole DOS and Winamp grids.
+std::vector<DifferentialCase> DifferentialCases() {
+  const CaseShape linuxMacSizes[] = {
+      {1, 0, 0, 0, 0, 8},     // a small drawn size
+      {1, 0, 0, 7, 700, 6},   // narrow rows: many rows to a block
+      {1, 0, 0, 1500, 3, 4},  // wide rows: a row in two pieces
+      {1, 0, 0, 1, 1, 8},
+  };
+  std::vector<DifferentialCase> cases;
+  for (int n = 0; n < 80; ++n) {
+    CaseShape shape = linuxMacSizes[n % 4];
+    shape.accuracy = (n / 4) % 5;  // 4: no integrator
+    shape.outOfBounds = (n / 20) % 4;
+    DifferentialCase c{GenerateCase(static_cast<uint64_t>(5000 + n), shape), n % 2 == 0};
+    if (shape.accuracy == 4) c.generated.recipe.accuracy = 7;
+    cases.push_back(c);
+  }
+  const CaseShape fullGrids[] = {{0, 2, 2, 0, 0, 5}, {2, 1, 3, 0, 0, 3}, {0, 3, 1, 0, 0, 2}};
+  for (int n = 0; n < 3; ++n) cases.push_back({GenerateCase(static_cast<uint64_t>(6020 + n), fullGrids[n]), n == 0});
+  for (int32_t accuracy = 0; accuracy < 4; ++accuracy) cases.push_back({SingularCase(accuracy), accuracy % 2 == 0});
+  for (DifferentialCase& c : cases) {
+    if (c.randomTerm) AddRandomTerm(c.generated.recipe);
+  }
+  return cases;
+}
+
+class EngineDifferentialTest : public testing::TestWithParam<DifferentialCase> {};
+
+TEST_P(EngineDifferentialTest, EveryKernelAndThreadCountWritesTheSameTable) {
+  const GeneratedCase& c = GetParam().generated;
+  const EngineRun reference = RunEngine(c.recipe, c.run, c.randomState, {1, TableKernel::kReference});
+  ASSERT_TRUE(reference.outcome.complete);
+  const EngineOptions others[] = {{1, TableKernel::kFlat}, {2, TableKernel::kFlat}, {3, TableKernel::kFlat},
+                                  {8, TableKernel::kFlat}, {8, TableKernel::kReference}};
+  for (const EngineOptions& options : others) {
+    SCOPED_TRACE(testing::Message() << (options.kernel == TableKernel::kFlat ? "flat" : "reference") << " kernel, "
+                                    << options.threads << " threads");
+    const EngineRun run = RunEngine(c.recipe, c.run, c.randomState, options);
+    EXPECT_TRUE(run.bytes == reference.bytes) << "the tables differ";
+    EXPECT_EQ(run.printed, reference.printed);
+    EXPECT_EQ(run.randomState, reference.randomState);
+    EXPECT_TRUE(run.outcome.complete);
+    EXPECT_SAME_DOUBLE(reference.outcome.lastPoint.x, run.outcome.lastPoint.x);
+    EXPECT_SAME_DOUBLE(reference.outcome.lastPoint.y, run.outcome.lastPoint.y);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedEffects, EngineDifferentialTest, testing::ValuesIn(DifferentialCases()));
+
+// Two uniform flows, one with a random term whose factor is 1, on a 9 x 11 grid of unit cells.
+EffectRecipe RandomDrawingRecipe(int32_t accuracy) {
+  EffectRecipe recipe;
+  recipe.domain = {0.0, 9.0, 0.0, 11.0};
+  recipe.accuracy = accuracy;
+  recipe.steps = 2;
+  recipe.timeStep = 0.25;
+  ElementRecipe drawing;
+  drawing.strength = 0.5;
+  drawing.modulated = 1;
+  drawing.flags[5] = 1;
+  drawing.block[26] = 1.0;  // randomOffset
+  drawing.block[27] = 0.0;  // randomScale
+  recipe.lists[0] = {ElementRecipe{}, drawing};
+  return recipe;
+}
+
+// Takes the cells of every row and refuses to write row `failingRow`.
+class FailingSink : public TableSink {
+ public:
+  explicit FailingSink(int32_t failingRow) : failingRow_(failingRow) {}
+  void PutCells(int32_t row, int32_t, std::span<const TableCell> cells) override {
+    lastRow = row;
+    cellCount += static_cast<int64_t>(cells.size());
+  }
+  bool FinishRow(int32_t row) override { return row != failingRow_; }
+
+  int32_t lastRow = -1;
+  int64_t cellCount = 0;
+
+ private:
+  int32_t failingRow_;
+};
+
+// The row that fails is computed, nothing after it; the progress shows the rows before it and
+// no final line; the generator stands after the failed row's draws, as in one thread.
+TEST(EngineStopTest, NothingIsComputedAfterTheFirstRowThatFailsToWrite) {
+  const int32_t sweeps[] = {1, 2, 4};
+  for (int32_t accuracy = 0; accuracy < 4; ++accuracy) {
+    for (const EngineOptions options : {EngineOptions{1, TableKernel::kFlat}, EngineOptions{8, TableKernel::kFlat},
+                                        EngineOptions{4, TableKernel::kReference}}) {
+      SCOPED_TRACE(testing::Message() << "accuracy " << accuracy << ", " << options.threads << " threads"
+                                      << (options.kernel == TableKernel::kReference ? ", reference" : ""));
+      EffectDocument document;
+      LoadEffectBytes(document, BuildEffectBytes(RandomDrawingRecipe(accuracy)));
+      FailingSink sink(4);
+      ConsoleProgress progress;
+      flow::SetRandomState(1);
+      StdoutCapture capture;
+      const EngineOutcome outcome = RunTableEngine(document.elements(), SettingsOf(document),
+                                                   CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink, progress, options);
+      EXPECT_EQ(capture.Finish(), RowProgressText(11, 4));
+      EXPECT_FALSE(outcome.complete);
+      EXPECT_EQ(sink.lastRow, 4);
+      EXPECT_EQ(sink.cellCount, 5 * 9);
+      // Uniform fields keep every adaptive attempt: 3 steps of 23 sweeps per cell.
+      uint32_t state = 1;
+      const int32_t draws = 5 * 9 * 3 * (accuracy == 3 ? 23 : sweeps[accuracy]);
+      for (int32_t k = 0; k < draws; ++k) flow::AdvanceRandom(state);
+      EXPECT_EQ(flow::RandomState(), state);
+    }
+  }
+}
+
+TEST(EngineStopTest, AHeaderThatFailsToWriteComputesNothing) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  EffectDocument document;
+  LoadEffectBytes(document, BuildEffectBytes(RandomDrawingRecipe(2)));
+  TableFileSink sink(full, TableLayout::For(FORMAT_LINUX_MAC, 9, 11, 0), "name");
+  ConsoleProgress progress;
+  flow::SetRandomState(1);
+  StdoutCapture capture;
+  const EngineOutcome outcome = RunTableEngine(document.elements(), SettingsOf(document),
+                                               CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink, progress, {8});
+  EXPECT_EQ(capture.Finish(), "");
+  std::fclose(full);
+  EXPECT_FALSE(outcome.complete);
+  EXPECT_FALSE(outcome.computedAny);
+  EXPECT_EQ(flow::RandomState(), 1u);
+}
+
+// An 8 x 6 grid of unit cells in a uniform stream of one cell per step along x (so column 0
+// leaves the grid), with a faint source on the corner of cell (3, 2), whose point is NaN.
+EffectRecipe StatusRecipe() {
+  EffectRecipe recipe;
+  recipe.domain = {0.0, 8.0, 0.0, 6.0};
+  recipe.accuracy = 0;
+  recipe.steps = 0;
+  recipe.timeStep = 1.0;
+  recipe.lists[0] = {ElementRecipe{}};
+  ElementRecipe source;
+  source.x = 3.0;
+  source.y = 4.0;
+  source.strength = 1e-300;
+  recipe.lists[1] = {source};
+  return recipe;
+}
+
+TEST(CompileCellsTest, EveryCellInGridOrderWithItsStatus) {
+  EffectDocument document;
+  LoadEffectBytes(document, BuildEffectBytes(StatusRecipe()));
+  for (const int32_t mode : {OOB_WRAP, OOB_STILL}) {
+    for (const int32_t threads : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << threads << " threads");
+      const std::vector<TableCell> cells = CompileCells(document.elements(), SettingsOf(document),
+                                                        CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0}, {threads});
+      ASSERT_EQ(cells.size(), 48u);
+      for (int32_t j = 0; j < 6; ++j) {
+        for (int32_t i = 0; i < 8; ++i) {
+          const TableCell& cell = cells[static_cast<std::size_t>(j * 8 + i)];
+          SCOPED_TRACE(testing::Message() << "cell (" << i << ", " << j << ")");
+          if (i == 3 && j == 2) {
+            EXPECT_EQ(cell.status, CELL_NOT_FINITE);
+            EXPECT_EQ(cell.column, 0);  // a NaN quotient names column 0 and row 0
+            EXPECT_EQ(cell.row, 0);
+          } else if (i == 0) {
+            EXPECT_EQ(cell.status, CELL_LEFT_GRID);
+            EXPECT_EQ(cell.column, mode == OOB_WRAP ? 7 : 0);
+            EXPECT_EQ(cell.row, j);
+          } else {
+            EXPECT_EQ(cell.status, CELL_INSIDE);
+            EXPECT_EQ(cell.column, i - 1);
+            EXPECT_EQ(cell.row, j);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// RunBlocks: blocks delivered in order on the calling thread whatever the thread count, each
+// computed once, and a refused delivery stops the computing.
+
+#include "table/block_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Marks each computed cell with its block, and records the deliveries and their thread.
+class RecordingWork : public BlockWork {
+ public:
+  RecordingWork(const BlockPlan& plan, int64_t stopAt) : plan_(plan), stopAt_(stopAt) {}
+
+  void Compute(int64_t block, BlockResult& result) override {
+    ++computed;
+    for (int32_t k = 0; k < plan_.CellCount(block); ++k) result.cells[static_cast<std::size_t>(k)].column = static_cast<int32_t>(block);
+    result.lastEnd = Vec2{static_cast<double>(block), 0.0};
+  }
+
+  bool Deliver(int64_t block, const BlockResult& result) override {
+    bool intact = result.lastEnd.x == static_cast<double>(block);
+    for (int32_t k = 0; k < plan_.CellCount(block); ++k) intact = intact && result.cells[static_cast<std::size_t>(k)].column == block;
+    delivered.push_back(intact ? block : -1);
+    otherThread = otherThread || std::this_thread::get_id() != caller;
+    return block != stopAt_;
+  }
+
+  std::atomic<int64_t> computed{0};
+  std::vector<int64_t> delivered;
+  bool otherThread = false;
+  const std::thread::id caller = std::this_thread::get_id();
+
+ private:
+  const BlockPlan& plan_;
+  int64_t stopAt_;
+};
+
+TEST(RunBlocksTest, DeliversEveryBlockOnceInOrderOnTheCallingThread) {
+  const BlockPlan plan(5, 3000, false);  // narrow rows: many rows to a block
+  for (int32_t threads : {1, 2, 3, 8, 64}) {
+    RecordingWork work(plan, -1);
+    EXPECT_EQ(RunBlocks(plan, threads, work), plan.blockCount()) << threads << " threads";
+    std::vector<int64_t> expected(static_cast<std::size_t>(plan.blockCount()));
+    for (int64_t b = 0; b < plan.blockCount(); ++b) expected[static_cast<std::size_t>(b)] = b;
+    EXPECT_EQ(work.delivered, expected) << threads << " threads";
+    EXPECT_EQ(work.computed.load(), plan.blockCount());
+    EXPECT_FALSE(work.otherThread);
+  }
+}
+
+// Stopped at block 10 of 6400, the workers start only the blocks their window allows (a few
+// hundred at the most), not the rest of the grid.
+TEST(RunBlocksTest, StopsComputingWhenADeliveryIsRefused) {
+  const BlockPlan plan(65535, 100, false);  // 64 pieces to a row
+  for (int32_t threads : {1, 4, 15}) {
+    RecordingWork work(plan, 10);
+    EXPECT_EQ(RunBlocks(plan, threads, work), 11) << threads << " threads";
+    EXPECT_EQ(work.delivered.size(), 11u);
+    EXPECT_EQ(work.delivered.back(), 10);
+    EXPECT_LT(work.computed.load(), plan.blockCount() / 8) << threads << " threads";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/rect.h"
+
+// The effect's settings that a compilation uses: the rectangle under the grid, the steps per
+// cell (steps + 1 integrator steps, one when steps <= 0), the time step, the integrator kind
+// (none outside 0 to 3: every end point is then its start point) and the adaptive tolerance.
+struct CompileSettings {
+  Rect domain;
+  int32_t steps = 5;
+  double timeStep = 0.0;
+  int32_t accuracy = 1;
+  double tolerance = 1e-5;
+};
+
+// Which computation carries the cells: the flat kernel, or the element and integrator classes
+// cell by cell (a slow path kept for checking the kernel).
+enum class TableKernel {
+  kFlat,
+  kReference,
+};
+
+// How the engine runs: the thread count (1 computes in the calling thread) and the kernel.
+// The reference kernel and the adaptive integrator with a random term always use one thread.
+struct EngineOptions {
+  int32_t threads = 1;
+  TableKernel kernel = TableKernel::kFlat;
+};

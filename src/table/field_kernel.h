@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "flow/modulation.h"
+
+class ElementSet;
+
+// The reversed velocity field of an element set, flattened for the table engine: built once per
+// compilation into contiguous records, evaluated for a group of L points at a time (the lanes).
+// For each point it gives exactly what the reverse evaluators give after an x evaluation at the
+// point: -(((L3 + L2) + L4) + L1) of the lists' x sums and -(((L4 + L3) + L2) + L1) of their
+// y sums, each list summed from 0 in index order with every element's own grouping. Lists are
+// visited in the order 3, 2, 4, 1, so each lane's random draws come in the same order as there.
+// The kernel reads the element set only while it is built and changes nothing.
+class FieldKernel {
+ public:
+  explicit FieldKernel(const ElementSet& elements);
+
+  // u[l], v[l]: the reversed velocity at (x[l], y[l]) for each lane l < L. Lane l's random
+  // draws advance rng[l]; rng is read only when RandomElementCount() > 0.
+  template <std::size_t L>
+  void Velocities(const double* x, const double* y, double* u, double* v, uint32_t* rng) const;
+
+  // The number of modulated elements whose envelope has the random term: the draws that one
+  // evaluation makes.
+  int32_t RandomElementCount() const { return randomElements_; }
+
+  // One element: its position and two constants (source and vortex: strength/2pi; doublet:
+  // strength/pi and strength/2pi; uniform flow: strength cos and strength sin), and its
+  // envelope's index in envelopes_ when modulated.
+  struct Element {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double a = 0.0;
+    double b = 0.0;
+    int32_t envelope = -1;
+  };
+  // Consecutive elements of one list with the same kind and modulation.
+  struct Run {
+    int32_t kind = 0;
+    bool modulated = false;
+    int32_t first = 0;
+    int32_t count = 0;
+  };
+  // One list: its runs, and the sums its leading unmodulated uniform flows contribute (they
+  // are the same at every point, so the list's totals start from them).
+  struct List {
+    int32_t firstRun = 0;
+    int32_t runCount = 0;
+    double startX = 0.0;
+    double startY = 0.0;
+  };
+
+ private:
+  template <std::size_t L>
+  void SumList(const List& list, const double* x, const double* y, double* sx, double* sy,
+               uint32_t* rng) const;
+
+  std::vector<Element> elements_;
+  std::vector<Run> runs_;
+  std::vector<Modulation> envelopes_;
+  List lists_[4];
+  int32_t randomElements_ = 0;
+};

@@ -1,0 +1,26 @@
+#include "table/table_file_sink.h"
+
+TableFileSink::TableFileSink(std::FILE* out, const TableLayout& layout, std::string tableName)
+    : out_(out),
+      layout_(layout),
+      tableName_(std::move(tableName)),
+      row_(static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.cellBytes)) {}
+
+bool TableFileSink::Begin() {
+  if (!layout_.HasHeader()) return true;
+  const TableLayout::Header header = layout_.HeaderBytes(tableName_);
+  bool written = Write(header.data(), 4);
+  written = Write(header.data() + 4, 40) && written;
+  return Write(header.data() + 44, 4) && written;
+}
+
+void TableFileSink::PutCells(int32_t, int32_t firstColumn, std::span<const TableCell> cells) {
+  int32_t column = firstColumn;
+  for (const TableCell& cell : cells) layout_.StoreCell(row_.data(), column++, layout_.CellValue(cell.column, cell.row));
+}
+
+bool TableFileSink::FinishRow(int32_t) { return Write(row_.data(), row_.size()); }
+
+bool TableFileSink::Write(const void* bytes, std::size_t count) {
+  return std::fwrite(bytes, 1, count, out_) == count;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "table/table_layout.h"
+#include "table/table_sink.h"
+
+// Packs rows into a table layout and writes them to an open stream: the header first (for
+// the Linux/Mac layout, in three writes: magic, name field, size), then each row in a single
+// write of W cells. A row fails when its write comes up short.
+class TableFileSink : public TableSink {
+ public:
+  // `out` stays the caller's; `tableName` goes into the header's name field.
+  TableFileSink(std::FILE* out, const TableLayout& layout, std::string tableName);
+
+  bool Begin() override;
+  void PutCells(int32_t row, int32_t firstColumn, std::span<const TableCell> cells) override;
+  bool FinishRow(int32_t row) override;
+
+ private:
+  bool Write(const void* bytes, std::size_t count);
+
+  std::FILE* out_;
+  TableLayout layout_;
+  std::string tableName_;
+  std::vector<unsigned char> row_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// A stream that writes into memory (open_memstream), and the bytes written once it is closed.
+class MemoryStream {
+ public:
+  MemoryStream();
+  ~MemoryStream();
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+
+  std::FILE* stream() const { return stream_; }
+  // Closes the stream and returns everything written to it (empty on a second call).
+  std::string Finish();
+
+ private:
+  std::FILE* stream_ = nullptr;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
