@@ -59,18 +59,22 @@ bool BinaryReader::Read(double& field) {
   return true;
 }
 
-bool BinaryReader::ReadBytes(std::string& text, uint32_t length) {
-  constexpr std::size_t kChunk = 64 * 1024;
-  std::string received;
-  std::size_t remaining = length;
-  std::vector<unsigned char> chunk;
-  while (remaining > 0) {
+bool BinaryReader::ReadText(std::string& text, uint32_t length) {
+  constexpr std::size_t kChunk = 256 * 1024;
+  std::vector<unsigned char> chunk(length < kChunk ? length : kChunk);
+  std::string shown;
+  bool zeroSeen = false;
+  for (std::size_t remaining = length; remaining > 0;) {
     std::size_t part = remaining < kChunk ? remaining : kChunk;
-    chunk.resize(part);
     if (!ReadRaw(chunk.data(), part)) return false;
-    received.append(reinterpret_cast<const char*>(chunk.data()), part);
+    if (!zeroSeen) {
+      const void* zero = std::memchr(chunk.data(), 0, part);
+      std::size_t kept = zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - chunk.data()) : part;
+      shown.append(reinterpret_cast<const char*>(chunk.data()), kept);
+      zeroSeen = zero != nullptr;
+    }
     remaining -= part;
   }
-  text = std::move(received);
+  text = std::move(shown);
   return true;
 }

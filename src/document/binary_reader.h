@@ -17,10 +17,10 @@ class BinaryReader {
   bool Read(uint8_t& field);
   bool Read(double& field);
 
-  // Reads exactly `length` bytes into `text`, growing it in bounded chunks so that a length
-  // larger than what the stream still holds never allocates for more than the bytes that arrive.
-  // On a short read `text` is left as it was.
-  bool ReadBytes(std::string& text, uint32_t length);
+  // Reads exactly `length` bytes and keeps in `text` those before the first zero byte (all of
+  // them when none is zero). The bytes after it are read and dropped in bounded chunks, so memory
+  // follows the text kept, not `length`. On a short read `text` is left as it was.
+  bool ReadText(std::string& text, uint32_t length);
 
   // True when the stream holds no further byte (the reader then fails and stops).
   bool AtEnd();

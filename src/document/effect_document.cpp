@@ -46,11 +46,7 @@ void EffectDocument::Load(std::FILE* stream) {
 void EffectDocument::ReadTexts(BinaryReader& reader) {
   for (std::string* text : {&author, &description, &settings, &extraInfo}) {
     uint32_t length = 0;
-    std::string bytes;
-    if (!reader.Read(length) || !reader.ReadBytes(bytes, length)) return;
-    std::size_t zero = bytes.find('\0');
-    if (zero != std::string::npos) bytes.resize(zero);
-    *text = std::move(bytes);
+    if (!reader.Read(length) || !reader.ReadText(*text, length)) return;
   }
 }
 

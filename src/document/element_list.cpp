@@ -18,20 +18,30 @@ std::unique_ptr<FlowElement> MakeElement(int32_t kind) {
 }
 
 int32_t ElementList::Append() {
+  if (count == INT32_MAX) return count;
   std::unique_ptr<FlowElement> element = MakeElement(kind);
   if (!element) return count;
-  auto grown = std::make_unique<std::unique_ptr<FlowElement>[]>(static_cast<std::size_t>(count) + 1);
-  for (int32_t i = 0; i < count; ++i) grown[i] = std::move(items[i]);
-  grown[count] = std::move(element);
-  items = std::move(grown);
+  if (count >= capacity_) Grow();
+  items[count] = std::move(element);
   ++count;
   return count;
+}
+
+void ElementList::Grow() {
+  constexpr int32_t kFirstCapacity = 4;
+  const int32_t grownCapacity =
+      capacity_ < kFirstCapacity ? kFirstCapacity : capacity_ > INT32_MAX / 2 ? INT32_MAX : capacity_ * 2;
+  auto grown = std::make_unique<std::unique_ptr<FlowElement>[]>(static_cast<std::size_t>(grownCapacity));
+  for (int32_t i = 0; i < count; ++i) grown[i] = std::move(items[i]);
+  items = std::move(grown);
+  capacity_ = grownCapacity;
 }
 
 void ElementList::Clear() {
   for (int32_t i = 0; i < count; ++i) items[i].reset();
   items.reset();
   count = 0;
+  capacity_ = 0;
 }
 
 void ElementList::Read(BinaryReader& reader) {
