@@ -1,5 +1,7 @@
 #include "cli/front_end.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -9,9 +11,12 @@
 #include "cli/information.h"
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
+#include "cli/out_of_memory.h"
 #include "cli/output_file.h"
 #include "cli/run_parameters.h"
 #include "document/effect_document.h"
+
+const char kNotEnoughMemory[] = "Not enough memory\n";
 
 namespace {
 
@@ -24,12 +29,18 @@ struct Outcome {
 // The largest grid side the Linux/Mac header can hold.
 constexpr int32_t kMaxTableSide = 65535;
 
+// False when the effect file cannot be opened or read: a folder opens but cannot be read.
 bool LoadEffect(const char* path, EffectDocument& document) {
   std::FILE* input = std::fopen(path, "rt");
   if (input == nullptr) return false;
-  document.Load(input);
+  struct stat info;
+  bool readable = fstat(fileno(input), &info) == 0 && !S_ISDIR(info.st_mode);
+  if (readable) {
+    document.Load(input);
+    readable = !std::ferror(input);
+  }
   std::fclose(input);
-  return true;
+  return readable;
 }
 
 // An integer option accepted within [low, high] into `target`, else the option's refusal.
@@ -150,8 +161,13 @@ int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
 }  // namespace
 
 int RunFlowtab(int argc, const char* const* argv) {
-  EffectDocument document;
-  int code = Dispatch(argc, argv, document);
+  int code;
+  try {
+    EffectDocument document;
+    code = Dispatch(argc, argv, document);
+  } catch (const std::bad_alloc&) {
+    code = Refuse({kNotEnoughMemory, kNotEnoughMemoryExit});
+  }
   std::fflush(stdout);
   return code;
 }

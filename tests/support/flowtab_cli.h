@@ -21,7 +21,7 @@ std::string UsageText();
 std::string ProgressText(int32_t rows);
 
 // Every entry below a folder by its relative path: a file maps to its bytes, a folder to "<folder>",
-// anything else to "<other>".
+// a symbolic link to "<link to CONTENT>", anything else to "<other>".
 using FolderContents = std::map<std::string, std::string>;
 FolderContents SnapshotFolder(const std::string& path);
 
