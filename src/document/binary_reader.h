@@ -18,9 +18,12 @@ class BinaryReader {
   bool Read(double& field);
 
   // Reads exactly `length` bytes and keeps in `text` those before the first zero byte (all of
-  // them when none is zero). The bytes after it are read and dropped in bounded chunks, so memory
-  // follows the text kept, not `length`. On a short read `text` is left as it was.
+  // them when none is zero). The bytes after it are skipped (see Skip), so memory follows the
+  // text kept, not `length`. On a short read `text` is left as it was.
   bool ReadText(std::string& text, uint32_t length);
+  // Passes over `count` bytes: a seek when the stream is a regular file that holds them, else
+  // reads through a bounded buffer. Fails, as a short read does, when fewer bytes remain.
+  bool Skip(uint64_t count);
 
   // True when the stream holds no further byte (the reader then fails and stops).
   bool AtEnd();
@@ -31,6 +34,8 @@ class BinaryReader {
 
  private:
   bool ReadRaw(unsigned char* bytes, std::size_t count);
+  // True when the stream is a regular file holding at least `count` more bytes.
+  bool HoldsInFile(uint64_t count) const;
 
   std::FILE* stream_;
   bool failed_ = false;

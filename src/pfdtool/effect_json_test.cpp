@@ -14,6 +14,7 @@
 
 #include "document/effect_document.h"
 #include "flow/uniform_flow.h"
+#include "pfdtool/effect_json_reader.h"
 #include "pfdtool/json_text.h"
 #include "pfdtool/json_values.h"
 #include "support/document_fields.h"
@@ -352,6 +353,18 @@ const HandWrittenCase kHandWritten[] = {
        e.modulation.logScale = 0.5;
        e.modulation.logCentre.x = 1.0;
      }},
+    {"NegativeZeroWrittenAsAnInteger", R"({"timeStep": -0, "traceBounds": {"minX": -0, "maxX": 0}, "steps": -0})",
+     [](EffectDocument& d) {
+       d.timeStep = -0.0;
+       d.traceBounds.minX = -0.0;
+       d.traceBounds.maxX = 0.0;
+       d.steps = 0;
+     }},
+    {"EmptyListsOfKindsWithoutElements", R"({"elementLists": [{"kind": 4}, {"kind": -1, "items": []}]})",
+     [](EffectDocument& d) {
+       d.List(1).kind = 4;
+       d.List(2).kind = -1;
+     }},
     {"SettingsAndTexts",
      R"({"timeStep": 0.5, "steps": 8, "accuracy": 2, "integratorKind": 1, "lineCount": 2,
          "traceBounds": {"maxY": 100}, "domain": {"minX": -320}, "auxFlag": 255,
@@ -387,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, EffectJsonHandWritten, ::testing::ValuesIn(kHa
 // ---- Errors ----
 
 struct ErrorCase {
-  const char* json;
+  std::string json;
   const char* message;
 };
 
@@ -410,28 +423,48 @@ const ErrorCase kErrors[] = {
     {R"({"elementLists": {}})", "elementLists: expected an array"},
     {R"({"elementLists": [{}, {}, {}, {}, {}]})", "elementLists: holds more than 4 entries"},
     {R"({"elementLists": [5]})", "elementLists[0]: expected an object"},
-    {R"({"elementLists": [{"kind": 4}]})", "elementLists[0].kind: kind 4 is outside 0 to 3"},
-    {R"({"elementLists": [{}, {"kind": -1, "items": []}]})", "elementLists[1].kind: kind -1 is outside 0 to 3"},
+    {R"({"elementLists": [{"kind": 4, "items": [{}]}]})", "elementLists[0].kind: kind 4 is outside 0 to 3"},
+    {R"({"elementLists": [{}, {"items": [{}], "kind": -1}]})", "elementLists[1].kind: kind -1 is outside 0 to 3"},
     {R"({"elementLists": [{"count": 1}]})", "elementLists[0].count: unknown key"},
     {R"({"elementLists": [{"items": {}}]})", "elementLists[0].items: expected an array"},
     {R"({"elementLists": [{}, {}, {"items": [{"modulation": {"useCosin": 1}}]}]})",
      "elementLists[2].items[0].modulation.useCosin: unknown key"},
     {R"({"elementLists": [{}, {"items": [{"angle": 1}]}]})", "elementLists[1].items[0].angle: unknown key"},
+    {R"({"elementLists": [{"items": [{"angle": 1}, {}]}, {"items": [{}, {}, {"angle": 1}]}]})",
+     "elementLists[1].items[2].angle: unknown key"},
     {R"({"elementLists": [{"items": [{}, {"position": {"x": "a"}}]}]})",
      R"(elementLists[0].items[1].position.x: expected a number or one of "inf", "-inf", "nan")"},
     {R"({"elementLists": [{"items": [{"modulated": true}]}]})",
      "elementLists[0].items[0].modulated: expected an integer from -2147483648 to 2147483647"},
     {R"({"elementLists": [{"items": [{"modulation": {"powerCentre": [1, 2]}}]}]})",
      "elementLists[0].items[0].modulation.powerCentre: expected an object"},
+    // What could not come back from the file, or is ambiguous.
+    {R"({"author": "a\u0000b"})", "author: U+0000 cannot be stored (the effect file ends a text at its first zero byte)"},
+    {R"({"steps": 3, "timeStep": 1, "steps": 4})", "steps: duplicate key"},
+    {R"({"traceBounds": {"minX": 0, "minX": 1}})", "traceBounds.minX: duplicate key"},
+    {R"({"elementLists": [{}, {"items": [{}, {"strength": 1, "position": {}, "strength": 2}]}]})",
+     "elementLists[1].items[1].strength: duplicate key"},
+    {std::string("{\"steps\": 3}\0garbage", 20), "top level: a zero byte after the JSON value (byte 12)"},
+    {std::string("{\"steps\": 3}\n\0", 14), "top level: a zero byte after the JSON value (byte 13)"},
+    {std::string("{\"steps\": \0 3}", 14), "not valid JSON: a zero byte (byte 10)"},
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.json; }
+// The JSON with its zero bytes spelled out, so that test names stay printable.
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+  for (char ch : c.json) {
+    if (ch == '\0') {
+      *out << "\\0";
+    } else {
+      *out << ch;
+    }
+  }
+}
 
 class EffectJsonErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(EffectJsonErrors, NameTheKeyPath) {
   EffectDocument document;
-  EXPECT_EQ(EffectFromJson(EffectJson::parse(GetParam().json), document), GetParam().message);
+  EXPECT_EQ(ReadEffectJsonText(GetParam().json, document), GetParam().message);
 }
 
 // The command refuses the same JSON, exits non-zero and leaves an existing output alone.
