@@ -1,33 +1,20 @@
-// The clean-up of output files when a signal ends the process: first the mechanism, in forked
-// copies of the test program, then the built flowtab program interrupted while it compiles.
+// The clean-up of output files when a signal ends the process, in forked copies of the test
+// program.
 
 #include "cli/output_cleanup.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "support/child_process.h"
-#include "support/effect_bytes.h"
-#include "support/flowtab_cli.h"
+#include "support/signal_cases.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-struct SignalCase {
-  int signo;
-  int exitCode;
-};
-
-const SignalCase kSignals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
-
-std::string SignalName(int signo) { return sigabbrev_np(signo); }
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -91,7 +78,7 @@ TEST_P(SignalCleanupTest, HoldDefersTheSignalUntilItEnds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalCleanupTest, testing::ValuesIn(kSignals),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalCleanupTest, testing::ValuesIn(kCleanedSignals),
                          [](const auto& info) { return SignalName(info.param.signo); });
 
 TEST(OutputCleanup, ExitNowRemovesRegisteredFiles) {
@@ -107,78 +94,6 @@ TEST(OutputCleanup, ExitNowRemovesRegisteredFiles) {
       },
       testing::ExitedWithCode(18), "");
   EXPECT_FALSE(Exists(registered));
-}
-
-// ---- The flowtab program interrupted in the middle of a compilation ----
-
-enum class Target { kPlainFile, kHardLinkedFile };
-
-struct InterruptCase {
-  SignalCase signal;
-  Target target;
-};
-
-std::string CaseName(const InterruptCase& c) {
-  return SignalName(c.signal.signo) + (c.target == Target::kPlainFile ? "PlainFile" : "HardLinkedFile");
-}
-
-class InterruptedCompileTest : public testing::TestWithParam<InterruptCase> {};
-
-// Waits until the child has a hidden file in `folder` (its temporary) or has printed progress,
-// whichever comes first: either way, the table is being written.
-bool WaitUntilWriting(ChildProcess& child, const std::string& folder) {
-  return child.WaitUntil([&] {
-    return !HiddenEntries(folder).empty() || child.OutputSoFar().find("% completed") != std::string::npos;
-  });
-}
-
-// A compilation far too large to finish is interrupted once its rows are being written: the old
-// table stays byte for byte, no hidden file is left, and the exit code is the signal's. A plain
-// target is renamed over at the end, a hard-linked one copied over; both leave the temporary
-// beside the target.
-TEST_P(InterruptedCompileTest, KeepsTheOldTableAndLeavesNoTemporary) {
-  TempDir dir;
-  dir.Write("e.pfd", BuildEffectBytes(EffectRecipe()));
-  dir.Write("out.tab", "the previous table");
-  if (GetParam().target == Target::kHardLinkedFile) {
-    ASSERT_EQ(link(dir.File("out.tab").c_str(), dir.File("other.tab").c_str()), 0);
-  }
-  const FolderContents before = SnapshotFolder(dir.path());
-  ChildOptions options;
-  options.cwd = dir.path();
-  ChildProcess child(FLOWTAB_BINARY, {"e.pfd", "out.tab", "-f2", "-x65535", "-y65535"}, options);
-  ASSERT_TRUE(WaitUntilWriting(child, dir.path()));
-  EXPECT_EQ(HiddenEntries(dir.path()).size(), 1u) << "the table is written to a temporary beside it";
-  child.Signal(GetParam().signal.signo);
-  const ProgramRun run = child.Wait();
-  EXPECT_EQ(run.exitCode, GetParam().signal.exitCode);
-  EXPECT_EQ(SnapshotFolder(dir.path()), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCompileTest,
-                         testing::Values(InterruptCase{kSignals[0], Target::kPlainFile},
-                                         InterruptCase{kSignals[1], Target::kPlainFile},
-                                         InterruptCase{kSignals[2], Target::kPlainFile},
-                                         InterruptCase{kSignals[0], Target::kHardLinkedFile},
-                                         InterruptCase{kSignals[1], Target::kHardLinkedFile},
-                                         InterruptCase{kSignals[2], Target::kHardLinkedFile}),
-                         [](const auto& info) { return CaseName(info.param); });
-
-// Started with SIGHUP ignored (as nohup does), the program keeps ignoring it: the SIGTERM sent
-// right after it is the signal that ends the run, and cleans up.
-TEST(InterruptedCompile, SignalIgnoredAtTheStartStaysIgnored) {
-  TempDir dir;
-  dir.Write("e.pfd", BuildEffectBytes(EffectRecipe()));
-  const FolderContents before = SnapshotFolder(dir.path());
-  ChildOptions options;
-  options.cwd = dir.path();
-  options.ignoredSignals = {SIGHUP};
-  ChildProcess child(FLOWTAB_BINARY, {"e.pfd", "out.tab", "-f2", "-x65535", "-y65535"}, options);
-  ASSERT_TRUE(WaitUntilWriting(child, dir.path()));
-  child.Signal(SIGHUP);
-  child.Signal(SIGTERM);
-  EXPECT_EQ(child.Wait().exitCode, 143);
-  EXPECT_EQ(SnapshotFolder(dir.path()), before) << "no new table and no temporary";
 }
 
 }  // namespace
