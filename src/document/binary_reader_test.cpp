@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/allocation_probe.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -112,6 +113,29 @@ TEST(BinaryReader, ReadTextDropsWhatFollowsTheFirstZeroByte) {
   std::string tail;
   ASSERT_TRUE(reader.ReadText(tail, 4));
   EXPECT_EQ(tail, "tail");
+}
+
+// In a regular file the bytes after the zero are passed over by seeking, which still notices a
+// file that ends inside them.
+TEST(BinaryReader, ReadTextInAFileSkipsToTheNextFieldOrFailsWhenCutShort) {
+  constexpr uint32_t kLength = 8u << 20;
+  std::string section = "shown";
+  section.resize(kLength, '\0');
+  TempDir dir;
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut short" : "whole");
+    const std::string path = dir.Write("texts", cut ? section.substr(0, kLength - 1) : section + "tail");
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    BinaryReader reader(stream);
+    std::string text = "old";
+    EXPECT_EQ(reader.ReadText(text, kLength), !cut);
+    EXPECT_EQ(text, cut ? "old" : "shown");
+    std::string tail;
+    EXPECT_EQ(reader.ReadText(tail, 4), !cut);
+    EXPECT_EQ(tail, cut ? "" : "tail");
+    std::fclose(stream);
+  }
 }
 
 }  // namespace
