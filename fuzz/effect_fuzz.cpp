@@ -12,26 +12,9 @@
 #include "base/binary_reader.h"
 #include "cli/information.h"
 #include "document/effect_document.h"
+#include "fuzz_streams.h"
 
 namespace {
-
-void LoadFromBytes(EffectDocument& document, const char* bytes, std::size_t size) {
-  BinaryReader reader(bytes, size);
-  document.Load(reader);
-}
-
-std::string SaveToBytes(const EffectDocument& document) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* stream = open_memstream(&data, &size);
-  if (stream == nullptr) std::abort();
-  bool written = document.Save(stream);
-  std::fclose(stream);
-  std::string bytes(data, size);
-  std::free(data);
-  if (!written) std::abort();
-  return bytes;
-}
 
 // Save and load twice; the second and third saves must agree byte for byte. (The first save
 // may differ: an element cut short keeps the centres it read but was never moved by Set.)

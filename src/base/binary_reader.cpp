@@ -1,9 +1,14 @@
 #include "base/binary_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The largest piece of a text section held at a time.
+constexpr std::size_t kTextChunk = 256 * 1024;
 
 uint64_t DecodeLittleEndian(const unsigned char* bytes, std::size_t count) {
   uint64_t value = 0;
@@ -37,7 +42,7 @@ void BinaryReader::Stop(std::string reason, uint64_t fieldOffset) {
 bool BinaryReader::ReadRaw(unsigned char* bytes, std::size_t count) {
   if (failed_) return false;
   std::size_t got = 0;
-  if (data_ != nullptr || stream_ == nullptr) {
+  if (InMemory()) {
     got = count < size_ - offset_ ? count : static_cast<std::size_t>(size_ - offset_);
     if (got > 0) std::memcpy(bytes, data_ + offset_, got);
   } else {
@@ -51,7 +56,7 @@ bool BinaryReader::ReadRaw(unsigned char* bytes, std::size_t count) {
 bool BinaryReader::AtEnd() {
   if (failed_) return true;
   bool atEnd = false;
-  if (data_ != nullptr || stream_ == nullptr) {
+  if (InMemory()) {
     atEnd = offset_ == size_;
   } else {
     int next = std::fgetc(stream_);
@@ -91,18 +96,57 @@ bool BinaryReader::Read(double& field) {
   return true;
 }
 
-bool BinaryReader::ReadBytes(std::string& text, uint32_t length) {
-  constexpr std::size_t kChunk = 64 * 1024;
-  std::string received;
-  std::size_t remaining = length;
-  std::vector<unsigned char> chunk;
-  while (remaining > 0) {
-    std::size_t part = remaining < kChunk ? remaining : kChunk;
-    chunk.resize(part);
+bool BinaryReader::HoldsInFile(uint64_t count) const {
+  if (InMemory()) return false;
+  struct stat info;
+  const int fd = fileno(stream_);
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const off_t position = ftello(stream_);
+  return position >= 0 && position <= info.st_size && count <= static_cast<uint64_t>(info.st_size - position);
+}
+
+bool BinaryReader::Skip(uint64_t count) {
+  if (failed_) return false;
+  if (InMemory()) {
+    const uint64_t left = size_ - offset_;
+    offset_ += count < left ? count : left;
+    if (count > left) Fail();
+    return !failed_;
+  }
+  if (count > 0 && count <= static_cast<uint64_t>(INT64_MAX) && HoldsInFile(count)) {
+    if (fseeko(stream_, static_cast<off_t>(count), SEEK_CUR) != 0) {
+      Fail();
+      return false;
+    }
+    offset_ += count;
+    return true;
+  }
+  std::vector<unsigned char> chunk(count < kTextChunk ? count : kTextChunk);
+  for (uint64_t remaining = count; remaining > 0;) {
+    std::size_t part = remaining < kTextChunk ? static_cast<std::size_t>(remaining) : kTextChunk;
     if (!ReadRaw(chunk.data(), part)) return false;
-    received.append(reinterpret_cast<const char*>(chunk.data()), part);
     remaining -= part;
   }
-  text = std::move(received);
+  return true;
+}
+
+bool BinaryReader::ReadText(std::string& text, uint32_t length) {
+  std::vector<unsigned char> chunk(length < kTextChunk ? length : kTextChunk);
+  std::string shown;
+  for (std::size_t remaining = length; remaining > 0;) {
+    std::size_t part = remaining < kTextChunk ? remaining : kTextChunk;
+    if (!ReadRaw(chunk.data(), part)) return false;
+    remaining -= part;
+    const void* zero = std::memchr(chunk.data(), 0, part);
+    if (zero == nullptr) {
+      shown.append(reinterpret_cast<const char*>(chunk.data()), part);
+      continue;
+    }
+    shown.append(reinterpret_cast<const char*>(chunk.data()),
+                 static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - chunk.data()));
+    if (!Skip(remaining)) return false;
+    break;
+  }
+  text = std::move(shown);
   return true;
 }

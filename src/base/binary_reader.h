@@ -22,10 +22,13 @@ class BinaryReader {
   bool Read(uint8_t& field);
   bool Read(double& field);
 
-  // Reads exactly `length` bytes into `text`, growing it in bounded chunks so that a length
-  // larger than what the stream still holds never allocates for more than the bytes that arrive.
-  // On a short read `text` is left as it was.
-  bool ReadBytes(std::string& text, uint32_t length);
+  // Reads exactly `length` bytes and keeps in `text` those before the first zero byte (all of
+  // them when none is zero). The bytes after it are skipped (see Skip), so memory follows the
+  // text kept, not `length`. On a short read `text` is left as it was.
+  bool ReadText(std::string& text, uint32_t length);
+  // Passes over `count` bytes: a seek when the stream is a regular file that holds them, else
+  // reads through a bounded buffer. Fails, as a short read does, when fewer bytes remain.
+  bool Skip(uint64_t count);
 
   // True when the stream holds no further byte (the reader then fails and stops).
   bool AtEnd();
@@ -45,6 +48,9 @@ class BinaryReader {
 
  private:
   bool ReadRaw(unsigned char* bytes, std::size_t count);
+  // True when the stream is a regular file holding at least `count` more bytes.
+  bool HoldsInFile(uint64_t count) const;
+  bool InMemory() const { return data_ != nullptr || stream_ == nullptr; }
 
   void Fail();
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/allocation_probe.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(BinaryReader, ShortReadStoresNothingAndFailsEveryLaterRead) {
   EXPECT_EQ(byte, 44);
 }
 
-TEST(BinaryReader, ReadBytesTakesExactlyTheLengthOrLeavesTheTextAlone) {
+TEST(BinaryReader, ReadTextTakesExactlyTheLengthOrLeavesTheTextAlone) {
   struct Case {
     const char* name;
     std::string stream;
@@ -75,10 +76,13 @@ TEST(BinaryReader, ReadBytesTakesExactlyTheLengthOrLeavesTheTextAlone) {
     std::string text;  // the text after the read; it starts as "old"
   };
   const Case cases[] = {
-      {"exact", std::string("ab\0cd", 5), 5, true, std::string("ab\0cd", 5)},
+      {"exact", "abcde", 5, true, "abcde"},
       {"prefix", "abcdef", 3, true, "abc"},
       {"zero length", "abc", 0, true, ""},
+      {"ends at a zero byte", std::string("ab\0cd", 5), 5, true, "ab"},
+      {"zero byte first", std::string("\0abc", 4), 4, true, ""},
       {"one byte short", "abcd", 5, false, "old"},
+      {"short after a zero byte", std::string("ab\0c", 4), 5, false, "old"},
       {"length of four gigabytes", "abcd", 0xFFFFFFFFu, false, "old"},
   };
   for (const Case& c : cases) {
@@ -86,7 +90,7 @@ TEST(BinaryReader, ReadBytesTakesExactlyTheLengthOrLeavesTheTextAlone) {
     BinaryReader reader(stream.get());
     std::string text = "old";
     AllocationProbe probe;
-    EXPECT_EQ(reader.ReadBytes(text, c.length), c.delivered) << c.name;
+    EXPECT_EQ(reader.ReadText(text, c.length), c.delivered) << c.name;
     EXPECT_EQ(text, c.text) << c.name;
     EXPECT_LE(probe.Largest(), 1u << 20) << c.name;
   }
@@ -118,6 +122,48 @@ TEST(BinaryReader, MemoryAndStreamReadersAgreeAtEveryCut) {
     EXPECT_EQ(fromMemory.offset(), cut);
     EXPECT_EQ(fromMemory.result().reason, fromStream.result().reason) << cut;
     EXPECT_EQ(fromMemory.AtEnd(), true) << cut;
+  }
+}
+
+// The bytes after the first zero are read through but never held: a section of 8 MiB whose text
+// is "shown" costs a bounded buffer, not the section, and the next read starts right after it.
+TEST(BinaryReader, ReadTextDropsWhatFollowsTheFirstZeroByte) {
+  constexpr uint32_t kLength = 8u << 20;
+  std::string section = "shown";
+  section.resize(kLength, '\0');
+  section.replace(kLength / 2, 6, "hidden");
+  MemoryStream stream(section + "tail");
+  BinaryReader reader(stream.get());
+  std::string text;
+  const AllocationProbe probe;
+  ASSERT_TRUE(reader.ReadText(text, kLength));
+  EXPECT_EQ(text, "shown");
+  EXPECT_LE(probe.Total(), 1u << 20);
+  std::string tail;
+  ASSERT_TRUE(reader.ReadText(tail, 4));
+  EXPECT_EQ(tail, "tail");
+}
+
+// In a regular file the bytes after the zero are passed over by seeking, which still notices a
+// file that ends inside them.
+TEST(BinaryReader, ReadTextInAFileSkipsToTheNextFieldOrFailsWhenCutShort) {
+  constexpr uint32_t kLength = 8u << 20;
+  std::string section = "shown";
+  section.resize(kLength, '\0');
+  TempDir dir;
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut short" : "whole");
+    const std::string path = dir.Write("texts", cut ? section.substr(0, kLength - 1) : section + "tail");
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    BinaryReader reader(stream);
+    std::string text = "old";
+    EXPECT_EQ(reader.ReadText(text, kLength), !cut);
+    EXPECT_EQ(text, cut ? "old" : "shown");
+    std::string tail;
+    EXPECT_EQ(reader.ReadText(tail, 4), !cut);
+    EXPECT_EQ(tail, cut ? "" : "tail");
+    std::fclose(stream);
   }
 }
 

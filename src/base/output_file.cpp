@@ -1,25 +1,17 @@
 #include "base/output_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <vector>
+#include <cerrno>
+
+#include "base/file_copy.h"
+#include "base/output_cleanup.h"
+#include "base/output_paths.h"
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+constexpr mode_t kPrivateMode = 0600;
 
 // The mode a file created by fopen "wb" would get: 0666 less the umask.
 mode_t NewFileMode() {
@@ -28,67 +20,182 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Flushes a folder's entries (a rename in it) to the disk. Not every file system can sync a
+// folder, and the file is in place either way, so the outcome is not a failure of the output.
+void SyncFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Open(const std::string& path) {
+  OutputCleanup::Install();
   target_ = path;
-  struct stat info;
-  bool exists = lstat(path.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) return false;
-  if (exists && S_ISLNK(info.st_mode)) {
-    // A link to an existing file: the file it names is the one to replace, beside itself.
-    if (char* resolved = realpath(path.c_str(), nullptr)) {
-      target_ = resolved;
-      std::free(resolved);
-    }
-    exists = stat(target_.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return false;
-  }
   // A name without a last component ("", "folder/") cannot take a temporary beside it.
-  bool named = !target_.empty() && target_.back() != '/';
-  bool regular = named && exists && S_ISREG(info.st_mode);
-  bool creating = named && !exists && target_ == path;
-  if (regular && access(target_.c_str(), W_OK) != 0) return false;
-  if (regular || creating) {
-    std::string pattern = FolderOf(target_) + "/." + BaseOf(target_) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd >= 0) {
-      fchmod(fd, exists ? (info.st_mode & 07777) : NewFileMode());
-      stream_ = fdopen(fd, "wb");
-      if (stream_ == nullptr) {
-        close(fd);
-        unlink(name.data());
-      } else {
-        temporary_ = name.data();
-        return true;
-      }
-    }
+  if (path.empty() || path.back() == '/') return OpenInPlace(path);
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return false;
+    if (!S_ISREG(info.st_mode)) return OpenInPlace(path);
+    return OpenExisting(path, info);
   }
-  target_ = path;
+  std::string end;
+  if (errno != ENOENT || !FollowDanglingLinks(path, end)) return false;
+  return OpenNew(end);
+}
+
+bool OutputFile::OpenInPlace(const std::string& path) {
   stream_ = std::fopen(path.c_str(), "wb");
+  mode_ = Mode::kInPlace;
   return stream_ != nullptr;
+}
+
+bool OutputFile::OpenExisting(const std::string& path, const struct stat& info) {
+  // Opening for writing without truncating is the permission check that "wb" makes.
+  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string name = RenamableName(path, info);
+  bool renamable = !name.empty() && info.st_nlink == 1 && info.st_uid == geteuid();
+  if (renamable && StartTemporary(TemporaryPattern(FolderOf(name), name), info.st_mode & 07777)) {
+    close(fd);
+    target_ = name;
+    mode_ = Mode::kRename;
+    return true;
+  }
+  targetFd_ = fd;
+  if (!StartCopyTemporary(name.empty() ? path : name)) {
+    Discard();
+    return false;
+  }
+  mode_ = Mode::kCopy;
+  return true;
+}
+
+bool OutputFile::OpenNew(const std::string& name) {
+  target_ = name;
+  if (StartTemporary(TemporaryPattern(FolderOf(name), name), NewFileMode())) {
+    mode_ = Mode::kRename;
+    return true;
+  }
+  // No temporary fits beside the new file: create the file itself now, as "wb" would, and fill
+  // it from a temporary elsewhere at the end.
+  {
+    OutputCleanup::Hold hold;
+    targetFd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (targetFd_ < 0) return false;
+    createdTarget_ = true;
+    OutputCleanup::Register(hold, target_.c_str());
+  }
+  if (!StartCopyTemporary("")) {
+    Discard();
+    return false;
+  }
+  mode_ = Mode::kCopy;
+  return true;
+}
+
+bool OutputFile::StartTemporary(const std::string& pattern, unsigned mode) {
+  std::string name = pattern;
+  int fd;
+  {
+    OutputCleanup::Hold hold;
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    temporary_ = std::move(name);
+    OutputCleanup::Register(hold, temporary_.c_str());
+  }
+  fchmod(fd, static_cast<mode_t>(mode));
+  stream_ = fdopen(fd, "wb");
+  if (stream_ != nullptr) return true;
+  close(fd);
+  OutputCleanup::Hold hold;
+  unlink(temporary_.c_str());
+  OutputCleanup::Unregister(hold, temporary_.c_str());
+  temporary_.clear();
+  return false;
+}
+
+bool OutputFile::StartCopyTemporary(const std::string& name) {
+  if (!name.empty() && StartTemporary(TemporaryPattern(FolderOf(name), name), kPrivateMode)) return true;
+  for (const std::string& folder : OtherTemporaryFolders()) {
+    if (StartTemporary(TemporaryPattern(folder, target_), kPrivateMode)) return true;
+  }
+  return false;
 }
 
 bool OutputFile::Commit() {
   if (stream_ == nullptr) return false;
-  bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  switch (mode_) {
+    case Mode::kRename: return CommitRename(written);
+    case Mode::kCopy: return CommitCopy(written);
+    default: break;
+  }
+  written = std::fclose(stream_) == 0 && written;
+  stream_ = nullptr;
+  return written;
+}
+
+bool OutputFile::CommitRename(bool written) {
+  // The data reach the disk before the name does, so that a power cut leaves the old file or
+  // the new one, never an empty one.
+  bool ok = written && fsync(fileno(stream_)) == 0;
   ok = std::fclose(stream_) == 0 && ok;
   stream_ = nullptr;
-  if (!temporary_.empty()) {
+  {
+    OutputCleanup::Hold hold;
     if (ok) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok) unlink(temporary_.c_str());
-    temporary_.clear();
+    OutputCleanup::Unregister(hold, temporary_.c_str());
   }
+  temporary_.clear();
+  if (ok) SyncFolder(FolderOf(target_));
+  return ok;
+}
+
+bool OutputFile::CommitCopy(bool written) {
+  bool ok;
+  {
+    // Signals wait until the copy is over: stopping in the middle would leave the target half
+    // written.
+    OutputCleanup::Hold hold;
+    ok = written && CopyOverFile(fileno(stream_), targetFd_);
+    ok = std::fclose(stream_) == 0 && ok;
+    stream_ = nullptr;
+    ok = close(targetFd_) == 0 && ok;
+    targetFd_ = -1;
+    unlink(temporary_.c_str());
+    OutputCleanup::Unregister(hold, temporary_.c_str());
+    if (createdTarget_) {
+      if (!ok) unlink(target_.c_str());
+      OutputCleanup::Unregister(hold, target_.c_str());
+    }
+  }
+  temporary_.clear();
+  createdTarget_ = false;
   return ok;
 }
 
 void OutputFile::Discard() {
   if (stream_ != nullptr) std::fclose(stream_);
   stream_ = nullptr;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (targetFd_ >= 0) close(targetFd_);
+  targetFd_ = -1;
+  if (temporary_.empty() && !createdTarget_) return;
+  OutputCleanup::Hold hold;
+  if (!temporary_.empty()) {
+    unlink(temporary_.c_str());
+    OutputCleanup::Unregister(hold, temporary_.c_str());
+  }
+  if (createdTarget_) {
+    unlink(target_.c_str());
+    OutputCleanup::Unregister(hold, target_.c_str());
+  }
   temporary_.clear();
+  createdTarget_ = false;
 }

@@ -1,5 +1,6 @@
 // Runs the built flowtab program against output targets of every sort: an existing table, a
-// full device, a size limit, files and folders without permission, a pipe and standard output.
+// full device, a size limit, files and folders without permission, names of the longest length,
+// symbolic and hard links, a pipe and standard output.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/effect_bytes.h"
 #include "support/flowtab_cli.h"
 #include "support/temp_dir.h"
@@ -24,12 +26,23 @@ const std::string kNoOutput = "Cannot open output file\n";
 constexpr std::size_t kDosTableBytes = 130560;
 constexpr uid_t kNobody = 65534;
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
+// 200 blocks of 512 bytes: fewer than the DOS table needs.
+constexpr rlim_t kSizeLimit = 200 * 512;
 
 class OutputTargetTest : public testing::Test {
  protected:
   void SetUp() override { dir.Write("e.pfd", BuildEffectBytes(EffectRecipe())); }
 
   ProgramRun Run(const Args& args) { return RunFlowtabProgram(args, dir.path()); }
+
+  // A run under a file-size limit, with SIGXFSZ at its default disposition: the program must
+  // ignore it itself for the write to fail instead of ending the process.
+  ProgramRun RunWithSizeLimit(const Args& args) {
+    ChildOptions options;
+    options.cwd = dir.path();
+    options.limits = {{RLIMIT_FSIZE, kSizeLimit}};
+    return ChildProcess(FLOWTAB_BINARY, args, options).Wait();
+  }
 
   // The default table of e.pfd, compiled into a folder of its own.
   std::string ReferenceTable() {
@@ -101,10 +114,7 @@ TEST_F(OutputTargetTest, FullDeviceWithAHugeGridFailsAtTheFirstRow) {
 TEST_F(OutputTargetTest, WriteFailureKeepsTheExistingTable) {
   dir.Write("out.tab", "the previous table");
   const FolderContents before = SnapshotFolder(dir.path());
-  // 200 blocks of 512 bytes are fewer than the table needs; the ignored signal makes the
-  // write that crosses the limit fail instead of ending the process.
-  const std::string limited = "trap '' XFSZ; ulimit -f 200; exec \"$0\" \"$@\"";
-  const ProgramRun run = RunProgram("/bin/sh", {"-c", limited, FLOWTAB_BINARY, "e.pfd", "out.tab"}, dir.path());
+  const ProgramRun run = RunWithSizeLimit({"e.pfd", "out.tab"});
   EXPECT_EQ(run.exitCode, 17);
   const int32_t rows = RowsReportedBeforeFailure(run, 204);
   EXPECT_GE(rows, 0) << run.out;
@@ -118,9 +128,8 @@ TEST_F(OutputTargetTest, WriteFailureKeepsTheExistingTable) {
 TEST_F(OutputTargetTest, LinkedTableIsReplacedThroughTheLink) {
   dir.Write("real.tab", "the previous table");
   ASSERT_EQ(symlink("real.tab", dir.File("out.tab").c_str()), 0);
-  const std::string limited = "trap '' XFSZ; ulimit -f 200; exec \"$0\" \"$@\"";
   const FolderContents before = SnapshotFolder(dir.path());
-  const ProgramRun failed = RunProgram("/bin/sh", {"-c", limited, FLOWTAB_BINARY, "e.pfd", "out.tab"}, dir.path());
+  const ProgramRun failed = RunWithSizeLimit({"e.pfd", "out.tab"});
   EXPECT_EQ(failed.exitCode, 17);
   EXPECT_EQ(SnapshotFolder(dir.path()), before) << "the linked table kept, no temporary left";
 
@@ -132,7 +141,8 @@ TEST_F(OutputTargetTest, LinkedTableIsReplacedThroughTheLink) {
 }
 
 // Permission checks need a user without write permission; root has them all, so as root the
-// program is run as the user nobody.
+// program is run as the user nobody. The temporaries that cannot go beside the target go to a
+// folder of their own, which every user may write.
 class PermissionTest : public OutputTargetTest {
  protected:
   void SetUp() override {
@@ -140,18 +150,44 @@ class PermissionTest : public OutputTargetTest {
     ASSERT_EQ(chmod(dir.File("e.pfd").c_str(), 0644), 0);
     asRoot = geteuid() == 0;
     if (asRoot && access(kSetpriv, X_OK) != 0) GTEST_SKIP() << "running as root without " << kSetpriv;
+    ASSERT_EQ(chmod(temporaries.path().c_str(), 0777), 0);
   }
   void TearDown() override { chmod(dir.path().c_str(), 0700); }
 
-  ProgramRun RunUnprivileged(const Args& args) {
-    if (!asRoot) return Run(args);
+  ChildOptions Options(std::vector<std::pair<int, rlim_t>> limits = {}) const {
+    ChildOptions options;
+    options.cwd = dir.path();
+    options.environment = {{"TMPDIR", temporaries.path()}};
+    options.limits = std::move(limits);
+    return options;
+  }
+
+  // The program as the user who lacks the permissions (nobody, when the tests run as root).
+  std::string Program() const { return asRoot ? kSetpriv : FLOWTAB_BINARY; }
+  Args Words(const Args& args) const {
+    if (!asRoot) return args;
     Args wrapped{"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
                  FLOWTAB_BINARY};
     wrapped.insert(wrapped.end(), args.begin(), args.end());
-    return RunProgram(kSetpriv, wrapped, dir.path());
+    return wrapped;
+  }
+
+  ProgramRun RunUnprivileged(const Args& args, std::vector<std::pair<int, rlim_t>> limits = {}) {
+    return ChildProcess(Program(), Words(args), Options(std::move(limits))).Wait();
+  }
+
+  // out.tab holding an old table, writable by the unprivileged user, in a folder that user
+  // cannot write.
+  void MakeWritableTableInAnUnwritableFolder() {
+    dir.Write("out.tab", "the previous table");
+    if (asRoot) {
+      ASSERT_EQ(chown(dir.File("out.tab").c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(chmod(dir.path().c_str(), asRoot ? 0755 : 0555), 0);
   }
 
   bool asRoot = false;
+  TempDir temporaries;
 };
 
 TEST_F(PermissionTest, UnwritableExistingFileIsNotOpenedInAWritableFolder) {
@@ -166,12 +202,11 @@ TEST_F(PermissionTest, UnwritableExistingFileIsNotOpenedInAWritableFolder) {
   EXPECT_EQ(SnapshotFolder(dir.path()), before);
 }
 
-TEST_F(PermissionTest, WritableFileInAnUnwritableFolderIsWrittenInPlace) {
-  dir.Write("out.tab", "the previous table");
-  if (asRoot) {
-    ASSERT_EQ(chown(dir.File("out.tab").c_str(), kNobody, kNobody), 0);
-  }
-  ASSERT_EQ(chmod(dir.path().c_str(), asRoot ? 0755 : 0555), 0);
+// No temporary can go beside the target: the table is completed in $TMPDIR and then copied
+// over the old one, which keeps its owner and mode.
+TEST_F(PermissionTest, WritableFileInAnUnwritableFolderIsReplacedByACopy) {
+  MakeWritableTableInAnUnwritableFolder();
+  ASSERT_EQ(chmod(dir.File("out.tab").c_str(), 0664), 0);
   FolderContents expected = SnapshotFolder(dir.path());
   expected["out.tab"] = ReferenceTable();
   const ProgramRun run = RunUnprivileged({"e.pfd", "out.tab"});
@@ -179,6 +214,37 @@ TEST_F(PermissionTest, WritableFileInAnUnwritableFolderIsWrittenInPlace) {
   EXPECT_EQ(run.out, BannerText() + ProgressText(204));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(SnapshotFolder(dir.path()), expected);
+  EXPECT_EQ(SnapshotFolder(temporaries.path()), FolderContents{}) << "the temporary must be gone";
+  struct stat info;
+  ASSERT_EQ(stat(dir.File("out.tab").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  EXPECT_EQ(info.st_uid, asRoot ? kNobody : geteuid());
+}
+
+TEST_F(PermissionTest, SizeLimitInAnUnwritableFolderKeepsTheOldTable) {
+  MakeWritableTableInAnUnwritableFolder();
+  const FolderContents before = SnapshotFolder(dir.path());
+  const ProgramRun run = RunUnprivileged({"e.pfd", "out.tab"}, {{RLIMIT_FSIZE, kSizeLimit}});
+  EXPECT_EQ(run.exitCode, 17);
+  const int32_t rows = RowsReportedBeforeFailure(run, 204);
+  EXPECT_GE(rows, 0) << run.out;
+  EXPECT_LT(rows, 204);
+  EXPECT_EQ(SnapshotFolder(dir.path()), before);
+  EXPECT_EQ(SnapshotFolder(temporaries.path()), FolderContents{});
+}
+
+TEST_F(PermissionTest, InterruptInAnUnwritableFolderKeepsTheOldTable) {
+  MakeWritableTableInAnUnwritableFolder();
+  const FolderContents before = SnapshotFolder(dir.path());
+  ChildProcess child(Program(), Words({"e.pfd", "out.tab", "-f2", "-x65535", "-y65535"}), Options());
+  ASSERT_TRUE(child.WaitUntil([&] {
+    return !HiddenEntries(temporaries.path()).empty() || child.OutputSoFar().find("% completed") != std::string::npos;
+  }));
+  EXPECT_EQ(HiddenEntries(temporaries.path()).size(), 1u) << "the table is completed in a temporary in $TMPDIR";
+  child.Signal(SIGINT);
+  EXPECT_EQ(child.Wait().exitCode, 130);
+  EXPECT_EQ(SnapshotFolder(dir.path()), before);
+  EXPECT_EQ(SnapshotFolder(temporaries.path()), FolderContents{});
 }
 
 TEST_F(PermissionTest, NewFileInAnUnwritableFolderIsNotCreated) {
@@ -188,6 +254,7 @@ TEST_F(PermissionTest, NewFileInAnUnwritableFolderIsNotCreated) {
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(run.out, BannerText() + kNoOutput);
   EXPECT_EQ(SnapshotFolder(dir.path()), before);
+  EXPECT_EQ(SnapshotFolder(temporaries.path()), FolderContents{});
 }
 
 TEST_F(OutputTargetTest, NamedPipeIsWrittenInPlace) {
@@ -255,6 +322,124 @@ TEST_F(OutputTargetTest, StandardOutputAsTargetCarriesTheTable) {
   // The table and the texts share the pipe; their order depends on buffering, their total does not.
   EXPECT_EQ(run.out.size(), kDosTableBytes + BannerText().size() + ProgressText(204).size());
   EXPECT_EQ(SnapshotFolder(dir.path()), before);
+}
+
+// Target names up to the longest a folder holds (255 bytes): the temporary beside them gets a
+// name that fits, so the old table survives a failed write.
+class LongTargetNameTest : public OutputTargetTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(LongTargetNameTest, ReplacesTheTableOrKeepsItWhole) {
+  const std::string name(GetParam(), 'n');
+  dir.Write(name, "the previous table");
+  const FolderContents before = SnapshotFolder(dir.path());
+  const ProgramRun limited = RunWithSizeLimit({"e.pfd", name});
+  EXPECT_EQ(limited.exitCode, 17);
+  const int32_t rows = RowsReportedBeforeFailure(limited, 204);
+  EXPECT_GE(rows, 0) << limited.out;
+  EXPECT_LT(rows, 204);
+  EXPECT_EQ(SnapshotFolder(dir.path()), before) << "the old table kept, no temporary left";
+
+  FolderContents expected = before;
+  expected[name] = ReferenceTable();
+  EXPECT_EQ(Run({"e.pfd", name}).exitCode, 0);
+  EXPECT_EQ(SnapshotFolder(dir.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongTargetNameTest, testing::Values(247u, 248u, 250u, 255u));
+
+TEST_F(OutputTargetTest, LinkLoopCannotBeOpened) {
+  ASSERT_EQ(symlink("b.tab", dir.File("a.tab").c_str()), 0);
+  ASSERT_EQ(symlink("a.tab", dir.File("b.tab").c_str()), 0);
+  ASSERT_EQ(symlink("self.tab", dir.File("self.tab").c_str()), 0);
+  const FolderContents before = SnapshotFolder(dir.path());
+  for (const char* target : {"a.tab", "self.tab"}) {
+    const ProgramRun run = Run({"e.pfd", target});
+    EXPECT_EQ(run.exitCode, 4) << target;
+    EXPECT_EQ(run.out, BannerText() + kNoOutput) << target;
+    EXPECT_EQ(SnapshotFolder(dir.path()), before) << target << ": the links stay links";
+  }
+}
+
+// A link to a file that does not exist yet, directly or through a second link, creates that file
+// and stays a link; a link into a missing folder cannot be opened.
+TEST_F(OutputTargetTest, DanglingLinkCreatesItsTarget) {
+  ASSERT_EQ(mkdir(dir.File("tables").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("tables/new.tab", dir.File("out.tab").c_str()), 0);
+  ASSERT_EQ(symlink("out.tab", dir.File("chain.tab").c_str()), 0);
+  ASSERT_EQ(symlink("missing/new.tab", dir.File("nowhere.tab").c_str()), 0);
+  const std::string table = ReferenceTable();
+
+  ASSERT_EQ(Run({"e.pfd", "chain.tab"}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("tables/new.tab")), table);
+  for (const char* link : {"out.tab", "chain.tab"}) {
+    struct stat info;
+    ASSERT_EQ(lstat(dir.File(link).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+  }
+  EXPECT_TRUE(HiddenEntries(dir.File("tables")).empty());
+
+  const FolderContents before = SnapshotFolder(dir.path());
+  const ProgramRun missing = Run({"e.pfd", "nowhere.tab"});
+  EXPECT_EQ(missing.exitCode, 4);
+  EXPECT_EQ(missing.out, BannerText() + kNoOutput);
+  EXPECT_EQ(SnapshotFolder(dir.path()), before);
+}
+
+// A rename would give the name a new file and cut it from the other links: the table is copied
+// into the one file that all names share, or not at all.
+TEST_F(OutputTargetTest, HardLinkedTableIsReplacedForEveryName) {
+  dir.Write("out.tab", "the previous table");
+  ASSERT_EQ(link(dir.File("out.tab").c_str(), dir.File("other.tab").c_str()), 0);
+  const FolderContents before = SnapshotFolder(dir.path());
+  EXPECT_EQ(RunWithSizeLimit({"e.pfd", "out.tab"}).exitCode, 17);
+  EXPECT_EQ(SnapshotFolder(dir.path()), before) << "the old table kept, no temporary left";
+
+  FolderContents expected = before;
+  expected["out.tab"] = expected["other.tab"] = ReferenceTable();
+  EXPECT_EQ(Run({"e.pfd", "out.tab"}).exitCode, 0);
+  EXPECT_EQ(SnapshotFolder(dir.path()), expected);
+  struct stat first;
+  struct stat second;
+  ASSERT_EQ(stat(dir.File("out.tab").c_str(), &first), 0);
+  ASSERT_EQ(stat(dir.File("other.tab").c_str(), &second), 0);
+  EXPECT_EQ(first.st_ino, second.st_ino);
+  EXPECT_EQ(first.st_nlink, 2u);
+}
+
+TEST_F(OutputTargetTest, TableOfAnotherOwnerKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can write a file that another user owns without sharing a group";
+  dir.Write("out.tab", "the previous table");
+  ASSERT_EQ(chown(dir.File("out.tab").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(dir.File("out.tab").c_str(), 0640), 0);
+  ASSERT_EQ(Run({"e.pfd", "out.tab"}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("out.tab")), ReferenceTable());
+  struct stat info;
+  ASSERT_EQ(stat(dir.File("out.tab").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kNobody);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_TRUE(HiddenEntries(dir.path()).empty());
+}
+
+// A reader that quits after one byte: the write that follows fails (the table is larger than a
+// pipe holds) and is reported, instead of SIGPIPE ending the process.
+TEST_F(OutputTargetTest, PipeWhoseReaderQuitsIsAWriteFailure) {
+  const std::string pipe = dir.File("pipe.tab");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  std::thread reader([&] {
+    int fd = open(pipe.c_str(), O_RDONLY);
+    char byte;
+    if (fd >= 0 && read(fd, &byte, 1) >= 0) close(fd);
+  });
+  const ProgramRun run = Run({"e.pfd", "pipe.tab"});
+  int release = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  if (release >= 0) close(release);
+  reader.join();
+  EXPECT_EQ(run.exitCode, 17);
+  const int32_t rows = RowsReportedBeforeFailure(run, 204);
+  EXPECT_GE(rows, 0) << run.out;
+  EXPECT_LT(rows, 204);
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/out_of_memory.h"
+
 // Every exit code flowtab returns. The front end chooses among these names and no others, so
 // the list below is the whole set that the manual page's EXIT STATUS must name.
 enum FlowtabExit : int {
@@ -15,6 +17,7 @@ enum FlowtabExit : int {
   EXIT_BAD_WIDTH = 6,
   EXIT_BAD_HEIGHT = 7,
   EXIT_BAD_FORMAT_OR_MODE = 8,
+  EXIT_BAD_ENVIRONMENT = 9,
   EXIT_BAD_MAP_X = 10,
   EXIT_BAD_MAP_Y = 11,
   EXIT_BAD_ACCURACY = 12,
@@ -23,6 +26,7 @@ enum FlowtabExit : int {
   EXIT_BAD_ARGUMENT = 15,
   EXIT_INVALID_EFFECT = 16,
   EXIT_CANNOT_WRITE_OUTPUT = 17,
+  EXIT_NOT_ENOUGH_MEMORY = 18,
   EXIT_NO_OUTPUT_NAMED = 20,
 };
 
@@ -30,10 +34,11 @@ enum FlowtabExit : int {
 inline constexpr FlowtabExit kFlowtabExitCodes[] = {
     EXIT_TABLE_WRITTEN,       EXIT_USAGE,           EXIT_CANNOT_OPEN_INPUT, EXIT_INFORMATION_SHOWN,
     EXIT_CANNOT_OPEN_OUTPUT,  EXIT_BAD_BLEND,       EXIT_BAD_WIDTH,         EXIT_BAD_HEIGHT,
-    EXIT_BAD_FORMAT_OR_MODE,  EXIT_BAD_MAP_X,       EXIT_BAD_MAP_Y,         EXIT_BAD_ACCURACY,
-    EXIT_BAD_TIME_STEP,       EXIT_BAD_STEPS,       EXIT_BAD_ARGUMENT,      EXIT_INVALID_EFFECT,
-    EXIT_CANNOT_WRITE_OUTPUT, EXIT_NO_OUTPUT_NAMED,
+    EXIT_BAD_FORMAT_OR_MODE,  EXIT_BAD_ENVIRONMENT, EXIT_BAD_MAP_X,         EXIT_BAD_MAP_Y,
+    EXIT_BAD_ACCURACY,        EXIT_BAD_TIME_STEP,   EXIT_BAD_STEPS,         EXIT_BAD_ARGUMENT,
+    EXIT_INVALID_EFFECT,      EXIT_CANNOT_WRITE_OUTPUT, EXIT_NOT_ENOUGH_MEMORY, EXIT_NO_OUTPUT_NAMED,
 };
 
 static_assert(std::ranges::is_sorted(kFlowtabExitCodes) &&
               std::ranges::adjacent_find(kFlowtabExitCodes) == std::end(kFlowtabExitCodes));
+static_assert(EXIT_NOT_ENOUGH_MEMORY == kNotEnoughMemoryExit);

@@ -1,5 +1,7 @@
 #include "cli/front_end.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -11,9 +13,12 @@
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
 #include "base/output_file.h"
+#include "base/out_of_memory.h"
 #include "cli/run_parameters.h"
 #include "document/effect_document.h"
 #include "table/engine_environment.h"
+
+const char kNotEnoughMemory[] = "Not enough memory\n";
 
 namespace {
 
@@ -26,12 +31,18 @@ struct Outcome {
 // The largest grid side the Linux/Mac header can hold.
 constexpr int32_t kMaxTableSide = 65535;
 
+// False when the effect file cannot be opened or read: a folder opens but cannot be read.
 bool LoadEffect(const char* path, EffectDocument& document) {
   std::FILE* input = std::fopen(path, "rt");
   if (input == nullptr) return false;
-  document.Load(input);
+  struct stat info;
+  bool readable = fstat(fileno(input), &info) == 0 && !S_ISDIR(info.st_mode);
+  if (readable) {
+    document.Load(input);
+    readable = !std::ferror(input);
+  }
   std::fclose(input);
-  return true;
+  return readable;
 }
 
 // An integer option accepted within [low, high] into `target` (less `offset`, for the codes
@@ -119,7 +130,7 @@ std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDo
     }
   }
   if (!engine_environment::ThreadCount()) {
-    return Outcome{"Invalid FLOWTAB_THREADS value. Must be between 1 and 1024!\n", 9};
+    return Outcome{"Invalid FLOWTAB_THREADS value. Must be between 1 and 1024!\n", EXIT_BAD_ENVIRONMENT};
   }
   if (!document.IsComplete() || document.accuracy < INTEGRATOR_EULER ||
       document.accuracy > INTEGRATOR_ADAPTIVE_RK4) {
@@ -170,8 +181,13 @@ int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
 }  // namespace
 
 int RunFlowtab(int argc, const char* const* argv) {
-  EffectDocument document;
-  int code = Dispatch(argc, argv, document);
+  int code;
+  try {
+    EffectDocument document;
+    code = Dispatch(argc, argv, document);
+  } catch (const std::bad_alloc&) {
+    code = Refuse({kNotEnoughMemory, EXIT_NOT_ENOUGH_MEMORY});
+  }
   std::fflush(stdout);
   return code;
 }

@@ -4,3 +4,6 @@
 // into a translation table, prints every message on standard output and returns the exit code.
 // This is the only place that chooses exit codes.
 int RunFlowtab(int argc, const char* const* argv);
+
+// What flowtab prints, with exit code kNotEnoughMemoryExit, when memory runs out.
+extern const char kNotEnoughMemory[];

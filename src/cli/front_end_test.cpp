@@ -139,7 +139,9 @@ const RefusalCase kRefusalCases[] = {
     {"MissingInputWithOutput", Effect::kMissing, {"missing.pfd", "out.tab"}, 2, kNoInput},
     {"MissingInputBeforeOutfileRule", Effect::kMissing, {"missing.pfd", "-x"}, 2, kNoInput},
     {"MissingInputWithEightArguments", Effect::kMissing, {"missing.pfd", "out.tab", "-q", "4", "5", "6", "7", "8"}, 2, kNoInput},
-    {"InputIsAFolder", Effect::kPlain, {"sub", "out.tab"}, 16, kBadEffect},
+    // A folder opens but cannot be read: it is no effect file.
+    {"InputIsAFolder", Effect::kPlain, {"sub", "out.tab"}, 2, kNoInput},
+    {"InputIsAFolderInInformationMode", Effect::kPlain, {"sub"}, 2, kNoInput, false},
     // Exactly one word after the effect file.
     {"OnlyAnOption", Effect::kPlain, {"e.pfd", "-x640"}, 20, kNoOutfile},
     {"OnlyALoneDash", Effect::kPlain, {"e.pfd", "-"}, 20, kNoOutfile},

@@ -1,3 +1,9 @@
 #include "cli/front_end.h"
+#include "base/out_of_memory.h"
+#include "base/output_cleanup.h"
 
-int main(int argc, char** argv) { return RunFlowtab(argc, argv); }
+int main(int argc, char** argv) {
+  OutputCleanup::Install();
+  EndUncaughtAllocationFailures(stdout, kNotEnoughMemory);
+  return RunFlowtab(argc, argv);
+}

@@ -98,7 +98,7 @@ ApiReply DesignApi::PutEffect(const std::string& body) {
         return EffectErrorReply(400, error);
     }
   } catch (const RequestError& error) {
-    return RequestErrorReply(error);
+    return RequestErrorReply(error, 400);
   }
 }
 

@@ -204,7 +204,17 @@ TEST_P(InvalidEffectTest, IsRefusedWithPfdtoolBuildsMessageAndChangesNothing) {
   EXPECT_EQ(ReadFileBytes(path_), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildErrors, InvalidEffectTest, ::testing::ValuesIn(kJsonErrorCases));
+// The effect travels inside a request body, so the cases about what follows the effect's own
+// text (a zero byte) do not apply; a zero byte anywhere in a body is refused as not JSON.
+std::vector<JsonErrorCase> EffectErrorsInABody() {
+  std::vector<JsonErrorCase> cases;
+  for (const JsonErrorCase& c : kJsonErrorCases) {
+    if (c.json.find('\0') == std::string::npos) cases.push_back(c);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildErrors, InvalidEffectTest, ::testing::ValuesIn(EffectErrorsInABody()));
 
 TEST_F(DesignServerTest, StaleChangesAndSavesAre409AndReloadTakesTheFile) {
   StartOnExample("whirlpool.pfd");

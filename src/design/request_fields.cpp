@@ -1,12 +1,32 @@
 #include "design/request_fields.h"
 
+#include "design/json_duplicates.h"
+
 RequestFields::RequestFields(const std::string& body) {
+  // The parser takes a zero byte for the end of the text, so whatever follows it would go unread.
+  const std::size_t zero = body.find('\0');
+  if (zero != std::string::npos) {
+    throw RequestError("", "not valid JSON: a zero byte (byte " + std::to_string(zero) + ")");
+  }
   try {
     body_ = DesignJson::parse(body);
   } catch (const DesignJson::exception& error) {
     throw RequestError("", std::string("not valid JSON: ") + error.what());
   }
   if (!body_.is_object()) throw RequestError("", "expected a JSON object");
+  RefuseDuplicateKeys(body);
+}
+
+// A key given twice is ambiguous: the parser would keep the last, pfdtool build refuses it.
+void RequestFields::RefuseDuplicateKeys(const std::string& body) {
+  const std::string duplicate = FirstDuplicateKey(body);
+  if (duplicate.empty()) return;
+  const std::string inEffect = "effect.";
+  if (duplicate.rfind(inEffect, 0) == 0) {
+    const std::string path = duplicate.substr(inEffect.size());
+    throw RequestError(path, path + ": duplicate key", RequestError::Scope::kEffect);
+  }
+  throw RequestError(duplicate, "duplicate key");
 }
 
 const DesignJson* RequestFields::Value(const char* key) {

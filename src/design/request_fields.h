@@ -30,7 +30,8 @@ class RequestError : public std::runtime_error {
 // Finish throws for the first key that no reader asked for.
 class RequestFields {
  public:
-  // Parses `body`; throws RequestError unless it is a JSON object.
+  // Parses `body`; throws RequestError unless it is a JSON object with no key twice in one
+  // object (a duplicate inside "effect" is an effect error naming the effect's key path).
   explicit RequestFields(const std::string& body);
 
   void Integer(const char* key, int64_t low, int64_t high, int64_t& value);
@@ -43,6 +44,8 @@ class RequestFields {
   void Finish() const;
 
  private:
+  static void RefuseDuplicateKeys(const std::string& body);
+
   DesignJson body_;
   std::set<std::string> asked_;
 };

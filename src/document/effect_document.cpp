@@ -58,11 +58,7 @@ void EffectDocument::ReadTexts(BinaryReader& reader) {
     const std::string place = std::string("the ") + name + " text";
     reader.SetPlace(place.c_str());
     uint32_t length = 0;
-    std::string bytes;
-    if (!reader.Read(length) || !reader.ReadBytes(bytes, length)) return;
-    std::size_t zero = bytes.find('\0');
-    if (zero != std::string::npos) bytes.resize(zero);
-    text = std::move(bytes);
+    if (!reader.Read(length) || !reader.ReadText(text, length)) return;
   });
 }
 

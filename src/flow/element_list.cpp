@@ -7,20 +7,31 @@
 #include "flow/element_registry.h"
 
 int32_t ElementList::Append() {
+  if (count == INT32_MAX) return count;
   std::unique_ptr<FlowElement> element = MakeElement(kind);
   if (!element) return count;
-  auto grown = std::make_unique<std::unique_ptr<FlowElement>[]>(Size() + 1);
-  for (std::size_t i = 0; i < Size(); ++i) grown[i] = std::move(items[i]);
-  grown[Size()] = std::move(element);
-  items = std::move(grown);
+  if (count >= capacity_) Grow();
+  items[Size()] = std::move(element);
   ++count;
   return count;
+}
+
+void ElementList::Grow() {
+  constexpr int32_t kFirstCapacity = 4;
+  const int32_t grownCapacity = capacity_ < kFirstCapacity ? kFirstCapacity
+                                : capacity_ > INT32_MAX / 2 ? INT32_MAX
+                                                            : capacity_ * 2;
+  auto grown = std::make_unique<std::unique_ptr<FlowElement>[]>(static_cast<std::size_t>(grownCapacity));
+  for (std::size_t i = 0; i < Size(); ++i) grown[i] = std::move(items[i]);
+  items = std::move(grown);
+  capacity_ = grownCapacity;
 }
 
 void ElementList::Clear() {
   for (std::size_t i = 0; i < Size(); ++i) items[i].reset();
   items.reset();
   count = 0;
+  capacity_ = 0;
 }
 
 void ElementList::Read(BinaryReader& reader, int32_t position) {

@@ -10,8 +10,9 @@
 class BinaryReader;
 class BinaryWriter;
 
-// A list of owned flow elements created by kind code. Its array always holds exactly `count`
-// entries (none while empty) and is reallocated on every Append, keeping order and indices.
+// A list of owned flow elements created by kind code. Its array holds the `count` elements in
+// order (none while empty) and grows geometrically, so that appending n elements costs O(n)
+// moves; the entries past `count` are empty.
 class ElementList {
  public:
   explicit ElementList(int32_t listKind) : kind(listKind) {}
@@ -21,7 +22,8 @@ class ElementList {
   ~ElementList() { Clear(); }
 
   // Adds one new element of `kind` and returns the new count. A kind with no element class
-  // (outside 0 to 3) leaves the list unchanged and returns the old count.
+  // (outside 0 to 3), or a list already holding INT32_MAX elements, is left unchanged and the
+  // old count is returned.
   int32_t Append();
   // Releases every element in index order, then the array; `kind` is kept.
   void Clear();
@@ -43,6 +45,12 @@ class ElementList {
   std::unique_ptr<std::unique_ptr<FlowElement>[]> items;
 
  private:
+  // Replaces `items` by an array of twice the entries (at least 4), moving the elements over.
+  void Grow();
+
   // `count` as an array length (count is never negative).
   std::size_t Size() const { return static_cast<std::size_t>(count); }
+
+  // Entries in `items`; at least `count` once Append has run.
+  int32_t capacity_ = 0;
 };

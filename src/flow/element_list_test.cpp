@@ -9,6 +9,7 @@
 #include "flow/doublet.h"
 #include "flow/source.h"
 #include "flow/vortex.h"
+#include "support/allocation_probe.h"
 
 namespace {
 
@@ -27,6 +28,19 @@ TEST(ElementList, AppendGrowsByOneAndKeepsEarlierElementsInOrder) {
     EXPECT_EQ(list[i].position.x, 0.0);
     EXPECT_EQ(list[i].position.y, 0.0);
   }
+}
+
+// Appending n elements must cost memory traffic linear in n: an array reallocated on every
+// Append would request about 4 n^2 bytes of arrays (1.6 GB here) on the way.
+TEST(ElementList, ManyAppendsRequestMemoryLinearInTheirNumber) {
+  constexpr int32_t kCount = 20000;
+  ElementList list(ELEMENT_SOURCE);
+  const AllocationProbe probe;
+  for (int32_t i = 0; i < kCount; ++i) list.Append();
+  ASSERT_EQ(list.count, kCount);
+  const std::size_t perElement = sizeof(Source) + 4 * sizeof(std::unique_ptr<FlowElement>);
+  EXPECT_LE(probe.Total(), kCount * perElement);
+  for (int32_t i = 0; i < kCount; ++i) ASSERT_NE(dynamic_cast<const Source*>(&list[i]), nullptr) << i;
 }
 
 TEST(ElementList, ClearReleasesTheElementsAndKeepsTheKind) {

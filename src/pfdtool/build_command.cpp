@@ -1,6 +1,7 @@
 // pfdtool build EFFECT.json -o OUT.pfd: an effect file from its JSON form. Nothing is written
 // unless the JSON is valid throughout, and an existing output file is replaced only once the
-// new one is complete.
+// new one is complete. Values that flowtab or pfdtool trace will refuse are written as given,
+// with a warning.
 
 #include <cstdio>
 #include <fstream>
@@ -11,7 +12,9 @@
 #include "base/output_file.h"
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_json.h"
+#include "pfdtool/effect_json_reader.h"
+#include "pfdtool/effect_warnings.h"
+#include "pfdtool/memory_guard.h"
 
 namespace {
 
@@ -29,19 +32,6 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   return !stream.bad();
 }
 
-// Parses and converts the JSON; on failure leaves the message in `error`.
-bool ReadEffectJson(const std::string& text, EffectDocument& document, std::string& error) {
-  EffectJson json;
-  try {
-    json = EffectJson::parse(text);
-  } catch (const EffectJson::exception& parseError) {  // also number overflow (1e400)
-    error = std::string("not valid JSON: ") + parseError.what();
-    return false;
-  }
-  error = EffectFromJson(json, document);
-  return error.empty();
-}
-
 bool SaveEffect(const EffectDocument& document, const std::string& path) {
   OutputFile output;
   if (!output.Open(path)) return false;
@@ -56,10 +46,13 @@ int RunBuild(const BuildOptions& options) {
     return 1;
   }
   EffectDocument document;
-  std::string error;
-  if (!ReadEffectJson(text, document, error)) {
+  const std::string error = ReadEffectJsonText(text, document);
+  if (!error.empty()) {
     std::fprintf(stderr, "pfdtool build: %s: %s\n", options.jsonPath.c_str(), error.c_str());
     return 1;
+  }
+  for (const std::string& warning : EffectWarnings(document)) {
+    std::fprintf(stderr, "pfdtool build: %s: warning: %s\n", options.jsonPath.c_str(), warning.c_str());
   }
   if (!SaveEffect(document, options.outputPath)) {
     std::fprintf(stderr, "pfdtool build: cannot write %s\n", options.outputPath.c_str());
@@ -80,8 +73,13 @@ void AddBuildCommand(CLI::App& app, int& exitCode) {
       "value a new effect or element has, so a small effect is a few lines, for instance\n"
       "  {\"elementLists\": [{\"kind\": 0}, {\"kind\": 1}, {\"kind\": 2},\n"
       "    {\"kind\": 3, \"items\": [{\"position\": {\"x\": 320, \"y\": 240}, \"strength\": 300}]}]}\n"
-      "Unknown keys, wrong types and values out of range are errors naming the key's path;\n"
-      "then nothing is written. An existing output file is replaced only by a complete one.\n\n"
-      "Exit codes: 0 written; 1 the JSON is unreadable or invalid, or the output cannot be written.");
-  command->callback([options, &exitCode] { exitCode = RunBuild(*options); });
+      "Unknown keys, a key given twice, wrong types, values out of range, a text holding\n"
+      "U+0000 and anything after the JSON value are errors naming the key's path; then\n"
+      "nothing is written. A \"version\" other than 1, an \"accuracy\" or \"integratorKind\"\n"
+      "outside 0 to 3 and an empty list of a \"kind\" outside 0 to 3 are written as given,\n"
+      "with a warning on standard error naming the key, since flowtab or pfdtool trace will\n"
+      "refuse them. An existing output file is replaced only by a complete one.\n\n"
+      "Exit codes: 0 written; 1 the JSON is unreadable or invalid, or the output cannot be\n"
+      "written; 18 not enough memory.");
+  command->callback([options, &exitCode] { exitCode = RunReportingMemory("build", [&] { return RunBuild(*options); }); });
 }

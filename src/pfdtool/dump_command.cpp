@@ -10,6 +10,7 @@
 #include "pfdtool/effect_json.h"
 #include "pfdtool/json_text.h"
 #include "pfdtool/text_output.h"
+#include "pfdtool/memory_guard.h"
 
 namespace {
 
@@ -18,20 +19,24 @@ struct DumpOptions {
   std::string outputPath;
 };
 
+// Loads the effect; false, with the message on standard error, when the file cannot be opened
+// or read (a folder opens, but cannot be read).
 bool LoadEffect(const std::string& path, EffectDocument& document) {
   std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) return false;
+  if (stream == nullptr) {
+    std::fprintf(stderr, "pfdtool dump: cannot open effect file %s\n", path.c_str());
+    return false;
+  }
   document.Load(stream);
+  const bool readable = !std::ferror(stream);
   std::fclose(stream);
-  return true;
+  if (!readable) std::fprintf(stderr, "pfdtool dump: cannot read effect file %s\n", path.c_str());
+  return readable;
 }
 
 int RunDump(const DumpOptions& options) {
   EffectDocument document;
-  if (!LoadEffect(options.effectPath, document)) {
-    std::fprintf(stderr, "pfdtool dump: cannot open effect file %s\n", options.effectPath.c_str());
-    return 1;
-  }
+  if (!LoadEffect(options.effectPath, document)) return 1;
   if (!document.IsComplete()) {
     std::fprintf(stderr, "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
                  options.effectPath.c_str(), document.LastLoad().Describe().c_str());
@@ -56,8 +61,9 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
       "element lists (each element with its envelope and, read-only, its derived constants),\n"
       "the table rectangle, the compilation settings and the four texts. Doubles read back as\n"
       "the same bits (\"nan\", \"inf\" and \"-inf\" stand for the values JSON lacks); text bytes\n"
-      "are the code points U+0000 to U+00FF. A file that is cut short is still written, with\n"
+      "are the code points U+0001 to U+00FF. A file that is cut short is still written, with\n"
       "\"complete\": false and a warning on standard error.\n\n"
-      "Exit codes: 0 written; 1 the effect file cannot be read or the output cannot be written.");
-  command->callback([options, &exitCode] { exitCode = RunDump(*options); });
+      "Exit codes: 0 written; 1 the effect file cannot be read or the output cannot be written;\n"
+      "18 not enough memory.");
+  command->callback([options, &exitCode] { exitCode = RunReportingMemory("dump", [&] { return RunDump(*options); }); });
 }

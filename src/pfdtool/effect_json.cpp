@@ -45,16 +45,17 @@ void ReadElement(JsonFieldReader& in, ElementList& list) {
   in.Ignore("derived");
 }
 
+// A kind outside 0 to 3 has no element to create; as the kind of an empty list it is stored.
 void ReadList(JsonFieldReader& in, ElementList& list) {
   int32_t kind = list.kind;
   in.Field("kind", kind);
-  if (!IsElementKind(kind)) {
+  const EffectJson* items = in.Array("items", static_cast<std::size_t>(INT32_MAX));
+  if (!IsElementKind(kind) && items != nullptr && !items->empty()) {
     in.Fail("kind", "kind " + std::to_string(kind) + " is outside 0 to 3");
   }
   list.kind = kind;
-  const EffectJson* items = in.Array("items", static_cast<std::size_t>(INT32_MAX));
   for (std::size_t index = 0; items != nullptr && index < items->size(); ++index) {
-    JsonFieldReader item = in.Entry("items", index);
+    JsonFieldReader item = in.SharedEntry("items", index);
     ReadElement(item, list);
   }
 }

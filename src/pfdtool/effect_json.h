@@ -18,6 +18,7 @@ EffectJson EffectToJson(const EffectDocument& document);
 // new document or element; each element is Set from its strength, position (and angle), and
 // the envelope centres given in the JSON are then stored as given (those left out stay on the
 // position). "derived", "complete" and "$schema" (which points an editor at the schema) are
-// ignored. Returns "" on success, otherwise "<key path>: <problem>"; the document is then
-// partly filled and must not be saved.
+// ignored. A list kind outside 0 to 3 is taken for a list without items and refused for one with
+// items. Returns "" on success, otherwise "<key path>: <problem>"; the document is then partly
+// filled and must not be saved.
 std::string EffectFromJson(const EffectJson& json, EffectDocument& document);

@@ -14,6 +14,7 @@
 
 #include "document/effect_document.h"
 #include "flow/uniform_flow.h"
+#include "pfdtool/effect_json_reader.h"
 #include "pfdtool/json_text.h"
 #include "pfdtool/json_values.h"
 #include "support/document_fields.h"
@@ -353,6 +354,18 @@ const HandWrittenCase kHandWritten[] = {
        e.modulation.logScale = 0.5;
        e.modulation.logCentre.x = 1.0;
      }},
+    {"NegativeZeroWrittenAsAnInteger", R"({"timeStep": -0, "traceBounds": {"minX": -0, "maxX": 0}, "steps": -0})",
+     [](EffectDocument& d) {
+       d.timeStep = -0.0;
+       d.traceBounds.minX = -0.0;
+       d.traceBounds.maxX = 0.0;
+       d.steps = 0;
+     }},
+    {"EmptyListsOfKindsWithoutElements", R"({"elementLists": [{"kind": 4}, {"kind": -1, "items": []}]})",
+     [](EffectDocument& d) {
+       d.List(1).kind = 4;
+       d.List(2).kind = -1;
+     }},
     {"SettingsAndTexts",
      R"({"timeStep": 0.5, "steps": 8, "accuracy": 2, "integratorKind": 1, "lineCount": 2,
          "traceBounds": {"maxY": 100}, "domain": {"minX": -320}, "auxFlag": 255,
@@ -391,9 +404,21 @@ class EffectJsonErrors : public ::testing::TestWithParam<JsonErrorCase> {};
 
 TEST_P(EffectJsonErrors, NameTheKeyPath) {
   EffectDocument document;
-  EXPECT_EQ(EffectFromJson(EffectJson::parse(GetParam().json), document), GetParam().message);
+  EXPECT_EQ(ReadEffectJsonText(GetParam().json, document), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Json, EffectJsonErrors, ::testing::ValuesIn(kJsonErrorCases));
+
+// The items of one list share their record of known keys; a key that a later item has and the
+// first lacks is as known as any.
+TEST(EffectJsonBuild, LaterItemsMayGiveKeysTheFirstLeavesOut) {
+  EffectDocument document;
+  const std::string json = R"({"elementLists": [{}, {"items": [{}, {"position": {"x": 5}},
+      {"modulated": 1, "modulation": {"expCentre": {"y": 2}}}]}]})";
+  ASSERT_EQ(ReadEffectJsonText(json, document), "");
+  EXPECT_EQ(document.List(2).count, 3);
+  EXPECT_EQ(document.List(2)[1].position.x, 5.0);
+  EXPECT_EQ(document.List(2)[2].modulation.expCentre.y, 2.0);
+}
 
 }  // namespace

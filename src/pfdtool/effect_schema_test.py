@@ -119,8 +119,8 @@ REFUSED = [
     ({"elementLists": {}}, "elementLists: expected an array"),
     ({"elementLists": [{}, {}, {}, {}, {}]}, "elementLists: holds more than 4 entries"),
     ({"elementLists": [5]}, "elementLists[0]: expected an object"),
-    ({"elementLists": [{"kind": 4}]}, "elementLists[0].kind: kind 4 is outside 0 to 3"),
-    ({"elementLists": [{}, {"kind": -1, "items": []}]},
+    ({"elementLists": [{"kind": 4, "items": [{}]}]}, "elementLists[0].kind: kind 4 is outside 0 to 3"),
+    ({"elementLists": [{}, {"kind": -1, "items": [{}, {}]}]},
      "elementLists[1].kind: kind -1 is outside 0 to 3"),
     ({"elementLists": [{"kind": "1"}]}, "elementLists[0].kind: expected an integer"),
     ({"elementLists": [{"items": {}}]}, "elementLists[0].items: expected an array"),
@@ -130,6 +130,16 @@ REFUSED = [
      "elementLists[0].items[0].modulation.powerCentre: expected an object"),
     ({"elementLists": [{"items": [{}, {"position": {"x": "a"}}]}]},
      "elementLists[0].items[1].position.x: expected a number"),
+]
+
+# Documents that pfdtool build writes, so that every loadable file comes back, but with a warning
+# naming the key, because flowtab or pfdtool trace refuse them; the schema refuses them too.
+WARNED = [
+    ({"version": 2}, "version"),
+    ({"accuracy": 4}, "accuracy"),
+    ({"integratorKind": -1}, "integratorKind"),
+    ({"elementLists": [{"kind": 4}]}, "elementLists[0].kind"),
+    ({"elementLists": [{}, {"kind": -1, "items": []}]}, "elementLists[1].kind"),
 ]
 
 
@@ -180,6 +190,14 @@ class EffectSchemaTest(unittest.TestCase):
                 accepted, error = self.effects.build(document)
                 self.assertFalse(accepted)
                 self.assertIn(f": {message}", error)
+                self.assertFalse(self.validator.is_valid(document))
+
+    def test_refuses_what_build_writes_with_a_warning(self):
+        for document, key in WARNED:
+            with self.subTest(document=document):
+                accepted, error = self.effects.build(document)
+                self.assertTrue(accepted, error)
+                self.assertIn(f": warning: {key}: ", error)
                 self.assertFalse(self.validator.is_valid(document))
 
     def test_over_mutated_dumps_what_the_schema_accepts_build_accepts(self):

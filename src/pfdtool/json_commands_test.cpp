@@ -71,6 +71,75 @@ TEST(PfdtoolDumpBuild, IncompleteEffectIsDumpedWithAWarning) {
   EXPECT_TRUE(rebuilt.IsComplete());
 }
 
+// Values that flowtab or pfdtool trace refuse are written as given, each with a warning that
+// names its key, in file order.
+TEST(PfdtoolDumpBuild, BuildWarnsAboutValuesTheProgramsRefuseAndWritesThem) {
+  TempDir dir;
+  const std::string json = dir.Write("odd.json", R"({"accuracy": -1, "version": 2, "integratorKind": 7,
+      "elementLists": [{"kind": 9}, {"items": [{"strength": 1}]}, {}, {"kind": 4, "items": []}]})");
+  ProgramRun build = RunProgram(PFDTOOL_BINARY, {"build", json, "-o", dir.File("odd.pfd")});
+  EXPECT_EQ(build.exitCode, 0);
+  EXPECT_EQ(build.out, "");
+  const std::string prefix = "pfdtool build: " + json + ": warning: ";
+  EXPECT_EQ(build.err,
+            prefix + "version: 2 is not 1; flowtab and pfdtool trace read nothing further from such a file\n" +
+            prefix + "integratorKind: 7 names no integrator (0 to 3); pfdtool trace will refuse the effect\n" +
+            prefix + "elementLists[0].kind: 9 names no element kind (0 to 3); the list can hold no elements\n" +
+            prefix + "elementLists[3].kind: 4 names no element kind (0 to 3); the list can hold no elements\n" +
+            prefix + "accuracy: -1 names no integrator (0 to 3); flowtab will refuse the effect\n");
+  EffectRecipe expected;
+  expected.version = 2;
+  expected.integratorKind = 7;
+  expected.accuracy = -1;
+  expected.listKinds = {9, 1, 2, 4};
+  expected.lists[1].push_back(ElementRecipe{});
+  EXPECT_EQ(ReadFileBytes(dir.File("odd.pfd")), BuildEffectBytes(expected));
+
+  ProgramRun compile = RunProgram(FLOWTAB_BINARY, {dir.File("odd.pfd"), dir.File("odd.tab")});
+  EXPECT_EQ(compile.exitCode, 16) << "the warning told the truth";
+}
+
+// Every complete file comes back from its JSON form as the writer would write it, an empty list
+// of any kind code included.
+TEST(PfdtoolDumpBuild, DumpThenBuildKeepsEmptyListsOfAnyKind) {
+  EffectRecipe recipe = RichEffectRecipe();
+  recipe.listKinds[1] = 7;
+  recipe.listKinds[3] = -3;
+  recipe.lists[1].clear();
+  recipe.lists[3].clear();
+  TempDir dir;
+  const std::string effect = dir.Write("effect.pfd", BuildEffectBytes(recipe));
+  ASSERT_EQ(RunProgram(PFDTOOL_BINARY, {"dump", effect, "-o", dir.File("effect.json")}).exitCode, 0);
+  ProgramRun build = RunProgram(PFDTOOL_BINARY, {"build", dir.File("effect.json"), "-o", dir.File("again.pfd")});
+  ASSERT_EQ(build.exitCode, 0) << build.err;
+  EXPECT_NE(build.err.find("elementLists[1].kind: 7 names no element kind"), std::string::npos) << build.err;
+  EXPECT_NE(build.err.find("elementLists[3].kind: -3 names no element kind"), std::string::npos) << build.err;
+  EffectDocument loaded;
+  LoadEffectBytes(loaded, ReadFileBytes(effect));
+  ASSERT_TRUE(loaded.IsComplete());
+  EXPECT_EQ(ReadFileBytes(dir.File("again.pfd")), SaveEffectBytes(loaded));
+}
+
+// Building and loading grow linearly with the number of elements (a million take a few seconds);
+// the suite runs a size that stays quick even under the sanitizers.
+TEST(PfdtoolDumpBuild, ManyElementsBuildAndLoad) {
+  constexpr int kCount = 200000;
+  std::string json = R"({"elementLists": [{}, {"items": [)";
+  for (int i = 0; i < kCount; ++i) json += i == 0 ? "{}" : ",{}";
+  json += "]}]}";
+  TempDir dir;
+  const std::string source = dir.Write("many.json", json);
+  ProgramRun build = RunProgram(PFDTOOL_BINARY, {"build", source, "-o", dir.File("many.pfd")});
+  ASSERT_EQ(build.exitCode, 0) << build.err;
+  EXPECT_EQ(build.err, "");
+  ProgramRun show = RunProgram(FLOWTAB_BINARY, {dir.File("many.pfd")});
+  EXPECT_EQ(show.exitCode, 3);
+  EffectDocument loaded;
+  LoadEffectBytes(loaded, ReadFileBytes(dir.File("many.pfd")));
+  EXPECT_TRUE(loaded.IsComplete());
+  EXPECT_EQ(loaded.List(2).count, kCount);
+}
+
 struct CommandFailure {
   const char* name;
   std::vector<std::string> args;  // "@" stands for the test's folder
@@ -79,6 +148,7 @@ struct CommandFailure {
 
 const CommandFailure kFailures[] = {
     {"DumpMissingEffect", {"dump", "@/missing.pfd"}, "pfdtool dump: cannot open effect file @/missing.pfd"},
+    {"DumpFolder", {"dump", "@"}, "pfdtool dump: cannot read effect file @\n"},
     {"DumpUnwritableOutput", {"dump", "@/effect.pfd", "-o", "@/no/such/folder.json"},
      "pfdtool dump: cannot write @/no/such/folder.json"},
     {"BuildMissingJson", {"build", "@/missing.json", "-o", "@/out.pfd"}, "pfdtool build: cannot read @/missing.json"},

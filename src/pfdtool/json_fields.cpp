@@ -22,20 +22,24 @@ std::string CodePointText(uint32_t codePoint) {
   return text;
 }
 
-void CheckKeysUnder(const EffectJson& json, const std::string& path, const KnownKeys& known) {
+// `path` names the keys in messages, `knownPath` is what they were recorded under.
+void CheckKeysUnder(const EffectJson& json, const std::string& path, const std::string& knownPath,
+                    const KnownKeys& known) {
   if (json.is_array()) {
+    const bool shared = known.sharedArrays.count(knownPath) != 0;
     for (std::size_t i = 0; i < json.size(); ++i) {
-      CheckKeysUnder(json[i], path + "[" + std::to_string(i) + "]", known);
+      const std::string index = "[" + std::to_string(i) + "]";
+      CheckKeysUnder(json[i], path + index, knownPath + (shared ? "[]" : index), known);
     }
     return;
   }
   if (!json.is_object()) return;
   for (const auto& [key, value] : json.items()) {
-    std::string keyPath = JoinPath(path, key);
+    std::string keyKnownPath = JoinPath(knownPath, key);
     // A key holding "." or "[" would look like a path of nested keys; none is a field name.
     bool plain = key.find_first_of(".[") == std::string::npos;
-    if (!plain || known.paths.count(keyPath) == 0) throw JsonFieldError(keyPath + ": unknown key");
-    if (known.unread.count(keyPath) == 0) CheckKeysUnder(value, keyPath, known);
+    if (!plain || known.paths.count(keyKnownPath) == 0) throw JsonFieldError(JoinPath(path, key) + ": unknown key");
+    if (known.unread.count(keyKnownPath) == 0) CheckKeysUnder(value, JoinPath(path, key), keyKnownPath, known);
   }
 }
 
@@ -56,18 +60,32 @@ void JsonFieldReader::Fail(std::string_view name, const std::string& problem) co
   throw JsonFieldError(PathOf(name) + ": " + problem);
 }
 
+void JsonFieldReader::Record(const std::string& knownPath, bool unread) {
+  if (!record_) return;
+  known_.paths.insert(knownPath);
+  if (unread) known_.unread.insert(knownPath);
+}
+
 const EffectJson* JsonFieldReader::Find(std::string_view name) {
+  // Every step of the name is known, present or not: the entries of a shared array are recorded
+  // from the first entry alone, which may lack keys that later entries have.
+  if (record_) {
+    for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
+      Record(JoinPath(knownPath_, name.substr(0, dot)));
+    }
+    Record(JoinPath(knownPath_, name));
+  }
   const EffectJson* node = &object_;
-  std::string path = path_;
   std::string_view rest;
+  std::size_t segmentEnd = 0;
   for (std::string_view key = FirstSegment(name, rest);; key = FirstSegment(rest, rest)) {
-    path = JoinPath(path, key);
-    known_.paths.insert(path);
+    segmentEnd += key.size();
+    ++segmentEnd;  // the dot
     auto found = node->find(std::string(key));
     if (found == node->end()) return nullptr;
     node = &*found;
     if (rest.empty()) return node;
-    if (!node->is_object()) throw JsonFieldError(path + ": expected an object");
+    if (!node->is_object()) throw JsonFieldError(JoinPath(path_, name.substr(0, segmentEnd - 1)) + ": expected an object");
   }
 }
 
@@ -108,6 +126,9 @@ void JsonFieldReader::Field(std::string_view name, std::string& text) {
                    ? "not valid UTF-8"
                    : CodePointText(badCodePoint) + " is above U+00FF (a text holds bytes 0 to 255)");
   }
+  if (bytes.find('\0') != std::string::npos) {
+    Fail(name, "U+0000 cannot be stored (the effect file ends a text at its first zero byte)");
+  }
   text = std::move(bytes);
 }
 
@@ -119,17 +140,27 @@ const EffectJson* JsonFieldReader::Array(std::string_view name, std::size_t maxS
   return json;
 }
 
-JsonFieldReader JsonFieldReader::Entry(std::string_view name, std::size_t index) {
+JsonFieldReader JsonFieldReader::MakeEntry(std::string_view name, std::size_t index, bool shared) {
   const EffectJson& entry = object_.at(std::string(name)).at(index);
-  std::string path = PathOf(name) + "[" + std::to_string(index) + "]";
-  known_.paths.insert(path);
+  const std::string indexText = "[" + std::to_string(index) + "]";
+  const std::string path = PathOf(name) + indexText;
+  const std::string arrayKnownPath = JoinPath(knownPath_, name);
+  const bool record = record_ && (!shared || index == 0);
+  std::string knownPath = arrayKnownPath + (shared ? "[]" : indexText);
+  if (record) {
+    known_.paths.insert(knownPath);
+    if (shared) known_.sharedArrays.insert(arrayKnownPath);
+  }
   if (!entry.is_object()) throw JsonFieldError(path + ": expected an object");
-  return JsonFieldReader(entry, path, known_);
+  return JsonFieldReader(entry, path, std::move(knownPath), record, known_);
 }
 
-void JsonFieldReader::Ignore(std::string_view name) {
-  known_.paths.insert(PathOf(name));
-  known_.unread.insert(PathOf(name));
+JsonFieldReader JsonFieldReader::Entry(std::string_view name, std::size_t index) { return MakeEntry(name, index, false); }
+
+JsonFieldReader JsonFieldReader::SharedEntry(std::string_view name, std::size_t index) {
+  return MakeEntry(name, index, true);
 }
 
-void CheckKnownKeys(const EffectJson& json, const KnownKeys& known) { CheckKeysUnder(json, "", known); }
+void JsonFieldReader::Ignore(std::string_view name) { Record(JoinPath(knownPath_, name), true); }
+
+void CheckKnownKeys(const EffectJson& json, const KnownKeys& known) { CheckKeysUnder(json, "", "", known); }

@@ -35,11 +35,14 @@ class JsonFieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The key paths that readers looked for ("elementLists[0].items[2].strength"), and those whose
-// content is accepted unread.
+// The key paths that readers looked for ("elementLists[0].items[].strength"), those whose
+// content is accepted unread, and the arrays whose entries all share one set of keys: their
+// entries are recorded once, with "[]" in place of the index, so that the record stays small
+// however many entries there are.
 struct KnownKeys {
   std::set<std::string> paths;
   std::set<std::string> unread;
+  std::set<std::string> sharedArrays;
 };
 
 // Reads named fields from a JSON object. A field whose key is absent keeps its value; a key
@@ -49,7 +52,7 @@ class JsonFieldReader {
  public:
   // `object` must be a JSON object; `path` is its own key path ("" at the top level).
   JsonFieldReader(const EffectJson& object, std::string path, KnownKeys& known)
-      : object_(object), path_(std::move(path)), known_(known) {}
+      : object_(object), path_(path), knownPath_(std::move(path)), known_(known) {}
 
   void Field(std::string_view name, int32_t& value);
   void Field(std::string_view name, uint8_t& value);
@@ -60,6 +63,9 @@ class JsonFieldReader {
   const EffectJson* Array(std::string_view name, std::size_t maxSize);
   // A reader for entry `index` of the array under `name`; throws unless the entry is an object.
   JsonFieldReader Entry(std::string_view name, std::size_t index);
+  // The same for an array whose every entry is read by the same field list (the items of one
+  // element list): only entry 0 records the keys it looks for, for all of them.
+  JsonFieldReader SharedEntry(std::string_view name, std::size_t index);
   // Accepts the key `name` with any content, which is not read.
   void Ignore(std::string_view name);
   // Throws JsonFieldError for the key `name` of this object.
@@ -72,8 +78,16 @@ class JsonFieldReader {
   template <typename Integer>
   void ReadInteger(std::string_view name, Integer& value);
 
+  JsonFieldReader(const EffectJson& object, std::string path, std::string knownPath, bool record, KnownKeys& known)
+      : object_(object), path_(std::move(path)), knownPath_(std::move(knownPath)), record_(record), known_(known) {}
+  JsonFieldReader MakeEntry(std::string_view name, std::size_t index, bool shared);
+  void Record(const std::string& knownPath, bool unread = false);
+
   const EffectJson& object_;
   std::string path_;
+  // The path under which this object's keys are recorded ("[]" for entries of shared arrays).
+  std::string knownPath_;
+  bool record_ = true;
   KnownKeys& known_;
 };
 

@@ -68,6 +68,12 @@ EffectJson DoubleToJson(double value) {
 }
 
 bool DoubleFromJson(const EffectJson& json, double& value) {
+  // The parser keeps every integer without a sign as unsigned; a signed integer zero can only
+  // have been written "-0", which as a real is -0.0.
+  if (json.is_number_integer() && !json.is_number_unsigned() && json.get<int64_t>() == 0) {
+    value = -0.0;
+    return true;
+  }
   if (json.is_number()) {
     value = json.get<double>();
     return true;

@@ -13,7 +13,8 @@ using EffectJson = nlohmann::ordered_json;
 // negative twin) and, for any other NaN, "nan:0x" followed by its 16 hex digits of bits.
 EffectJson DoubleToJson(double value);
 // Reads any JSON number or one of the strings above into `value`, bit for bit as written by
-// DoubleToJson. Returns false, leaving `value` unchanged, for anything else.
+// DoubleToJson; the parsed integer "-0" is -0.0, as "-0.0" is. Returns false, leaving `value`
+// unchanged, for anything else.
 bool DoubleFromJson(const EffectJson& json, double& value);
 
 // Text bytes as UTF-8: each byte becomes the code point of the same value (U+0000 to U+00FF).

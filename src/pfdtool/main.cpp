@@ -5,14 +5,25 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <new>
+
+#include "base/out_of_memory.h"
+#include "base/output_cleanup.h"
 #include "pfdtool/commands.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+constexpr char kNotEnoughMemory[] = "pfdtool: not enough memory\n";
+
+int Run(int argc, char** argv) {
   CLI::App app{"pfdtool: trace, dump, build, preview, portray and design flowtab effect files (.pfd)",
                "pfdtool"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "pfdtool " FLOWTAB_VERSION, "Print the version and exit");
-  app.footer("Run \"pfdtool SUBCOMMAND --help\" for the arguments, output and exit codes of each.");
+  app.footer(
+      "Run \"pfdtool SUBCOMMAND --help\" for the arguments, output and exit codes of each.\n"
+      "Every subcommand ends with exit code 18 and a message on standard error when memory runs out.");
   int exitCode = 0;
   AddTraceCommand(app, exitCode);
   AddDumpCommand(app, exitCode);
@@ -23,4 +34,17 @@ int main(int argc, char** argv) {
   AddDesignCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OutputCleanup::Install();
+  EndUncaughtAllocationFailures(stderr, kNotEnoughMemory);
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs(kNotEnoughMemory, stderr);
+    return kNotEnoughMemoryExit;
+  }
 }

@@ -17,6 +17,7 @@
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_input.h"
+#include "pfdtool/memory_guard.h"
 
 namespace {
 
@@ -35,19 +36,24 @@ constexpr const char* kTraceFooter =
     "single \"--\" before them is allowed too. Options such as --help go before EFFECT.pfd.\n"
     "\n"
     "Line k is traced from start point k with the effect's own integrator, time step,\n"
-    "tolerance, trace bounds and point limit. The CSV starts with the header line,point,x,y\n"
-    "and has one row per recorded point, lines and points counted from 0, each number in the\n"
-    "shortest form that reads back as the same double.\n"
+    "tolerance, trace bounds and point limit. A line holds the start point, the point after\n"
+    "the first step and at most maxTracePoints further points; --max-points N lowers that\n"
+    "limit to N for this run (a closed orbit otherwise runs up to the effect's limit, 64\n"
+    "bytes a point). The CSV starts with the header line,point,x,y and has one row per\n"
+    "recorded point, lines and points counted from 0, each number in the shortest form\n"
+    "that reads back as the same double.\n"
     "\n"
     "Exit codes: 0 traced; 1 no start point, or one that is not two finite numbers;\n"
     "2 the effect file cannot be opened or read; 3 the effect file is incomplete (cut\n"
     "short, bad version word or element kind); 4 the effect's integrator kind is outside\n"
-    "0 to 3; 5 standard output could not be written. Errors go to standard error; other\n"
-    "non-zero codes are command-line errors reported by the argument parser.";
+    "0 to 3; 5 standard output could not be written; 18 not enough memory. Errors go to\n"
+    "standard error; other non-zero codes are command-line errors reported by the\n"
+    "argument parser.";
 
 struct TraceArguments {
   std::string effectPath;
   std::vector<std::string> startWords;
+  std::optional<int32_t> maxPoints;
 };
 
 // One coordinate: the whole of `text` must be a finite decimal number, as std::from_chars
@@ -180,6 +186,7 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
   if (int code = ParseStartPoints(arguments.startWords, separatorSeen, starts)) return code;
   auto document = std::make_unique<EffectDocument>();
   if (int code = LoadEffect(arguments.effectPath, *document)) return code;
+  if (arguments.maxPoints) document->maxTracePoints = std::min(document->maxTracePoints, *arguments.maxPoints);
 
   const auto lineCount = static_cast<int32_t>(starts.size());
   document->SetLineCount(lineCount);
@@ -205,6 +212,10 @@ void AddTraceCommand(CLI::App& app, int& exitCode) {
   trace->add_option("effect", arguments->effectPath, "The effect file (.pfd) to trace")
       ->type_name("EFFECT.pfd")
       ->required();
+  trace->add_option("--max-points", arguments->maxPoints,
+                    "Points after the first step that a line may hold at most, if fewer than the effect allows")
+      ->type_name("N")
+      ->check(CLI::Range(0, INT32_MAX));
   trace->add_option("start", arguments->startWords, "Start points, one streamline each, in order")
       ->type_name("X,Y")
       ->expected(0, -1)
@@ -217,6 +228,6 @@ void AddTraceCommand(CLI::App& app, int& exitCode) {
     // A "--" before the effect file is consumed by the parser and left among the extras.
     const std::vector<std::string> extras = trace->remaining();
     bool separatorSeen = std::find(extras.begin(), extras.end(), "--") != extras.end();
-    exitCode = RunTrace(*arguments, separatorSeen);
+    exitCode = RunReportingMemory("trace", [&] { return RunTrace(*arguments, separatorSeen); });
   });
 }

@@ -164,6 +164,24 @@ TEST(PfdtoolTrace, UniformStreamMatchesAnIndependentTrace) {
   }
 }
 
+// --max-points lowers the effect's own limit for the run and never raises it.
+TEST(PfdtoolTrace, MaxPointsCapsEachLineBelowTheEffectsLimit) {
+  const Tracing t{0, 1.5, 60, 0.0, 0.0, 640.0, 480.0};
+  EffectRecipe effect = MakeEffect(t);
+  ElementRecipe stream;
+  stream.strength = 1.0;
+  effect.lists[0].push_back(stream);
+  TempDir dir;
+  dir.Write("e.pfd", BuildEffectBytes(effect));
+  for (int32_t cap : {0, 5, 60, 1000}) {
+    Tracing capped = t;
+    capped.maxTracePoints = std::min(cap, t.maxTracePoints);
+    ProgramRun run = Trace(dir, {"--max-points", std::to_string(cap), "e.pfd", "100,200", "300,10"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, ReferenceCsv(UniformField(1.0, 0.0), capped, {{100, 200}, {300, 10}})) << "cap " << cap;
+  }
+}
+
 // A vortex's streamlines are circles about it: RK4 keeps the radius and comes back to the start
 // after one turn.
 TEST(PfdtoolTrace, VortexStreamlineClosesOnItsCircle) {
@@ -327,7 +345,7 @@ TEST(PfdtoolTrace, HelpDescribesTheStartPointsAndExitCodes) {
 
   ProgramRun help = Trace(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* part : {"EFFECT.pfd", "X,Y", "line,point,x,y", "\"--\"", "Exit codes"}) {
+  for (const char* part : {"EFFECT.pfd", "X,Y", "line,point,x,y", "\"--\"", "--max-points", "Exit codes", "18 not enough memory"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
   }
 }

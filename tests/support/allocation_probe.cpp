@@ -9,8 +9,10 @@
 namespace {
 
 std::atomic<std::size_t> largestRequest{0};
+std::atomic<std::size_t> totalRequested{0};
 
 void* Allocate(std::size_t size) {
+  totalRequested.fetch_add(size, std::memory_order_relaxed);
   std::size_t seen = largestRequest.load(std::memory_order_relaxed);
   while (size > seen && !largestRequest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
   }
@@ -25,9 +27,14 @@ void* AllocateOrThrow(std::size_t size) {
 
 }  // namespace
 
-AllocationProbe::AllocationProbe() { largestRequest.store(0, std::memory_order_relaxed); }
+AllocationProbe::AllocationProbe() {
+  largestRequest.store(0, std::memory_order_relaxed);
+  totalRequested.store(0, std::memory_order_relaxed);
+}
 
 std::size_t AllocationProbe::Largest() const { return largestRequest.load(std::memory_order_relaxed); }
+
+std::size_t AllocationProbe::Total() const { return totalRequested.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size); }

@@ -58,14 +58,18 @@ int32_t RowsReported(const std::string& text, int32_t rows) {
 FolderContents SnapshotFolder(const std::string& path) {
   namespace fs = std::filesystem;
   FolderContents contents;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path)) {
-    std::string name = fs::relative(entry.path(), path).string();
-    if (entry.is_symlink() || (!entry.is_regular_file() && !entry.is_directory())) {
-      contents[name] = "<other>";
-    } else if (entry.is_directory()) {
+  // Entries are examined without following links, so that a link loop is just another link.
+  for (auto entry = fs::recursive_directory_iterator(path); entry != fs::recursive_directory_iterator(); ++entry) {
+    std::string name = entry->path().lexically_relative(path).string();
+    const fs::file_status status = entry->symlink_status();
+    if (fs::is_symlink(status)) {
+      contents[name] = "<link to " + fs::read_symlink(entry->path()).string() + ">";
+    } else if (fs::is_directory(status)) {
       contents[name] = "<folder>";
+    } else if (fs::is_regular_file(status)) {
+      contents[name] = ReadFileBytes(entry->path().string());
     } else {
-      contents[name] = ReadFileBytes(entry.path().string());
+      contents[name] = "<other>";
     }
   }
   return contents;

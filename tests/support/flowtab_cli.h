@@ -26,7 +26,7 @@ std::string RowProgressText(int32_t rows, int32_t written);
 int32_t RowsReported(const std::string& text, int32_t rows);
 
 // Every entry below a folder by its relative path: a file maps to its bytes, a folder to "<folder>",
-// anything else to "<other>".
+// a symbolic link to "<link to CONTENT>", anything else to "<other>".
 using FolderContents = std::map<std::string, std::string>;
 FolderContents SnapshotFolder(const std::string& path);
 
