@@ -118,7 +118,7 @@ int64_t RequestedWork(int argc, const char* const* argv) {
     if (option == 's') steps = IntegerOr(scanner.optarg, 1);
   }
   if (format < FORMAT_DOS || format > FORMAT_WINAMP) format = FORMAT_DOS;
-  TableLayout layout = TableLayout::For(format, width < 1 ? 1 : width, height < 1 ? 1 : height, 12);
+  TableLayout layout = TableLayout::For(static_cast<TableFormat>(format), width < 1 ? 1 : width, height < 1 ? 1 : height, 12);
   return int64_t{layout.width} * layout.height * ((steps < 0 ? 0 : steps) + 1);
 }
 
