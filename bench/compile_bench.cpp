@@ -35,7 +35,8 @@ const Layout kLayouts[] = {
 std::vector<std::filesystem::path> ExampleEffects() {
   std::vector<std::filesystem::path> effects;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(FLOWTAB_BUILD_DIR "/examples", error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(FLOWTAB_BUILD_DIR "/examples", error)) {
     if (entry.path().extension() == ".pfd") effects.push_back(entry.path());
   }
   std::sort(effects.begin(), effects.end());
@@ -83,8 +84,8 @@ void CompileExample(benchmark::State& state, const std::filesystem::path& effect
     benchmark::DoNotOptimize(written);
   }
   std::fclose(out);
-  state.counters["cells_per_second"] =
-      benchmark::Counter(cells * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cells_per_second"] = benchmark::Counter(
+      cells * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -36,9 +36,11 @@ constexpr std::size_t kMaxWords = 10;
 // two layouts (65280 and 307200 cells) take far longer than the options and output handling that
 // this target is about, and the tests cover them.
 constexpr int64_t kWorkBudget = 1 << 12;
-constexpr int32_t kGoodSteps = 0;         // the effect's own: one integrator step per cell
-const std::set<std::string> kFixedEntries = {"good.pfd", "broken.pfd", "old.tab", "link.tab", "loop.tab", "tmp"};
-const std::set<int> kDocumentedExits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20};
+constexpr int32_t kGoodSteps = 0;  // the effect's own: one integrator step per cell
+const std::set<std::string> kFixedEntries = {"good.pfd", "broken.pfd", "old.tab",
+                                             "link.tab", "loop.tab",   "tmp"};
+const std::set<int> kDocumentedExits = {0,  1,  2,  3,  4,  5,  6,  7,  8, 10,
+                                        11, 12, 13, 14, 15, 16, 17, 18, 20};
 
 std::string scratch;
 std::string goodEffect;
@@ -56,7 +58,8 @@ std::string MakeGoodEffect() {
 
 void WriteFile(const std::string& name, const std::string& bytes) {
   std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    std::abort();
   std::fclose(file);
 }
 
@@ -110,7 +113,8 @@ int64_t RequestedWork(int argc, const char* const* argv) {
   int64_t steps = kGoodSteps;
   OptionScanner scanner;
   scanner.optind = 3;
-  for (int32_t option; argc > 3 && (option = scanner.NextOption(argc, argv, "f:b:x:y:o:X:Y:i:t:s:")) != -1;) {
+  for (int32_t option;
+       argc > 3 && (option = scanner.NextOption(argc, argv, "f:b:x:y:o:X:Y:i:t:s:")) != -1;) {
     if (scanner.optarg == nullptr) continue;
     if (option == 'f') format = IntegerOr(scanner.optarg, 1) - 1;
     if (option == 'x') width = IntegerOr(scanner.optarg, 1);
@@ -118,7 +122,8 @@ int64_t RequestedWork(int argc, const char* const* argv) {
     if (option == 's') steps = IntegerOr(scanner.optarg, 1);
   }
   if (format < FORMAT_DOS || format > FORMAT_WINAMP) format = FORMAT_DOS;
-  TableLayout layout = TableLayout::For(static_cast<TableFormat>(format), width < 1 ? 1 : width, height < 1 ? 1 : height, 12);
+  TableLayout layout = TableLayout::For(static_cast<TableFormat>(format), width < 1 ? 1 : width,
+                                        height < 1 ? 1 : height, 12);
   return int64_t{layout.width} * layout.height * ((steps < 0 ? 0 : steps) + 1);
 }
 
@@ -140,7 +145,8 @@ bool SplitWords(const uint8_t* data, std::size_t size, std::vector<std::string>&
 
 void RemoveScratch() {
   if (chdir("/") != 0) return;
-  for (const char* name : {"good.pfd", "broken.pfd", "old.tab", "link.tab", "loop.tab", "made.tab"}) {
+  for (const char* name :
+       {"good.pfd", "broken.pfd", "old.tab", "link.tab", "loop.tab", "made.tab"}) {
     unlink((scratch + "/" + name).c_str());
   }
   rmdir((scratch + "/tmp").c_str());
@@ -152,7 +158,8 @@ void RemoveScratch() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   std::string pattern = std::string(base) + "/flowtab-front-end-fuzz-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0 || mkdir("tmp", 0700) != 0) std::abort();
+  if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0 || mkdir("tmp", 0700) != 0)
+    std::abort();
   scratch = pattern;
   setenv("TMPDIR", (scratch + "/tmp").c_str(), 1);
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();

@@ -19,7 +19,8 @@ namespace {
 
 // What flowtab checks before compiling and pfdtool trace before tracing.
 bool TakenByBothPrograms(const EffectDocument& loaded) {
-  return loaded.IsComplete() && loaded.accuracy >= 0 && loaded.accuracy <= 3 && loaded.GetIntegrator() != nullptr;
+  return loaded.IsComplete() && loaded.accuracy >= 0 && loaded.accuracy <= 3 &&
+         loaded.GetIntegrator() != nullptr;
 }
 
 }  // namespace

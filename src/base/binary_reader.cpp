@@ -102,7 +102,8 @@ bool BinaryReader::HoldsInFile(uint64_t count) const {
   const int fd = fileno(stream_);
   if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const off_t position = ftello(stream_);
-  return position >= 0 && position <= info.st_size && count <= static_cast<uint64_t>(info.st_size - position);
+  return position >= 0 && position <= info.st_size &&
+         count <= static_cast<uint64_t>(info.st_size - position);
 }
 
 bool BinaryReader::Skip(uint64_t count) {

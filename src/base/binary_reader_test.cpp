@@ -26,12 +26,13 @@ class MemoryStream {
 };
 
 TEST(BinaryReader, DecodesLittleEndianFieldsOfEveryWidth) {
-  MemoryStream stream(std::string("\x78\x56\x34\x12"
-                                  "\xFE\xFF\xFF\xFF"
-                                  "\xFF\xFF\xFF\xFF"
-                                  "\xC3"
-                                  "\x00\x00\x00\x00\x00\x00\xF8\xBF",
-                                  21));
+  MemoryStream stream(
+      std::string("\x78\x56\x34\x12"
+                  "\xFE\xFF\xFF\xFF"
+                  "\xFF\xFF\xFF\xFF"
+                  "\xC3"
+                  "\x00\x00\x00\x00\x00\x00\xF8\xBF",
+                  21));
   BinaryReader reader(stream.get());
   int32_t positive = 0;
   int32_t negative = 0;
@@ -153,7 +154,8 @@ TEST(BinaryReader, ReadTextInAFileSkipsToTheNextFieldOrFailsWhenCutShort) {
   TempDir dir;
   for (bool cut : {false, true}) {
     SCOPED_TRACE(cut ? "cut short" : "whole");
-    const std::string path = dir.Write("texts", cut ? section.substr(0, kLength - 1) : section + "tail");
+    const std::string path =
+        dir.Write("texts", cut ? section.substr(0, kLength - 1) : section + "tail");
     std::FILE* stream = std::fopen(path.c_str(), "rb");
     ASSERT_NE(stream, nullptr);
     BinaryReader reader(stream);

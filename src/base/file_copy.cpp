@@ -50,5 +50,6 @@ bool CopyOverFile(int from, int to) {
   struct stat info;
   if (fstat(from, &info) != 0) return false;
   const off_t size = info.st_size;
-  return Reserve(to, size) && CopyBlocks(from, to, size) && ftruncate(to, size) == 0 && fsync(to) == 0;
+  return Reserve(to, size) && CopyBlocks(from, to, size) && ftruncate(to, size) == 0 &&
+         fsync(to) == 0;
 }

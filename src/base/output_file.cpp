@@ -121,7 +121,8 @@ bool OutputFile::StartTemporary(const std::string& pattern, unsigned mode) {
 }
 
 bool OutputFile::StartCopyTemporary(const std::string& name) {
-  if (!name.empty() && StartTemporary(TemporaryPattern(FolderOf(name), name), kPrivateMode)) return true;
+  if (!name.empty() && StartTemporary(TemporaryPattern(FolderOf(name), name), kPrivateMode))
+    return true;
   for (const std::string& folder : OtherTemporaryFolders()) {
     if (StartTemporary(TemporaryPattern(folder, target_), kPrivateMode)) return true;
   }
@@ -132,9 +133,12 @@ bool OutputFile::Commit() {
   if (stream_ == nullptr) return false;
   bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
   switch (mode_) {
-    case Mode::kRename: return CommitRename(written);
-    case Mode::kCopy: return CommitCopy(written);
-    default: break;
+    case Mode::kRename:
+      return CommitRename(written);
+    case Mode::kCopy:
+      return CommitCopy(written);
+    default:
+      break;
   }
   written = std::fclose(stream_) == 0 && written;
   stream_ = nullptr;

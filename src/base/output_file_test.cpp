@@ -86,7 +86,8 @@ TEST_F(OutputTargetTest, NewTableGetsTheModeOfAFreshFile) {
 int32_t RowsReportedBeforeFailure(const ProgramRun& run, int32_t rows) {
   const std::string banner = BannerText();
   if (!run.out.starts_with(banner) || !run.out.ends_with(kWriteFailed)) return -1;
-  return RowsReported(run.out.substr(banner.size(), run.out.size() - banner.size() - kWriteFailed.size()), rows);
+  return RowsReported(
+      run.out.substr(banner.size(), run.out.size() - banner.size() - kWriteFailed.size()), rows);
 }
 
 // The progress is printed for the rows written until the device is full; the compilation
@@ -149,7 +150,8 @@ class PermissionTest : public OutputTargetTest {
     OutputTargetTest::SetUp();
     ASSERT_EQ(chmod(dir.File("e.pfd").c_str(), 0644), 0);
     asRoot = geteuid() == 0;
-    if (asRoot && access(kSetpriv, X_OK) != 0) GTEST_SKIP() << "running as root without " << kSetpriv;
+    if (asRoot && access(kSetpriv, X_OK) != 0)
+      GTEST_SKIP() << "running as root without " << kSetpriv;
     ASSERT_EQ(chmod(temporaries.path().c_str(), 0777), 0);
   }
   void TearDown() override { chmod(dir.path().c_str(), 0700); }
@@ -166,8 +168,8 @@ class PermissionTest : public OutputTargetTest {
   std::string Program() const { return asRoot ? kSetpriv : FLOWTAB_BINARY; }
   Args Words(const Args& args) const {
     if (!asRoot) return args;
-    Args wrapped{"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
-                 FLOWTAB_BINARY};
+    Args wrapped{"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+                 "--clear-groups", FLOWTAB_BINARY};
     wrapped.insert(wrapped.end(), args.begin(), args.end());
     return wrapped;
   }
@@ -236,11 +238,14 @@ TEST_F(PermissionTest, SizeLimitInAnUnwritableFolderKeepsTheOldTable) {
 TEST_F(PermissionTest, InterruptInAnUnwritableFolderKeepsTheOldTable) {
   MakeWritableTableInAnUnwritableFolder();
   const FolderContents before = SnapshotFolder(dir.path());
-  ChildProcess child(Program(), Words({"e.pfd", "out.tab", "-f2", "-x65535", "-y65535"}), Options());
+  ChildProcess child(Program(), Words({"e.pfd", "out.tab", "-f2", "-x65535", "-y65535"}),
+                     Options());
   ASSERT_TRUE(child.WaitUntil([&] {
-    return !HiddenEntries(temporaries.path()).empty() || child.OutputSoFar().find("% completed") != std::string::npos;
+    return !HiddenEntries(temporaries.path()).empty() ||
+           child.OutputSoFar().find("% completed") != std::string::npos;
   }));
-  EXPECT_EQ(HiddenEntries(temporaries.path()).size(), 1u) << "the table is completed in a temporary in $TMPDIR";
+  EXPECT_EQ(HiddenEntries(temporaries.path()).size(), 1u)
+      << "the table is completed in a temporary in $TMPDIR";
   child.Signal(SIGINT);
   EXPECT_EQ(child.Wait().exitCode, 130);
   EXPECT_EQ(SnapshotFolder(dir.path()), before);
@@ -326,7 +331,8 @@ TEST_F(OutputTargetTest, StandardOutputAsTargetCarriesTheTable) {
 
 // Target names up to the longest a folder holds (255 bytes): the temporary beside them gets a
 // name that fits, so the old table survives a failed write.
-class LongTargetNameTest : public OutputTargetTest, public testing::WithParamInterface<std::size_t> {};
+class LongTargetNameTest : public OutputTargetTest,
+                           public testing::WithParamInterface<std::size_t> {};
 
 TEST_P(LongTargetNameTest, ReplacesTheTableOrKeepsItWhole) {
   const std::string name(GetParam(), 'n');
@@ -407,7 +413,8 @@ TEST_F(OutputTargetTest, HardLinkedTableIsReplacedForEveryName) {
 }
 
 TEST_F(OutputTargetTest, TableOfAnotherOwnerKeepsItsOwner) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root can write a file that another user owns without sharing a group";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root can write a file that another user owns without sharing a group";
   dir.Write("out.tab", "the previous table");
   ASSERT_EQ(chown(dir.File("out.tab").c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(chmod(dir.File("out.tab").c_str(), 0640), 0);

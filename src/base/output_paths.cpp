@@ -70,7 +70,8 @@ std::string RenamableName(const std::string& path, const struct stat& info) {
   std::string name = resolved;
   std::free(resolved);
   struct stat found;
-  if (stat(name.c_str(), &found) != 0 || found.st_dev != info.st_dev || found.st_ino != info.st_ino) return "";
+  if (stat(name.c_str(), &found) != 0 || found.st_dev != info.st_dev || found.st_ino != info.st_ino)
+    return "";
   return name;
 }
 

@@ -16,10 +16,14 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const std::string kAuthorHeader = "--=[Author]=--------------------------------------------------\n";
-const std::string kDescriptionHeader = "--=[Description]=---------------------------------------------\n";
-const std::string kSettingsHeader = "--=[Settings]=------------------------------------------------\n";
-const std::string kExtraInfoHeader = "--=[Extra Info]=----------------------------------------------\n";
+const std::string kAuthorHeader =
+    "--=[Author]=--------------------------------------------------\n";
+const std::string kDescriptionHeader =
+    "--=[Description]=---------------------------------------------\n";
+const std::string kSettingsHeader =
+    "--=[Settings]=------------------------------------------------\n";
+const std::string kExtraInfoHeader =
+    "--=[Extra Info]=----------------------------------------------\n";
 
 const std::string kNoInput = "Cannot open input file\n";
 const std::string kNoOutput = "Cannot open output file\n";
@@ -33,21 +37,23 @@ const std::string kBadOutOfBounds = "Invalid out of bounds argument!\n";
 const std::string kBadMapX = "Invalid point x-coordinate. Must be non-negative integer!\n";
 const std::string kBadMapY = "Invalid point y-coordinate. Must be non-negative integer!\n";
 const std::string kMapXOutside = "Invalid point x-coordinate. Must be less than the table width!\n";
-const std::string kMapYOutside = "Invalid point y-coordinate. Must be less than the table height!\n";
+const std::string kMapYOutside =
+    "Invalid point y-coordinate. Must be less than the table height!\n";
 const std::string kBadAccuracy = "Invalid accuracy argument!\n";
-const std::string kBadTimeStep = "Invalid time step/speed. Must be non-negative floating point number!\n";
+const std::string kBadTimeStep =
+    "Invalid time step/speed. Must be non-negative floating point number!\n";
 const std::string kBadSteps = "Invalid number of steps. Must be non-negative integer!\n";
 const std::string kBadEffect = "Invalid effect file!\n";
 
 // The effect file a case starts from, written as e.pfd (kMissing writes none).
 enum class Effect {
-  kPlain,                // complete, no elements, accuracy 1
+  kPlain,  // complete, no elements, accuracy 1
   kMissing,
-  kCutInsideSteps,       // ends two bytes into `steps`
-  kEndsAfterSteps,       // every field through `steps`, no text sections
+  kCutInsideSteps,  // ends two bytes into `steps`
+  kEndsAfterSteps,  // every field through `steps`, no text sections
   kVersion2,
-  kBadElementKind,       // a list of kind 7 with one record
-  kBadKindEmptyList,     // a list of kind 7 with no records
+  kBadElementKind,    // a list of kind 7 with one record
+  kBadKindEmptyList,  // a list of kind 7 with no records
   kAccuracy7,
   kAccuracyMinus1,
   kAccuracy3,
@@ -133,12 +139,24 @@ struct RefusalCase {
 const RefusalCase kRefusalCases[] = {
     // Argument count and input file.
     {"NoArgument", Effect::kPlain, {}, 1, UsageText()},
-    {"NineArguments", Effect::kPlain, {"e.pfd", "out.tab", "-x1", "-x1", "-x1", "-x1", "-x1", "-x1", "-x1"}, 1, UsageText()},
-    {"CountBeforeInput", Effect::kMissing, {"missing.pfd", "out.tab", "1", "2", "3", "4", "5", "6", "7"}, 1, UsageText()},
+    {"NineArguments",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-x1", "-x1", "-x1", "-x1", "-x1", "-x1", "-x1"},
+     1,
+     UsageText()},
+    {"CountBeforeInput",
+     Effect::kMissing,
+     {"missing.pfd", "out.tab", "1", "2", "3", "4", "5", "6", "7"},
+     1,
+     UsageText()},
     {"MissingInputAlone", Effect::kMissing, {"missing.pfd"}, 2, kNoInput, false},
     {"MissingInputWithOutput", Effect::kMissing, {"missing.pfd", "out.tab"}, 2, kNoInput},
     {"MissingInputBeforeOutfileRule", Effect::kMissing, {"missing.pfd", "-x"}, 2, kNoInput},
-    {"MissingInputWithEightArguments", Effect::kMissing, {"missing.pfd", "out.tab", "-q", "4", "5", "6", "7", "8"}, 2, kNoInput},
+    {"MissingInputWithEightArguments",
+     Effect::kMissing,
+     {"missing.pfd", "out.tab", "-q", "4", "5", "6", "7", "8"},
+     2,
+     kNoInput},
     // A folder opens but cannot be read: it is no effect file.
     {"InputIsAFolder", Effect::kPlain, {"sub", "out.tab"}, 2, kNoInput},
     {"InputIsAFolderInInformationMode", Effect::kPlain, {"sub"}, 2, kNoInput, false},
@@ -148,11 +166,19 @@ const RefusalCase kRefusalCases[] = {
     {"OutfileRuleBeforeEffectCheck", Effect::kVersion2, {"e.pfd", "-x5"}, 20, kNoOutfile},
     // Scanner results that are not options.
     {"ArgumentMissingAtTheEnd", Effect::kPlain, {"e.pfd", "out.tab", "-x"}, 15, kBadArgument},
-    {"ArgumentMissingAfterOption", Effect::kPlain, {"e.pfd", "out.tab", "-y5", "-x"}, 15, kBadArgument},
+    {"ArgumentMissingAfterOption",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-y5", "-x"},
+     15,
+     kBadArgument},
     {"UnknownLetter", Effect::kPlain, {"e.pfd", "out.tab", "-q5"}, 15, kBadArgument},
     {"ColonLetter", Effect::kPlain, {"e.pfd", "out.tab", "-:"}, 15, kBadArgument},
     {"UpperCaseF", Effect::kPlain, {"e.pfd", "out.tab", "-F1"}, 15, kBadArgument},
-    {"UnknownLetterAfterGoodOption", Effect::kPlain, {"e.pfd", "out.tab", "-x5", "-z"}, 15, kBadArgument},
+    {"UnknownLetterAfterGoodOption",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-x5", "-z"},
+     15,
+     kBadArgument},
     // Each option's range.
     {"FormatFour", Effect::kPlain, {"e.pfd", "out.tab", "-f4"}, 8, kBadFormat},
     {"FormatZero", Effect::kPlain, {"e.pfd", "out.tab", "-f0"}, 8, kBadFormat},
@@ -170,7 +196,11 @@ const RefusalCase kRefusalCases[] = {
     {"HeightOversized", Effect::kPlain, {"e.pfd", "out.tab", "-y4294967297"}, 7, kBadHeight},
     {"OutOfBoundsFive", Effect::kPlain, {"e.pfd", "out.tab", "-o5"}, 8, kBadOutOfBounds},
     {"OutOfBoundsZero", Effect::kPlain, {"e.pfd", "out.tab", "-o0"}, 8, kBadOutOfBounds},
-    {"OutOfBoundsOversized", Effect::kPlain, {"e.pfd", "out.tab", "-o4294967297"}, 8, kBadOutOfBounds},
+    {"OutOfBoundsOversized",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-o4294967297"},
+     8,
+     kBadOutOfBounds},
     {"MapXNegative", Effect::kPlain, {"e.pfd", "out.tab", "-X-1"}, 10, kBadMapX},
     {"MapXOversized", Effect::kPlain, {"e.pfd", "out.tab", "-X4294967296"}, 10, kBadMapX},
     {"MapYNegative", Effect::kPlain, {"e.pfd", "out.tab", "-Y-1"}, 11, kBadMapY},
@@ -193,33 +223,89 @@ const RefusalCase kRefusalCases[] = {
     {"StepsOversizedWrapping", Effect::kPlain, {"e.pfd", "out.tab", "-s4294967297"}, 14, kBadSteps},
     // The first refused option ends the scan; the later ones are not looked at.
     {"FirstRefusalWins", Effect::kPlain, {"e.pfd", "out.tab", "-b200", "-x0"}, 5, kBadBlend},
-    {"FirstRefusalWinsOtherOrder", Effect::kPlain, {"e.pfd", "out.tab", "-x0", "-b200"}, 6, kBadWidth},
+    {"FirstRefusalWinsOtherOrder",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-x0", "-b200"},
+     6,
+     kBadWidth},
     {"RefusalBeforeUnknownLetter", Effect::kPlain, {"e.pfd", "out.tab", "-x0", "-q"}, 6, kBadWidth},
     {"LaterValueIsCheckedToo", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-f9"}, 8, kBadFormat},
     // The map point is checked after all options, against the grid of the chosen layout, x first.
     {"MapXAtDosWidth", Effect::kPlain, {"e.pfd", "out.tab", "-o4", "-X320"}, 10, kMapXOutside},
     {"MapYAtDosHeight", Effect::kPlain, {"e.pfd", "out.tab", "-o4", "-Y204"}, 11, kMapYOutside},
-    {"MapXCheckedBeforeMapY", Effect::kPlain, {"e.pfd", "out.tab", "-o4", "-Y204", "-X320"}, 10, kMapXOutside},
-    {"MapPointAfterAllOptions", Effect::kPlain, {"e.pfd", "out.tab", "-X320", "-o4"}, 10, kMapXOutside},
-    {"OptionsBeforeMapPoint", Effect::kPlain, {"e.pfd", "out.tab", "-o4", "-X320", "-b200"}, 5, kBadBlend},
-    {"DosIgnoresRequestedWidth", Effect::kPlain, {"e.pfd", "out.tab", "-x1000", "-o4", "-X320"}, 10, kMapXOutside},
-    {"MapXAtWinampWidth", Effect::kPlain, {"e.pfd", "out.tab", "-f3", "-o4", "-X640"}, 10, kMapXOutside},
-    {"MapYAtWinampHeight", Effect::kPlain, {"e.pfd", "out.tab", "-f3", "-o4", "-Y480"}, 11, kMapYOutside},
-    {"MapXAtLinuxMacWidth", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-x10", "-y5", "-o4", "-X10"}, 10, kMapXOutside},
-    {"MapYAtLinuxMacHeight", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-x10", "-y5", "-o4", "-Y5"}, 11, kMapYOutside},
+    {"MapXCheckedBeforeMapY",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-o4", "-Y204", "-X320"},
+     10,
+     kMapXOutside},
+    {"MapPointAfterAllOptions",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-X320", "-o4"},
+     10,
+     kMapXOutside},
+    {"OptionsBeforeMapPoint",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-o4", "-X320", "-b200"},
+     5,
+     kBadBlend},
+    {"DosIgnoresRequestedWidth",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-x1000", "-o4", "-X320"},
+     10,
+     kMapXOutside},
+    {"MapXAtWinampWidth",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f3", "-o4", "-X640"},
+     10,
+     kMapXOutside},
+    {"MapYAtWinampHeight",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f3", "-o4", "-Y480"},
+     11,
+     kMapYOutside},
+    {"MapXAtLinuxMacWidth",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-x10", "-y5", "-o4", "-X10"},
+     10,
+     kMapXOutside},
+    {"MapYAtLinuxMacHeight",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-x10", "-y5", "-o4", "-Y5"},
+     11,
+     kMapYOutside},
     // Broken effect files are refused after the options and the map point, before the output.
     {"CutInsideSteps", Effect::kCutInsideSteps, {"e.pfd", "out.tab"}, 16, kBadEffect},
     {"VersionTwo", Effect::kVersion2, {"e.pfd", "out.tab"}, 16, kBadEffect},
     {"BadElementKind", Effect::kBadElementKind, {"e.pfd", "out.tab"}, 16, kBadEffect},
     {"FileAccuracySeven", Effect::kAccuracy7, {"e.pfd", "out.tab"}, 16, kBadEffect},
     {"FileAccuracyNegative", Effect::kAccuracyMinus1, {"e.pfd", "out.tab"}, 16, kBadEffect},
-    {"AccuracyOverrideDoesNotMendCutFile", Effect::kCutInsideSteps, {"e.pfd", "out.tab", "-i2"}, 16, kBadEffect},
-    {"OptionsBeforeEffectCheck", Effect::kCutInsideSteps, {"e.pfd", "out.tab", "-s0"}, 14, kBadSteps},
-    {"MapPointBeforeEffectCheck", Effect::kVersion2, {"e.pfd", "out.tab", "-o4", "-X320"}, 10, kMapXOutside},
-    {"EffectCheckBeforeOpening", Effect::kBadElementKind, {"e.pfd", "nofolder/out.tab"}, 16, kBadEffect},
+    {"AccuracyOverrideDoesNotMendCutFile",
+     Effect::kCutInsideSteps,
+     {"e.pfd", "out.tab", "-i2"},
+     16,
+     kBadEffect},
+    {"OptionsBeforeEffectCheck",
+     Effect::kCutInsideSteps,
+     {"e.pfd", "out.tab", "-s0"},
+     14,
+     kBadSteps},
+    {"MapPointBeforeEffectCheck",
+     Effect::kVersion2,
+     {"e.pfd", "out.tab", "-o4", "-X320"},
+     10,
+     kMapXOutside},
+    {"EffectCheckBeforeOpening",
+     Effect::kBadElementKind,
+     {"e.pfd", "nofolder/out.tab"},
+     16,
+     kBadEffect},
     // Targets that "wb" cannot open; nothing is compiled, so no progress is printed.
     {"OutputFolderMissing", Effect::kPlain, {"e.pfd", "nofolder/out.tab"}, 4, kNoOutput},
-    {"OutputFolderMissingWithOptions", Effect::kPlain, {"e.pfd", "nofolder/out.tab", "-f2", "-y1"}, 4, kNoOutput},
+    {"OutputFolderMissingWithOptions",
+     Effect::kPlain,
+     {"e.pfd", "nofolder/out.tab", "-f2", "-y1"},
+     4,
+     kNoOutput},
     {"OutputIsAFolder", Effect::kPlain, {"e.pfd", "sub"}, 4, kNoOutput},
     {"OutputNamesAFolderWithSlash", Effect::kPlain, {"e.pfd", "sub/"}, 4, kNoOutput},
     {"OutputNameEmpty", Effect::kPlain, {"e.pfd", ""}, 4, kNoOutput},
@@ -247,7 +333,9 @@ TEST_P(RefusalTest, PrintsItsMessageAndLeavesTheFolderAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RefusalTest, testing::ValuesIn(kRefusalCases),
-                         [](const testing::TestParamInfo<RefusalCase>& testCase) { return std::string(testCase.param.name); });
+                         [](const testing::TestParamInfo<RefusalCase>& testCase) {
+                           return std::string(testCase.param.name);
+                         });
 
 // A run that compiles prints the banner and the progress of its rows and writes one table of
 // the expected layout, size and header; nothing else appears in the folder.
@@ -267,34 +355,136 @@ const SuccessCase kSuccessCases[] = {
     {"DosIgnoresRequestedSize", Effect::kPlain, {"e.pfd", "out.tab", "-x1000", "-y7"}, 0, 320, 204},
     {"LinuxMacSmall", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-x3", "-y2"}, 1, 3, 2},
     {"LinuxMacDefaultSize", Effect::kPlain, {"e.pfd", "out.tab", "-f", "2"}, 1, 320, 204},
-    {"LinuxMacWidestHeader", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-x65535", "-y1"}, 1, 65535, 1},
-    {"LinuxMacTallestHeader", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-x1", "-y65535"}, 1, 1, 65535},
-    {"LinuxMacWideCells", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-x256", "-y256"}, 1, 256, 256},
+    {"LinuxMacWidestHeader",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-x65535", "-y1"},
+     1,
+     65535,
+     1},
+    {"LinuxMacTallestHeader",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-x1", "-y65535"},
+     1,
+     1,
+     65535},
+    {"LinuxMacWideCells",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-x256", "-y256"},
+     1,
+     256,
+     256},
     {"WinampDefaultBlend", Effect::kPlain, {"e.pfd", "out.tab", "-f3"}, 2, 640, 480},
     {"WinampBlendZero", Effect::kPlain, {"e.pfd", "out.tab", "-f3", "-b", "0"}, 2, 640, 480, 0},
     {"WinampBlend127", Effect::kPlain, {"e.pfd", "out.tab", "-b127", "-f3"}, 2, 640, 480, 127},
-    {"LaterFormatReplacesEarlier", Effect::kPlain, {"e.pfd", "out.tab", "-f3", "-f2", "-y1"}, 1, 320, 1},
-    {"LaterWidthReplacesEarlier", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-y1", "-x100", "-x200"}, 1, 200, 1},
-    {"EightArguments", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-y1", "-x2", "-x3", "-x4", "-x5"}, 1, 5, 1},
-    {"IntegerTextAfterDigits", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-y 1", "-x12px"}, 1, 12, 1},
-    {"DoubleDashEndsOptions", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-y1", "--", "-x5"}, 1, 320, 1},
-    {"DashSlashEndsOptions", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-y1", "-/", "-x5"}, 1, 320, 1},
-    {"LoneDashEndsOptions", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-y1", "-", "-x5"}, 1, 320, 1},
-    {"PlainWordEndsOptions", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-y1", "junk", "-x5"}, 1, 320, 1},
+    {"LaterFormatReplacesEarlier",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f3", "-f2", "-y1"},
+     1,
+     320,
+     1},
+    {"LaterWidthReplacesEarlier",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-y1", "-x100", "-x200"},
+     1,
+     200,
+     1},
+    {"EightArguments",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-y1", "-x2", "-x3", "-x4", "-x5"},
+     1,
+     5,
+     1},
+    {"IntegerTextAfterDigits",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-y 1", "-x12px"},
+     1,
+     12,
+     1},
+    {"DoubleDashEndsOptions",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-y1", "--", "-x5"},
+     1,
+     320,
+     1},
+    {"DashSlashEndsOptions",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-y1", "-/", "-x5"},
+     1,
+     320,
+     1},
+    {"LoneDashEndsOptions",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-y1", "-", "-x5"},
+     1,
+     320,
+     1},
+    {"PlainWordEndsOptions",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-y1", "junk", "-x5"},
+     1,
+     320,
+     1},
     {"SlashWordEndsOptions", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-y1", "/x5"}, 1, 320, 1},
-    {"WordsAfterTheEndAreIgnored", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-y1", "junk", "-q", "-x0"}, 1, 320, 1},
-    {"MapPointNotComparedWithoutMapMode", Effect::kPlain, {"e.pfd", "out.tab", "-X2147483647", "-Y2147483647"}, 0, 320, 204},
-    {"MapPointTextReadsZero", Effect::kPlain, {"e.pfd", "out.tab", "-o4", "-Xabc", "-Y", "abc"}, 0, 320, 204},
-    {"MapPointAtLastDosCell", Effect::kPlain, {"e.pfd", "out.tab", "-o4", "-X319", "-Y203"}, 0, 320, 204},
-    {"MapPointAtLastWinampCell", Effect::kPlain, {"e.pfd", "out.tab", "-f3", "-o4", "-X639", "-Y479"}, 2, 640, 480},
-    {"MapPointAtLastLinuxMacCell", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "-x10", "-y5", "-o4", "-X9", "-Y4"}, 1, 10, 5},
-    {"EveryOverride", Effect::kPlain, {"e.pfd", "out.tab", "-i3", "-t21.1973", "-s1", "-o2"}, 0, 320, 204},
-    {"AccuracyOverrideMendsFileAccuracy", Effect::kAccuracy7, {"e.pfd", "out.tab", "-i2"}, 0, 320, 204},
+    {"WordsAfterTheEndAreIgnored",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-y1", "junk", "-q", "-x0"},
+     1,
+     320,
+     1},
+    {"MapPointNotComparedWithoutMapMode",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-X2147483647", "-Y2147483647"},
+     0,
+     320,
+     204},
+    {"MapPointTextReadsZero",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-o4", "-Xabc", "-Y", "abc"},
+     0,
+     320,
+     204},
+    {"MapPointAtLastDosCell",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-o4", "-X319", "-Y203"},
+     0,
+     320,
+     204},
+    {"MapPointAtLastWinampCell",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f3", "-o4", "-X639", "-Y479"},
+     2,
+     640,
+     480},
+    {"MapPointAtLastLinuxMacCell",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-f2", "-x10", "-y5", "-o4", "-X9", "-Y4"},
+     1,
+     10,
+     5},
+    {"EveryOverride",
+     Effect::kPlain,
+     {"e.pfd", "out.tab", "-i3", "-t21.1973", "-s1", "-o2"},
+     0,
+     320,
+     204},
+    {"AccuracyOverrideMendsFileAccuracy",
+     Effect::kAccuracy7,
+     {"e.pfd", "out.tab", "-i2"},
+     0,
+     320,
+     204},
     {"AdaptiveAccuracyFromFile", Effect::kAccuracy3, {"e.pfd", "out.tab"}, 0, 320, 204},
     {"FileEndingAfterSteps", Effect::kEndsAfterSteps, {"e.pfd", "out.tab"}, 0, 320, 204},
     {"BadKindWithoutRecords", Effect::kBadKindEmptyList, {"e.pfd", "out.tab"}, 0, 320, 204},
     // With more than one word after the effect file, the second word is the output path.
-    {"OutputPathLooksLikeAnOption", Effect::kPlain, {"e.pfd", "-x640", "-f2", "-y1"}, 1, 320, 1, 12, "-x640"},
+    {"OutputPathLooksLikeAnOption",
+     Effect::kPlain,
+     {"e.pfd", "-x640", "-f2", "-y1"},
+     1,
+     320,
+     1,
+     12,
+     "-x640"},
 };
 
 int32_t CellBytes(const SuccessCase& c) {
@@ -329,7 +519,8 @@ TEST_P(SuccessTest, WritesTheTableOfTheChosenLayout) {
   }
   if (c.format == 2) {
     std::size_t wrongBlend = 0;
-    for (std::size_t k = 0; k < cells; ++k) wrongBlend += ReadU32(table, 4 * k) >> 24 != uint32_t(c.blend);
+    for (std::size_t k = 0; k < cells; ++k)
+      wrongBlend += ReadU32(table, 4 * k) >> 24 != uint32_t(c.blend);
     EXPECT_EQ(wrongBlend, 0u) << "cells whose top byte is not " << c.blend;
   }
   expectedFolder[c.target] = table;
@@ -337,7 +528,9 @@ TEST_P(SuccessTest, WritesTheTableOfTheChosenLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SuccessTest, testing::ValuesIn(kSuccessCases),
-                         [](const testing::TestParamInfo<SuccessCase>& testCase) { return std::string(testCase.param.name); });
+                         [](const testing::TestParamInfo<SuccessCase>& testCase) {
+                           return std::string(testCase.param.name);
+                         });
 
 TEST_F(FrontEndTest, AttachedAndSeparateArgumentsGiveTheSameTable) {
   Prepare(Effect::kPlain);
@@ -359,8 +552,9 @@ TEST_F(FrontEndTest, ProgressOfSmallGrids) {
   } const cases[] = {
       {"1", "100% completed\r100% completed. Done!"},
       {"3", "33% completed\r66% completed\r100% completed\r100% completed. Done!"},
-      {"7", "14% completed\r28% completed\r42% completed\r57% completed\r71% completed\r85% completed\r"
-            "100% completed\r100% completed. Done!"},
+      {"7",
+       "14% completed\r28% completed\r42% completed\r57% completed\r71% completed\r85% completed\r"
+       "100% completed\r100% completed. Done!"},
   };
   for (const auto& c : cases) {
     const ProgramRun run = Run({"e.pfd", "out.tab", "-f2", "-x2", std::string("-y") + c.height});
@@ -436,13 +630,16 @@ TEST_P(UniformStreamTest, CellsNameTheCellThatManyStepsUpstream) {
   ASSERT_EQ(table.size(), 48u + 2 * 64 * 2);
   for (uint32_t j = 0; j < 2; ++j) {
     for (uint32_t i = 0; i < 64; ++i) {
-      EXPECT_EQ(ReadU16(table, 48 + 2 * (j * 64 + i)), ExpectedCell(c, i, j)) << "column " << i << " row " << j;
+      EXPECT_EQ(ReadU16(table, 48 + 2 * (j * 64 + i)), ExpectedCell(c, i, j))
+          << "column " << i << " row " << j;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, UniformStreamTest, testing::ValuesIn(kStreamCases),
-                         [](const testing::TestParamInfo<StreamCase>& testCase) { return std::string(testCase.param.name); });
+                         [](const testing::TestParamInfo<StreamCase>& testCase) {
+                           return std::string(testCase.param.name);
+                         });
 
 // Information mode: only the effect file is given; its four texts are printed without banner.
 struct InformationCase {
@@ -457,8 +654,8 @@ EffectRecipe WithTexts(const char* a, const char* b, const char* c, const char* 
   return recipe;
 }
 
-const std::string kEmptySections =
-    kAuthorHeader + "\n\n" + kDescriptionHeader + "\n\n" + kSettingsHeader + "\n\n" + kExtraInfoHeader + "\n\n";
+const std::string kEmptySections = kAuthorHeader + "\n\n" + kDescriptionHeader + "\n\n" +
+                                   kSettingsHeader + "\n\n" + kExtraInfoHeader + "\n\n";
 
 std::vector<InformationCase> InformationCases() {
   EffectRecipe version2 = WithTexts("A", "B", "C", "D");
@@ -466,14 +663,16 @@ std::vector<InformationCase> InformationCases() {
   const std::string full = BuildEffectBytes(WithTexts("A", "B", "C", "D"));
   return {
       {"FourTexts", full,
-       kAuthorHeader + "A\n\n" + kDescriptionHeader + "B\n\n" + kSettingsHeader + "C\n\n" + kExtraInfoHeader + "D\n\n"},
+       kAuthorHeader + "A\n\n" + kDescriptionHeader + "B\n\n" + kSettingsHeader + "C\n\n" +
+           kExtraInfoHeader + "D\n\n"},
       {"MultiLineText", BuildEffectBytes(WithTexts("line 1\nline 2", "", "", "x")),
-       kAuthorHeader + "line 1\nline 2\n\n" + kDescriptionHeader + "\n\n" + kSettingsHeader + "\n\n" +
-           kExtraInfoHeader + "x\n\n"},
+       kAuthorHeader + "line 1\nline 2\n\n" + kDescriptionHeader + "\n\n" + kSettingsHeader +
+           "\n\n" + kExtraInfoHeader + "x\n\n"},
       {"EmptyTexts", BuildEffectBytes(EffectRecipe()), kEmptySections},
       {"NoTextSections", BuildEffectBytes(EffectRecipe()).substr(0, 153), kEmptySections},
       {"CutInsideThirdText", full.substr(0, 153 + 6 + 6 + 4 + 1),
-       kAuthorHeader + "A\n\n" + kDescriptionHeader + "B\n\n" + kSettingsHeader + "\n\n" + kExtraInfoHeader + "\n\n"},
+       kAuthorHeader + "A\n\n" + kDescriptionHeader + "B\n\n" + kSettingsHeader + "\n\n" +
+           kExtraInfoHeader + "\n\n"},
       {"VersionTwo", BuildEffectBytes(version2), kEmptySections},
       {"CutBeforeSteps", full.substr(0, 151), kEmptySections},
   };

@@ -16,8 +16,12 @@ void PrintSection(const char* header, const std::string& text, std::FILE* out) {
 }  // namespace
 
 void PrintInformation(const EffectDocument& document, std::FILE* out) {
-  PrintSection("--=[Author]=--------------------------------------------------\n", document.author, out);
-  PrintSection("--=[Description]=---------------------------------------------\n", document.description, out);
-  PrintSection("--=[Settings]=------------------------------------------------\n", document.settings, out);
-  PrintSection("--=[Extra Info]=----------------------------------------------\n", document.extraInfo, out);
+  PrintSection("--=[Author]=--------------------------------------------------\n", document.author,
+               out);
+  PrintSection("--=[Description]=---------------------------------------------\n",
+               document.description, out);
+  PrintSection("--=[Settings]=------------------------------------------------\n",
+               document.settings, out);
+  PrintSection("--=[Extra Info]=----------------------------------------------\n",
+               document.extraInfo, out);
 }

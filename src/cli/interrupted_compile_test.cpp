@@ -23,7 +23,8 @@ struct InterruptCase {
 };
 
 std::string CaseName(const InterruptCase& c) {
-  return SignalName(c.signal.signo) + (c.target == Target::kPlainFile ? "PlainFile" : "HardLinkedFile");
+  return SignalName(c.signal.signo) +
+         (c.target == Target::kPlainFile ? "PlainFile" : "HardLinkedFile");
 }
 
 class InterruptedCompileTest : public testing::TestWithParam<InterruptCase> {};
@@ -32,7 +33,8 @@ class InterruptedCompileTest : public testing::TestWithParam<InterruptCase> {};
 // whichever comes first: either way, the table is being written.
 bool WaitUntilWriting(ChildProcess& child, const std::string& folder) {
   return child.WaitUntil([&] {
-    return !HiddenEntries(folder).empty() || child.OutputSoFar().find("% completed") != std::string::npos;
+    return !HiddenEntries(folder).empty() ||
+           child.OutputSoFar().find("% completed") != std::string::npos;
   });
 }
 
@@ -52,7 +54,8 @@ TEST_P(InterruptedCompileTest, KeepsTheOldTableAndLeavesNoTemporary) {
   options.cwd = dir.path();
   ChildProcess child(FLOWTAB_BINARY, {"e.pfd", "out.tab", "-f2", "-x65535", "-y65535"}, options);
   ASSERT_TRUE(WaitUntilWriting(child, dir.path()));
-  EXPECT_EQ(HiddenEntries(dir.path()).size(), 1u) << "the table is written to a temporary beside it";
+  EXPECT_EQ(HiddenEntries(dir.path()).size(), 1u)
+      << "the table is written to a temporary beside it";
   child.Signal(GetParam().signal.signo);
   const ProgramRun run = child.Wait();
   EXPECT_EQ(run.exitCode, GetParam().signal.exitCode);
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedCompileTest,
                                          InterruptCase{kCleanedSignals[2], Target::kPlainFile},
                                          InterruptCase{kCleanedSignals[0], Target::kHardLinkedFile},
                                          InterruptCase{kCleanedSignals[1], Target::kHardLinkedFile},
-                                         InterruptCase{kCleanedSignals[2], Target::kHardLinkedFile}),
+                                         InterruptCase{kCleanedSignals[2],
+                                                       Target::kHardLinkedFile}),
                          [](const auto& testCase) { return CaseName(testCase.param); });
 
 // Started with SIGHUP ignored (as nohup does), the program keeps ignoring it: the SIGTERM sent

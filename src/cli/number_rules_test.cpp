@@ -43,7 +43,9 @@ const IntegerCase kIntegerCases[] = {
     {"-99999999999999999999999999", std::nullopt},
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.text));
+}
 
 class IntegerRuleTest : public testing::TestWithParam<IntegerCase> {};
 
@@ -103,7 +105,9 @@ std::string Bits(double value) {
   return std::to_string(bits);
 }
 
-void PrintTo(const RealCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
+void PrintTo(const RealCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.text));
+}
 
 class RealRuleTest : public testing::TestWithParam<RealCase> {};
 

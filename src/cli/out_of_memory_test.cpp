@@ -36,7 +36,8 @@ bool AddressSpaceLimitWorks() {
 }
 
 // Writes `head`, then a hole of `gap` zero bytes that takes no disk space, then `tail`.
-void WriteSparse(const std::string& path, const std::string& head, uint64_t gap, const std::string& tail) {
+void WriteSparse(const std::string& path, const std::string& head, uint64_t gap,
+                 const std::string& tail) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
@@ -55,7 +56,8 @@ ChildOptions Limited(const TempDir& dir) {
 // An effect of `count` sources whose records are all zero bytes: about 330 bytes of memory each.
 void WriteManySources(const std::string& path, int32_t count) {
   const std::string empty = BuildEffectBytes(EffectRecipe());
-  std::string head = empty.substr(0, kSourceListOffset) + ByteBuilder().Int32(count).Int32(1).bytes();
+  std::string head =
+      empty.substr(0, kSourceListOffset) + ByteBuilder().Int32(count).Int32(1).bytes();
   WriteSparse(path, head, uint64_t{kSourceRecordBytes} * static_cast<uint64_t>(count),
               empty.substr(kSourceListOffset + 8));
 }
@@ -72,7 +74,8 @@ TEST(OutOfMemory, FlowtabSaysSoAndExitsWith18) {
   EXPECT_EQ(shown.out, "Not enough memory\n");
   EXPECT_EQ(shown.err, "");
 
-  const ProgramRun compiled = ChildProcess(FLOWTAB_BINARY, {"huge.pfd", "out.tab"}, Limited(dir)).Wait();
+  const ProgramRun compiled =
+      ChildProcess(FLOWTAB_BINARY, {"huge.pfd", "out.tab"}, Limited(dir)).Wait();
   EXPECT_EQ(compiled.exitCode, kNotEnoughMemoryExit);
   EXPECT_EQ(compiled.out, BannerText() + "Not enough memory\n");
   EXPECT_EQ(SnapshotFolder(dir.path()), before);
@@ -93,13 +96,16 @@ TEST(OutOfMemory, PfdtoolTraceSaysSoAndExitsWith18) {
   TempDir dir;
   dir.Write("orbit.pfd", BuildEffectBytes(recipe));
 
-  const ProgramRun unbounded = ChildProcess(PFDTOOL_BINARY, {"trace", "orbit.pfd", "420,240"}, Limited(dir)).Wait();
+  const ProgramRun unbounded =
+      ChildProcess(PFDTOOL_BINARY, {"trace", "orbit.pfd", "420,240"}, Limited(dir)).Wait();
   EXPECT_EQ(unbounded.exitCode, kNotEnoughMemoryExit);
   EXPECT_EQ(unbounded.out, "");
   EXPECT_EQ(unbounded.err, "pfdtool trace: not enough memory\n");
 
   const ProgramRun capped =
-      ChildProcess(PFDTOOL_BINARY, {"trace", "--max-points", "100000", "orbit.pfd", "420,240"}, Limited(dir)).Wait();
+      ChildProcess(PFDTOOL_BINARY, {"trace", "--max-points", "100000", "orbit.pfd", "420,240"},
+                   Limited(dir))
+          .Wait();
   EXPECT_EQ(capped.exitCode, 0) << capped.err;
   EXPECT_NE(capped.out.find("\n0,100001,"), std::string::npos) << "the last point of a capped line";
   EXPECT_EQ(capped.out.find("\n0,100002,"), std::string::npos);
@@ -112,8 +118,14 @@ TEST(OutOfMemory, HugeTextSectionLoadsWithinTheLimit) {
   const uint32_t length = 0xFFFFFFFFu;
   const std::string head = BuildEffectBytes(EffectRecipe()).substr(0, kTextsOffset) +
                            ByteBuilder().UInt32(length).Raw("hello").bytes();
-  const std::string tail = ByteBuilder().UInt32(2).Raw(std::string("B\0", 2)).UInt32(2).Raw(std::string("C\0", 2))
-                               .UInt32(2).Raw(std::string("D\0", 2)).bytes();
+  const std::string tail = ByteBuilder()
+                               .UInt32(2)
+                               .Raw(std::string("B\0", 2))
+                               .UInt32(2)
+                               .Raw(std::string("C\0", 2))
+                               .UInt32(2)
+                               .Raw(std::string("D\0", 2))
+                               .bytes();
   TempDir dir;
   WriteSparse(dir.File("texts.pfd"), head, length - 5, tail);
 

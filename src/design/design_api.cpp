@@ -39,14 +39,17 @@ ApiReply RequestErrorReply(const RequestError& error, int effectStatus = 422) {
 // part is a path (paths hold no blanks); otherwise the message is about the effect as a whole.
 ApiReply EffectErrorReply(int status, const std::string& message) {
   const std::size_t colon = message.find(": ");
-  const bool named = colon != std::string::npos && message.substr(0, colon).find(' ') == std::string::npos;
-  return ErrorReply(status, message, named ? message.substr(0, colon) : "", RequestError::Scope::kEffect);
+  const bool named =
+      colon != std::string::npos && message.substr(0, colon).find(' ') == std::string::npos;
+  return ErrorReply(status, message, named ? message.substr(0, colon) : "",
+                    RequestError::Scope::kEffect);
 }
 
 uint64_t ReadRevision(RequestFields& fields) {
   int64_t revision = -1;
   fields.Integer("revision", 0, INT64_MAX, revision);
-  if (revision < 0) throw RequestError("revision", "the revision the change is based on is missing");
+  if (revision < 0)
+    throw RequestError("revision", "the revision the change is based on is missing");
   return static_cast<uint64_t>(revision);
 }
 
@@ -57,19 +60,23 @@ DesignApi::DesignApi(DesignSession& session, const EffectCodec& codec)
 
 ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {
   const EffectFile& file = session_.file();
-  DesignJson body = {{"revision", snapshot.revision},
-                     {"savedRevision", snapshot.savedRevision},
-                     {"file", {{"name", BaseName(file.path())}, {"format", file.IsJson() ? "json" : "pfd"}}},
-                     {"effect", snapshot.effect}};
+  DesignJson body = {
+      {"revision", snapshot.revision},
+      {"savedRevision", snapshot.savedRevision},
+      {"file", {{"name", BaseName(file.path())}, {"format", file.IsJson() ? "json" : "pfd"}}},
+      {"effect", snapshot.effect}};
   return JsonReply(200, body);
 }
 
-ApiReply DesignApi::StaleReply(const std::string& error, const DesignSession::Snapshot& snapshot) const {
-  DesignJson body = {{"error", error}, {"key", ""}, {"scope", "request"}, {"revision", snapshot.revision}};
+ApiReply DesignApi::StaleReply(const std::string& error,
+                               const DesignSession::Snapshot& snapshot) const {
+  DesignJson body = {
+      {"error", error}, {"key", ""}, {"scope", "request"}, {"revision", snapshot.revision}};
   return JsonReply(409, body);
 }
 
-bool DesignApi::CurrentDocument(EffectDocument& document, uint64_t& revision, ApiReply& refusal) const {
+bool DesignApi::CurrentDocument(EffectDocument& document, uint64_t& revision,
+                                ApiReply& refusal) const {
   const DesignSession::Snapshot snapshot = session_.Current();
   revision = snapshot.revision;
   const std::string error = codec_.FromJson(snapshot.effect, document);
@@ -113,7 +120,8 @@ ApiReply DesignApi::Trace(const std::string& body) {
       codec_.FromJson(snapshot.effect, *document);
       return document;
     };
-    DesignJson reply = {{"revision", snapshot.revision}, {"lines", TraceStreamlines(makeDocument, starts)}};
+    DesignJson reply = {{"revision", snapshot.revision},
+                        {"lines", TraceStreamlines(makeDocument, starts)}};
     return JsonReply(200, reply);
   } catch (const RequestError& error) {
     return RequestErrorReply(error);
@@ -136,8 +144,11 @@ ApiReply DesignApi::Compile(const std::string& body) {
       EngineGuard engine(document.elements());
       compiled = CompileTableBytes(document, request, bytes);
     }
-    if (!compiled) return ErrorReply(500, "out of memory for the table", "", RequestError::Scope::kRequest);
-    return ApiReply{200, "application/octet-stream", std::move(bytes),
+    if (!compiled)
+      return ErrorReply(500, "out of memory for the table", "", RequestError::Scope::kRequest);
+    return ApiReply{200,
+                    "application/octet-stream",
+                    std::move(bytes),
                     {{"X-Effect-Revision", std::to_string(revision)}}};
   } catch (const RequestError& error) {
     return RequestErrorReply(error);
@@ -174,7 +185,9 @@ ApiReply DesignApi::EffectBytes() const {
   if (!WriteToMemory([&document](std::FILE* memory) { return document.Save(memory); }, bytes)) {
     return ErrorReply(500, "out of memory", "", RequestError::Scope::kRequest);
   }
-  return ApiReply{200, "application/octet-stream", std::move(bytes),
+  return ApiReply{200,
+                  "application/octet-stream",
+                  std::move(bytes),
                   {{"X-Effect-Revision", std::to_string(revision)}}};
 }
 

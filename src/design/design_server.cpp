@@ -41,7 +41,8 @@ bool SendAsset(std::string_view name, httplib::Response& response) {
 
 }  // namespace
 
-DesignServer::DesignServer(DesignApi& api) : api_(api), http_(std::make_unique<httplib::Server>()) {}
+DesignServer::DesignServer(DesignApi& api)
+    : api_(api), http_(std::make_unique<httplib::Server>()) {}
 
 DesignServer::~DesignServer() = default;
 
@@ -59,8 +60,10 @@ std::string DesignServer::Bind(int port) {
     int on = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   });
-  port_ = port == 0 ? http_->bind_to_any_port(kLoopback) : (http_->bind_to_port(kLoopback, port) ? port : -1);
-  if (port_ <= 0) return "cannot listen on " + std::string(kLoopback) + " port " + std::to_string(port);
+  port_ = port == 0 ? http_->bind_to_any_port(kLoopback)
+                    : (http_->bind_to_port(kLoopback, port) ? port : -1);
+  if (port_ <= 0)
+    return "cannot listen on " + std::string(kLoopback) + " port " + std::to_string(port);
   guard_ = std::make_unique<RequestGuard>(token_, port_);
   AddRoutes();
   return "";
@@ -91,7 +94,8 @@ void DesignServer::AddRoutes() {
     return httplib::Server::HandlerResponse::Handled;
   });
   http_->Get("/", [this](const Request& request, Response& response) {
-    const RequestGuard::Request seen{request.method, request.path, "", "", "", request.get_param_value("token")};
+    const RequestGuard::Request seen{
+        request.method, request.path, "", "", "", request.get_param_value("token")};
     if (guard_->EntersWithToken(seen)) {
       // The token moves into the cookie and out of the address bar and the history.
       response.set_header("Set-Cookie", guard_->SetCookieValue());
@@ -103,7 +107,8 @@ void DesignServer::AddRoutes() {
   http_->Get("/page/(.+)", [](const Request& request, Response& response) {
     if (!SendAsset(request.matches[1].str(), response)) response.status = 404;
   });
-  http_->Get("/api/effect", [this](const Request&, Response& response) { Send(api_.GetEffect(), response); });
+  http_->Get("/api/effect",
+             [this](const Request&, Response& response) { Send(api_.GetEffect(), response); });
   http_->Put("/api/effect", [this](const Request& request, Response& response) {
     Send(api_.PutEffect(request.body), response);
   });
@@ -116,9 +121,11 @@ void DesignServer::AddRoutes() {
   http_->Post("/api/envelope", [this](const Request& request, Response& response) {
     Send(api_.Envelope(request.body), response);
   });
-  http_->Get("/api/effect.pfd", [this](const Request&, Response& response) { Send(api_.EffectBytes(), response); });
+  http_->Get("/api/effect.pfd",
+             [this](const Request&, Response& response) { Send(api_.EffectBytes(), response); });
   http_->Post("/api/save", [this](const Request& request, Response& response) {
     Send(api_.Save(request.body), response);
   });
-  http_->Post("/api/reload", [this](const Request&, Response& response) { Send(api_.Reload(), response); });
+  http_->Post("/api/reload",
+              [this](const Request&, Response& response) { Send(api_.Reload(), response); });
 }

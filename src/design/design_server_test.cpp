@@ -35,7 +35,9 @@ Json RandomWhirlpool() {
   std::ifstream stream(std::string(FLOWTAB_SOURCE_DIR) + "/examples/whirlpool.json");
   Json effect = Json::parse(stream);
   effect["elementLists"][3]["items"].push_back(
-      {{"position", {{"x", 200.0}, {"y", 300.0}}}, {"strength", 250.0}, {"modulated", 1},
+      {{"position", {{"x", 200.0}, {"y", 300.0}}},
+       {"strength", 250.0},
+       {"modulated", 1},
        {"modulation", {{"useRandom", 1}, {"randomScale", 0.5}, {"randomOffset", 0.75}}}});
   return effect;
 }
@@ -43,13 +45,15 @@ Json RandomWhirlpool() {
 // A client of one design server, sending what the page sends unless told otherwise.
 class Client {
  public:
-  explicit Client(const DesignProcess& server) : server_(server), http_("127.0.0.1", server.port()) {
+  explicit Client(const DesignProcess& server)
+      : server_(server), http_("127.0.0.1", server.port()) {
     http_.set_read_timeout(30, 0);
     http_.set_connection_timeout(5, 0);
   }
 
-  httplib::Result Send(const std::string& method, const std::string& path, const std::string& body = "",
-                       const httplib::Headers& extra = {}, bool pageHeaders = true) {
+  httplib::Result Send(const std::string& method, const std::string& path,
+                       const std::string& body = "", const httplib::Headers& extra = {},
+                       bool pageHeaders = true) {
     httplib::Headers headers;
     if (pageHeaders) {
       for (const auto& [name, value] : server_.PageHeaders()) headers.emplace(name, value);
@@ -70,7 +74,8 @@ class Client {
   }
 
   int Replace(uint64_t revision, const Json& effect) {
-    httplib::Result result = Send("PUT", "/api/effect", Json{{"revision", revision}, {"effect", effect}}.dump());
+    httplib::Result result =
+        Send("PUT", "/api/effect", Json{{"revision", revision}, {"effect", effect}}.dump());
     return result ? result->status : -1;
   }
 
@@ -137,7 +142,9 @@ TEST_F(DesignServerTest, PrintsOneAddressWithA128BitTokenOnTheLoopback) {
   char wanted[32];
   std::snprintf(wanted, sizeof wanted, "0100007F:%04X", static_cast<unsigned>(server_->port()));
   bool listening = false;
-  while (std::getline(table, line)) listening = listening || line.find(std::string(wanted) + " 00000000:0000 0A") != std::string::npos;
+  while (std::getline(table, line))
+    listening =
+        listening || line.find(std::string(wanted) + " 00000000:0000 0A") != std::string::npos;
   EXPECT_TRUE(listening);
   EXPECT_EQ(other.Stop(), 0);
 }
@@ -175,7 +182,8 @@ TEST_F(DesignServerTest, NewJsonFileIsCreatedByTheFirstSaveInJson) {
   EXPECT_EQ(state["savedRevision"], 0);
   EXPECT_FALSE(FileExists(path_));
   Json effect = state["effect"];
-  effect["elementLists"][1]["items"] = Json::array({{{"position", {{"x", 10.0}, {"y", 20.0}}}, {"strength", 5.0}}});
+  effect["elementLists"][1]["items"] =
+      Json::array({{{"position", {{"x", 10.0}, {"y", 20.0}}}, {"strength", 5.0}}});
   ASSERT_EQ(client_->Replace(1, effect), 200);
   httplib::Result saved = client_->Send("POST", "/api/save", R"({"revision": 2})");
   ASSERT_TRUE(saved && saved->status == 200);
@@ -185,13 +193,14 @@ TEST_F(DesignServerTest, NewJsonFileIsCreatedByTheFirstSaveInJson) {
   EXPECT_EQ(ReadFileBytes(path_), Dump(pfd));
 }
 
-class InvalidEffectTest : public DesignServerTest, public ::testing::WithParamInterface<JsonErrorCase> {};
+class InvalidEffectTest : public DesignServerTest,
+                          public ::testing::WithParamInterface<JsonErrorCase> {};
 
 TEST_P(InvalidEffectTest, IsRefusedWithPfdtoolBuildsMessageAndChangesNothing) {
   StartOnExample("source_sink.pfd");
   const std::string before = ReadFileBytes(path_);
-  httplib::Result result =
-      client_->Send("PUT", "/api/effect", std::string(R"({"revision": 1, "effect": )") + GetParam().json + "}");
+  httplib::Result result = client_->Send(
+      "PUT", "/api/effect", std::string(R"({"revision": 1, "effect": )") + GetParam().json + "}");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 400);
   Json body = Json::parse(result->body);
@@ -214,7 +223,8 @@ std::vector<JsonErrorCase> EffectErrorsInABody() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildErrors, InvalidEffectTest, ::testing::ValuesIn(EffectErrorsInABody()));
+INSTANTIATE_TEST_SUITE_P(BuildErrors, InvalidEffectTest,
+                         ::testing::ValuesIn(EffectErrorsInABody()));
 
 TEST_F(DesignServerTest, StaleChangesAndSavesAre409AndReloadTakesTheFile) {
   StartOnExample("whirlpool.pfd");
@@ -223,7 +233,8 @@ TEST_F(DesignServerTest, StaleChangesAndSavesAre409AndReloadTakesTheFile) {
   ASSERT_EQ(client_->Replace(1, effect), 200);
   // Another tab still at revision 1.
   effect["steps"] = 4;
-  httplib::Result stale = client_->Send("PUT", "/api/effect", Json{{"revision", 1}, {"effect", effect}}.dump());
+  httplib::Result stale =
+      client_->Send("PUT", "/api/effect", Json{{"revision", 1}, {"effect", effect}}.dump());
   ASSERT_TRUE(stale);
   EXPECT_EQ(stale->status, 409);
   EXPECT_EQ(Json::parse(stale->body)["revision"], 2);
@@ -262,7 +273,8 @@ TEST_F(DesignServerTest, CompiledTablesAreFlowtabsBytes) {
       {R"({})", {}},
       {R"({"layout": "dos", "outOfBounds": "clamp"})", {"-o2"}},
       {R"({"layout": "linux", "width": 100, "height": 70})", {"-f2", "-x100", "-y70"}},
-      {R"({"layout": "linux", "width": 300, "height": 300, "outOfBounds": "stay"})", {"-f2", "-x300", "-y300", "-o3"}},
+      {R"({"layout": "linux", "width": 300, "height": 300, "outOfBounds": "stay"})",
+       {"-f2", "-x300", "-y300", "-o3"}},
       {R"({"layout": "winamp", "blend": 7, "outOfBounds": "point", "mapX": 5, "mapY": 2})",
        {"-f3", "-b7", "-o4", "-X5", "-Y2"}},
   };
@@ -341,7 +353,10 @@ TEST_F(DesignServerTest, StreamlinesArePfdtoolTracesBitForBit) {
   for (const Json& effect : {client_->State()["effect"], RandomWhirlpool()}) {
     SCOPED_TRACE(effect.dump().substr(0, 60));
     ASSERT_EQ(client_->Replace(client_->State()["revision"], effect), 200);
-    ASSERT_EQ(client_->Send("POST", "/api/save", Json{{"revision", client_->State()["revision"]}}.dump())->status, 200);
+    ASSERT_EQ(
+        client_->Send("POST", "/api/save", Json{{"revision", client_->State()["revision"]}}.dump())
+            ->status,
+        200);
     // More start points than one thread takes, so that several threads share the lines.
     Json starts = Json::array();
     std::vector<std::string> args = {"trace", path_};
@@ -368,8 +383,8 @@ TEST_F(DesignServerTest, EnvelopeCurveSamplesTheFactorAlongTheRayFromTheElement)
         {"modulation", {{"useLinear", 1}, {"linearScale", 0.5}, {"linearOffset", 2.0}}}},
        {{"position", {{"x", 300.0}, {"y", 100.0}}}, {"modulation", {{"useRandom", 1}}}}});
   ASSERT_EQ(client_->Replace(1, effect), 200);
-  httplib::Result linear =
-      client_->Send("POST", "/api/envelope", R"({"list": 3, "index": 0, "distance": 100, "samples": 5})");
+  httplib::Result linear = client_->Send(
+      "POST", "/api/envelope", R"({"list": 3, "index": 0, "distance": 100, "samples": 5})");
   ASSERT_TRUE(linear && linear->status == 200);
   EXPECT_EQ(Json::parse(linear->body)["factors"], Json::parse("[2.0, 14.5, 27.0, 39.5, 52.0]"));
   // A random term is drawn afresh for each request, from the generator's first state.
@@ -388,7 +403,8 @@ TEST_F(DesignServerTest, PageAndItsScriptsAreServedWithAPolicyOfTheirOwn) {
   StartOnExample("whirlpool.pfd");
   httplib::Result page = client_->Send("GET", "/");
   ASSERT_TRUE(page && page->status == 200);
-  EXPECT_NE(page->body.find("<script type=\"module\" src=\"/page/js/main.js\">"), std::string::npos);
+  EXPECT_NE(page->body.find("<script type=\"module\" src=\"/page/js/main.js\">"),
+            std::string::npos);
   const std::string policy = page->get_header_value("Content-Security-Policy");
   EXPECT_NE(policy.find("script-src 'self'"), std::string::npos);
   EXPECT_NE(policy.find("default-src 'none'"), std::string::npos);
@@ -409,8 +425,9 @@ TEST_F(DesignServerTest, EntryAddressMovesTheTokenIntoAStrictHttpOnlyCookie) {
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->status, 303);
   EXPECT_EQ(entry->get_header_value("Location"), "/");
-  EXPECT_EQ(entry->get_header_value("Set-Cookie"), "flowtab_design_" + std::to_string(server_->port()) + "=" +
-                                                       server_->token() + "; Path=/; HttpOnly; SameSite=Strict");
+  EXPECT_EQ(entry->get_header_value("Set-Cookie"),
+            "flowtab_design_" + std::to_string(server_->port()) + "=" + server_->token() +
+                "; Path=/; HttpOnly; SameSite=Strict");
 }
 
 // A request the guard must refuse: what it is, and how it differs from the page's own.
@@ -432,12 +449,24 @@ TEST_F(DesignServerTest, GuardRefusesWith403AndChangesNothing) {
       {"no token", "GET", "/api/effect", {}, false},
       {"no token on the page", "GET", "/", {}, false},
       {"a wrong token", "GET", "/api/effect", {{"Cookie", wrongCookie}}, false},
-      {"the token of another port", "GET", "/api/effect", {{"Cookie", "flowtab_design_1=" + server_->token()}}, false},
-      {"the token in the address of an API call", "GET", "/api/effect?token=" + server_->token(), {}, false},
+      {"the token of another port",
+       "GET",
+       "/api/effect",
+       {{"Cookie", "flowtab_design_1=" + server_->token()}},
+       false},
+      {"the token in the address of an API call",
+       "GET",
+       "/api/effect?token=" + server_->token(),
+       {},
+       false},
       {"another Host", "GET", "/api/effect", {{"Host", "rebound.example:" + port}}, true},
       {"another port in Host", "GET", "/api/effect", {{"Host", "127.0.0.1:1"}}, true},
       {"a change without Origin", "PUT", "/api/effect", {{"Cookie", cookie}}, false},
-      {"a change from another origin", "PUT", "/api/effect", {{"Origin", "http://evil.example"}}, true},
+      {"a change from another origin",
+       "PUT",
+       "/api/effect",
+       {{"Origin", "http://evil.example"}},
+       true},
       {"a save from another origin", "POST", "/api/save", {{"Origin", "http://localhost:1"}}, true},
       {"a save without token", "POST", "/api/save", {{"Origin", origin}}, false},
       {"a reload from another origin", "POST", "/api/reload", {{"Origin", "null"}}, true},
@@ -449,7 +478,8 @@ TEST_F(DesignServerTest, GuardRefusesWith403AndChangesNothing) {
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.what);
     const std::string body = refusal.path == "/api/save" ? R"({"revision": 1})" : change;
-    httplib::Result result = client_->Send(refusal.method, refusal.path, body, refusal.headers, refusal.pageHeaders);
+    httplib::Result result =
+        client_->Send(refusal.method, refusal.path, body, refusal.headers, refusal.pageHeaders);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 403);
   }
@@ -458,8 +488,9 @@ TEST_F(DesignServerTest, GuardRefusesWith403AndChangesNothing) {
   EXPECT_EQ(state["effect"]["author"], Json::parse(Dump(path_))["author"]);
   EXPECT_EQ(ReadFileBytes(path_), before);
   // The same change from the page itself, under either loopback name, is accepted.
-  httplib::Result accepted = client_->Send("PUT", "/api/effect", change,
-                                           {{"Host", "localhost:" + port}, {"Origin", "http://localhost:" + port}});
+  httplib::Result accepted =
+      client_->Send("PUT", "/api/effect", change,
+                    {{"Host", "localhost:" + port}, {"Origin", "http://localhost:" + port}});
   ASSERT_TRUE(accepted);
   EXPECT_EQ(accepted->status, 200);
 }
@@ -468,7 +499,8 @@ TEST_F(DesignServerTest, OversizeBodyIs413AndChangesNothing) {
   StartOnExample("whirlpool.pfd");
   Json effect = client_->State()["effect"];
   effect["extraInfo"] = std::string(5 << 20, 'x');
-  httplib::Result result = client_->Send("PUT", "/api/effect", Json{{"revision", 1}, {"effect", effect}}.dump());
+  httplib::Result result =
+      client_->Send("PUT", "/api/effect", Json{{"revision", 1}, {"effect", effect}}.dump());
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 413);
   EXPECT_EQ(client_->State()["revision"], 1);
@@ -521,10 +553,12 @@ TEST_F(DesignServerTest, TwoHundredRequestsFromEightClientsAllSucceedInBoundedMe
     });
   }
   for (std::thread& client : clients) client.join();
-  for (int c = 0; c < kClients; ++c) EXPECT_EQ(failures[static_cast<std::size_t>(c)], 0) << "client " << c;
+  for (int c = 0; c < kClients; ++c)
+    EXPECT_EQ(failures[static_cast<std::size_t>(c)], 0) << "client " << c;
   const long after = server_->ResidentKib();
   ASSERT_GT(before, 0);
-  EXPECT_LT(after - before, 256 * 1024) << "resident memory grew from " << before << " KiB to " << after << " KiB";
+  EXPECT_LT(after - before, 256 * 1024)
+      << "resident memory grew from " << before << " KiB to " << after << " KiB";
 }
 
 TEST(DesignCommandTest, RefusesAnEffectFileItCannotUseWithExitCode1) {
@@ -549,7 +583,8 @@ TEST(DesignCommandTest, APortInUseIsExitCode2) {
   TempDir dir;
   DesignProcess first(dir.File("a.json"));
   ASSERT_FALSE(first.address().empty());
-  ProgramRun run = RunProgram(PFDTOOL_BINARY, {"design", dir.File("b.json"), "--port", std::to_string(first.port())});
+  ProgramRun run = RunProgram(
+      PFDTOOL_BINARY, {"design", dir.File("b.json"), "--port", std::to_string(first.port())});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("cannot listen"), std::string::npos) << run.err;
   EXPECT_EQ(first.Stop(), 0);

@@ -24,4 +24,3 @@ class EffectCodec {
 // The effect's JSON form as the designer keeps it: ToJson without the "complete" marker, which
 // only says how a file load went and means nothing for a document built from JSON.
 DesignJson DocumentJson(const EffectCodec& codec, const EffectDocument& document);
-

@@ -19,8 +19,9 @@ namespace {
 bool EndsWithJson(const std::string& path) {
   const std::string suffix = ".json";
   if (path.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
-                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  return std::equal(
+      suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
+      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 std::string ReadJsonDocument(const EffectCodec& codec, const std::string& path,
@@ -77,8 +78,8 @@ FileStamp EffectFile::Stamp() const {
 
 std::string EffectFile::Read(const EffectCodec& codec, DesignJson& effect) const {
   EffectDocument document;
-  std::string error = json_ ? ReadJsonDocument(codec, path_, document)
-                            : ReadEffectDocument(path_, document);
+  std::string error =
+      json_ ? ReadJsonDocument(codec, path_, document) : ReadEffectDocument(path_, document);
   if (!error.empty()) return error;
   effect = DocumentJson(codec, document);
   return "";

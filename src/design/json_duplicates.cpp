@@ -35,7 +35,9 @@ class DuplicateKeyCheck : public nlohmann::json_sax<DesignJson> {
     frame.key = key;
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
 
  private:
   struct Frame {

@@ -47,7 +47,8 @@ void RequestFields::Integer(const char* key, int64_t low, int64_t high, int64_t&
     fits = given >= low && given <= high;
   }
   if (!fits) {
-    throw RequestError(key, "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
+    throw RequestError(
+        key, "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
   }
   value = json->get<int64_t>();
 }

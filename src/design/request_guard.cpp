@@ -46,7 +46,8 @@ std::string RequestGuard::CookieToken(const std::string& cookieHeader) const {
     if (end == std::string::npos) end = cookieHeader.size();
     const std::string pair = Trim(cookieHeader.substr(start, end - start));
     const std::size_t equals = pair.find('=');
-    if (equals != std::string::npos && pair.substr(0, equals) == wanted) return pair.substr(equals + 1);
+    if (equals != std::string::npos && pair.substr(0, equals) == wanted)
+      return pair.substr(equals + 1);
     start = end + 1;
   }
   return "";
@@ -57,7 +58,8 @@ bool RequestGuard::EntersWithToken(const Request& request) const {
 }
 
 std::string RequestGuard::Refusal(const Request& request) const {
-  if (!HostAllowed(request.host)) return "the Host header must be 127.0.0.1 or localhost with this server's port";
+  if (!HostAllowed(request.host))
+    return "the Host header must be 127.0.0.1 or localhost with this server's port";
   if (!EntersWithToken(request) && !TokenMatches(CookieToken(request.cookie), token_)) {
     return "open the address that pfdtool design printed; this request carries no valid token";
   }

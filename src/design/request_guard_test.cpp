@@ -18,8 +18,12 @@ struct GuardCase {
 };
 
 RequestGuard::Request PageRequest(std::string method, std::string path) {
-  return {std::move(method), std::move(path), "127.0.0.1:4000", "http://127.0.0.1:4000",
-          "flowtab_design_4000=" + kToken, ""};
+  return {std::move(method),
+          std::move(path),
+          "127.0.0.1:4000",
+          "http://127.0.0.1:4000",
+          "flowtab_design_4000=" + kToken,
+          ""};
 }
 
 RequestGuard::Request With(RequestGuard::Request request, std::string RequestGuard::Request::*field,
@@ -35,22 +39,29 @@ TEST(RequestGuardTest, LetsThroughOnlyThePagesOwnRequests) {
   const std::vector<GuardCase> cases = {
       {"the page's read", get, true},
       {"the page's change", put, true},
-      {"localhost, in any case", With(With(put, &R::host, "LocalHost:4000"), &R::origin, "http://localhost:4000"), true},
-      {"the cookie among others", With(get, &R::cookie, "theme=dark;  flowtab_design_4000=" + kToken + " ; x=1"), true},
-      {"the entry address with the token", With(With(PageRequest("GET", "/"), &R::cookie, ""), &R::queryToken, kToken), true},
+      {"localhost, in any case",
+       With(With(put, &R::host, "LocalHost:4000"), &R::origin, "http://localhost:4000"), true},
+      {"the cookie among others",
+       With(get, &R::cookie, "theme=dark;  flowtab_design_4000=" + kToken + " ; x=1"), true},
+      {"the entry address with the token",
+       With(With(PageRequest("GET", "/"), &R::cookie, ""), &R::queryToken, kToken), true},
       {"a read needs no Origin", With(get, &R::origin, ""), true},
       {"no cookie", With(get, &R::cookie, ""), false},
       {"a cookie of another port", With(get, &R::cookie, "flowtab_design_40000=" + kToken), false},
-      {"a token one digit short", With(get, &R::cookie, "flowtab_design_4000=" + kToken.substr(1)), false},
-      {"the address token off the entry page", With(With(get, &R::cookie, ""), &R::queryToken, kToken), false},
-      {"the address token in a change", With(With(PageRequest("POST", "/"), &R::cookie, ""), &R::queryToken, kToken), false},
+      {"a token one digit short", With(get, &R::cookie, "flowtab_design_4000=" + kToken.substr(1)),
+       false},
+      {"the address token off the entry page",
+       With(With(get, &R::cookie, ""), &R::queryToken, kToken), false},
+      {"the address token in a change",
+       With(With(PageRequest("POST", "/"), &R::cookie, ""), &R::queryToken, kToken), false},
       {"a rebinding name", With(get, &R::host, "attacker.example:4000"), false},
       {"no port", With(get, &R::host, "127.0.0.1"), false},
       {"another port", With(get, &R::host, "127.0.0.1:4001"), false},
       {"another loopback address", With(get, &R::host, "127.0.0.2:4000"), false},
       {"a change without Origin", With(put, &R::origin, ""), false},
       {"a change from another site", With(put, &R::origin, "https://example.org"), false},
-      {"a change from the other loopback name", With(put, &R::origin, "http://localhost:4000"), false},
+      {"a change from the other loopback name", With(put, &R::origin, "http://localhost:4000"),
+       false},
       {"a change from a sandboxed frame", With(put, &R::origin, "null"), false},
   };
   RequestGuard guard(kToken, 4000);
@@ -61,7 +72,8 @@ TEST(RequestGuardTest, LetsThroughOnlyThePagesOwnRequests) {
 
 TEST(RequestGuardTest, CookieIsStrictHttpOnlyAndNamedByPort) {
   RequestGuard guard(kToken, 4000);
-  EXPECT_EQ(guard.SetCookieValue(), "flowtab_design_4000=" + kToken + "; Path=/; HttpOnly; SameSite=Strict");
+  EXPECT_EQ(guard.SetCookieValue(),
+            "flowtab_design_4000=" + kToken + "; Path=/; HttpOnly; SameSite=Strict");
 }
 
 TEST(AccessTokenTest, IsThirtyTwoHexDigitsFreshEachTime) {

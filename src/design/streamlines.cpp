@@ -33,7 +33,8 @@ DesignJson LineJson(const PointList& list) {
 
 double ReadReal(RequestFields& fields, const char* key, double value) {
   const DesignJson* json = fields.Value(key);
-  if (json != nullptr && !ReadFinite(*json, value)) throw RequestError(key, "expected a finite number");
+  if (json != nullptr && !ReadFinite(*json, value))
+    throw RequestError(key, "expected a finite number");
   return value;
 }
 
@@ -47,14 +48,16 @@ std::size_t ThreadCount() {
 
 void CheckTraceable(const EffectDocument& document, std::size_t lineCount) {
   if (document.GetIntegrator() == nullptr) {
-    throw RequestError("integratorKind", "names no integrator (kinds are 0 to 3): nothing can be traced",
+    throw RequestError("integratorKind",
+                       "names no integrator (kinds are 0 to 3): nothing can be traced",
                        RequestError::Scope::kEffect);
   }
   const int64_t pointsPerLine = std::max<int64_t>(document.maxTracePoints, 0) + 2;
   if (pointsPerLine * static_cast<int64_t>(lineCount) > kMaxTracePointsInAll) {
-    throw RequestError("maxTracePoints",
-                       "too many points to trace " + std::to_string(lineCount) + " lines in the designer",
-                       RequestError::Scope::kEffect);
+    throw RequestError(
+        "maxTracePoints",
+        "too many points to trace " + std::to_string(lineCount) + " lines in the designer",
+        RequestError::Scope::kEffect);
   }
 }
 
@@ -77,7 +80,8 @@ DesignJson TraceShare(EffectDocument& document, const std::vector<Vec2>& starts,
 
 std::vector<Vec2> ReadStartPoints(RequestFields& fields) {
   const DesignJson* starts = fields.Value("starts");
-  if (starts == nullptr || !starts->is_array()) throw RequestError("starts", "expected an array of [x, y] pairs");
+  if (starts == nullptr || !starts->is_array())
+    throw RequestError("starts", "expected an array of [x, y] pairs");
   if (starts->size() > kMaxTraceStarts) {
     throw RequestError("starts", "at most " + std::to_string(kMaxTraceStarts) + " start points");
   }
@@ -88,7 +92,8 @@ std::vector<Vec2> ReadStartPoints(RequestFields& fields) {
     Vec2 point;
     if (!pair.is_array() || pair.size() != 2 || !ReadFinite(pair[0], point.x) ||
         !ReadFinite(pair[1], point.y)) {
-      throw RequestError("starts[" + std::to_string(k) + "]", "expected [x, y], two finite numbers");
+      throw RequestError("starts[" + std::to_string(k) + "]",
+                         "expected [x, y], two finite numbers");
     }
     points.push_back(point);
   }
@@ -99,12 +104,14 @@ DesignJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>(
                             const std::vector<Vec2>& starts) {
   std::unique_ptr<EffectDocument> first = makeDocument();
   CheckTraceable(*first, starts.size());
-  const std::size_t threads =
-      DrawsRandomNumbers(first->elements()) ? 1 : std::min(ThreadCount(), 1 + starts.size() / kLinesPerThread);
+  const std::size_t threads = DrawsRandomNumbers(first->elements())
+                                  ? 1
+                                  : std::min(ThreadCount(), 1 + starts.size() / kLinesPerThread);
   std::vector<DesignJson> parts(threads);
   std::vector<std::thread> helpers;
   for (std::size_t part = 1; part < threads; ++part) {
-    helpers.emplace_back([&, part] { parts[part] = TraceShare(*makeDocument(), starts, part, threads); });
+    helpers.emplace_back(
+        [&, part] { parts[part] = TraceShare(*makeDocument(), starts, part, threads); });
   }
   parts[0] = TraceShare(*first, starts, 0, threads);
   for (std::thread& helper : helpers) helper.join();
@@ -129,7 +136,8 @@ DesignJson EnvelopeCurve(EffectDocument& document, RequestFields& fields) {
   DesignJson factors = DesignJson::array();
   for (int32_t k = 0; k < samples; ++k) {
     const double offset = distance * k / (samples - 1);
-    factors.push_back(Coordinate(element.modulation.Factor(Vec2{element.position.x + offset, element.position.y})));
+    factors.push_back(Coordinate(
+        element.modulation.Factor(Vec2{element.position.x + offset, element.position.y})));
   }
   return factors;
 }

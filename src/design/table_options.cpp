@@ -18,7 +18,8 @@ void CheckMapPoint(const TableRequest& request) {
   const TableLayout layout =
       TableLayout::For(request.format, request.tableWidth, request.tableHeight, request.blend);
   if (request.mapX >= layout.width) throw RequestError("mapX", "must be less than the table width");
-  if (request.mapY >= layout.height) throw RequestError("mapY", "must be less than the table height");
+  if (request.mapY >= layout.height)
+    throw RequestError("mapY", "must be less than the table height");
 }
 
 }  // namespace
@@ -60,9 +61,9 @@ void CheckCompilable(const EffectDocument& document, const TableRequest& request
   }
   const int64_t stepsPerCell = document.steps > 0 ? int64_t{document.steps} + 1 : 1;
   if (cells * stepsPerCell > kMaxDesignTableSteps) {
-    throw RequestError("steps", "too many steps per cell for the designer (" +
-                                    std::to_string(stepsPerCell) + " on " + std::to_string(cells) +
-                                    " cells); use flowtab",
+    throw RequestError("steps",
+                       "too many steps per cell for the designer (" + std::to_string(stepsPerCell) +
+                           " on " + std::to_string(cells) + " cells); use flowtab",
                        kEffect);
   }
 }

@@ -47,7 +47,9 @@ CellShape ShapeOf(const TableRun& run) {
 uint32_t CellAt(const std::string& table, const CellShape& shape, std::size_t index) {
   uint32_t value = 0;
   for (std::size_t b = 0; b < shape.bytes; ++b) {
-    value |= static_cast<uint32_t>(static_cast<unsigned char>(table[shape.header + index * shape.bytes + b])) << (8 * b);
+    value |= static_cast<uint32_t>(
+                 static_cast<unsigned char>(table[shape.header + index * shape.bytes + b]))
+             << (8 * b);
   }
   return value;
 }
@@ -57,7 +59,8 @@ testing::AssertionResult SameTable(const std::string& expected, const std::strin
                                    const TableRun& run) {
   if (expected == actual) return testing::AssertionSuccess();
   if (expected.size() != actual.size()) {
-    return testing::AssertionFailure() << "size " << actual.size() << ", expected " << expected.size();
+    return testing::AssertionFailure()
+           << "size " << actual.size() << ", expected " << expected.size();
   }
   const CellShape shape = ShapeOf(run);
   std::size_t at = 0;
@@ -115,7 +118,9 @@ TEST_P(FullGridTest, TableEqualsTheReferenceComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FullGrids, FullGridTest, testing::ValuesIn(kFullGrids),
-                         [](const testing::TestParamInfo<FullGridCase>& testCase) { return testCase.param.name; });
+                         [](const testing::TestParamInfo<FullGridCase>& testCase) {
+                           return testCase.param.name;
+                         });
 
 // The effect without elements on the default rectangle (0, 0) to (640, 480).
 TableRun GridRun(int32_t format, int32_t width = 320, int32_t height = 204) {
@@ -156,8 +161,10 @@ TEST_P(IdentityTableTest, EveryCellNamesItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NoFlow, IdentityTableTest,
-                         testing::Values(IdentityCase{FORMAT_DOS, 12, 1}, IdentityCase{FORMAT_DOS, 12, 3},
-                                         IdentityCase{FORMAT_WINAMP, 12, 0}, IdentityCase{FORMAT_WINAMP, 0, 2},
+                         testing::Values(IdentityCase{FORMAT_DOS, 12, 1},
+                                         IdentityCase{FORMAT_DOS, 12, 3},
+                                         IdentityCase{FORMAT_WINAMP, 12, 0},
+                                         IdentityCase{FORMAT_WINAMP, 0, 2},
                                          IdentityCase{FORMAT_WINAMP, 127, 3}));
 
 // 300 x 200 cells of 640/300 x 2.4: y drifts above the row's edge after the first row, and x
@@ -181,10 +188,13 @@ TEST(ZeroFlowTableTest, LinuxMac300x200NamesRowAboveAndSomeLeftNeighbours) {
     }
   }
   EXPECT_EQ(wrongRows, 0u);
-  EXPECT_EQ(foreignColumns, 0u) << "a column names neither itself nor its left neighbour throughout";
+  EXPECT_EQ(foreignColumns, 0u)
+      << "a column names neither itself nor its left neighbour throughout";
   EXPECT_EQ(column[0], 0);
-  for (int64_t i : {7, 13, 14, 15}) EXPECT_EQ(column[static_cast<std::size_t>(i)], i - 1) << "column " << i;
-  for (int64_t i : {1, 2, 3, 6}) EXPECT_EQ(column[static_cast<std::size_t>(i)], i) << "column " << i;
+  for (int64_t i : {7, 13, 14, 15})
+    EXPECT_EQ(column[static_cast<std::size_t>(i)], i - 1) << "column " << i;
+  for (int64_t i : {1, 2, 3, 6})
+    EXPECT_EQ(column[static_cast<std::size_t>(i)], i) << "column " << i;
   EXPECT_TRUE(SameTable(ComputeReferenceTable(EffectRecipe{}, run, 1).bytes, table.bytes, run));
 }
 
@@ -198,10 +208,8 @@ struct ShiftCase {
 };
 
 const ShiftCase kShifts[] = {
-    {"HalfCellStaysInColumn0", 0.5, OOB_MAP_TO_POINT, 0},
-    {"WholeCellWraps", 1.0, OOB_WRAP, 7},
-    {"WholeCellToBoundary", 1.0, OOB_TO_BOUNDARY, 0},
-    {"WholeCellStill", 1.0, OOB_STILL, 0},
+    {"HalfCellStaysInColumn0", 0.5, OOB_MAP_TO_POINT, 0}, {"WholeCellWraps", 1.0, OOB_WRAP, 7},
+    {"WholeCellToBoundary", 1.0, OOB_TO_BOUNDARY, 0},     {"WholeCellStill", 1.0, OOB_STILL, 0},
     {"WholeCellMapToPoint", 1.0, OOB_MAP_TO_POINT, -1},
 };
 
@@ -225,14 +233,18 @@ TEST_P(ShiftTest, ColumnZeroLeavesTheGridOnlyAWholeCellOut) {
   const CompiledTable table = CompileEffect(recipe, run);
   const CellShape shape = ShapeOf(run);
   for (uint32_t j = 0; j < 6; ++j) {
-    const uint32_t first = p.firstColumn < 0 ? 5 + 2 * 8 : static_cast<uint32_t>(p.firstColumn) + j * 8;
+    const uint32_t first =
+        p.firstColumn < 0 ? 5 + 2 * 8 : static_cast<uint32_t>(p.firstColumn) + j * 8;
     EXPECT_EQ(CellAt(table.bytes, shape, j * 8), first) << "row " << j;
-    for (uint32_t i = 1; i < 8; ++i) EXPECT_EQ(CellAt(table.bytes, shape, j * 8 + i), i - 1 + j * 8);
+    for (uint32_t i = 1; i < 8; ++i)
+      EXPECT_EQ(CellAt(table.bytes, shape, j * 8 + i), i - 1 + j * 8);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(UniformFlow, ShiftTest, testing::ValuesIn(kShifts),
-                         [](const testing::TestParamInfo<ShiftCase>& testCase) { return testCase.param.name; });
+                         [](const testing::TestParamInfo<ShiftCase>& testCase) {
+                           return testCase.param.name;
+                         });
 
 // The progress line after every row and the final line without a line break.
 struct ProgressCase {
@@ -242,7 +254,8 @@ struct ProgressCase {
 
 std::string DosProgress() {
   std::string text;
-  for (int rows = 1; rows <= 204; ++rows) text += std::to_string(rows * 100 / 204) + "% completed\r";
+  for (int rows = 1; rows <= 204; ++rows)
+    text += std::to_string(rows * 100 / 204) + "% completed\r";
   return text + "100% completed. Done!";
 }
 
@@ -250,10 +263,12 @@ TEST(ProgressTest, PrintsTheShareOfRowsAfterEachRow) {
   const ProgressCase cases[] = {
       {GridRun(FORMAT_DOS), DosProgress()},
       {GridRun(FORMAT_LINUX_MAC, 5, 1), "100% completed\r100% completed. Done!"},
-      {GridRun(FORMAT_LINUX_MAC, 2, 3), "33% completed\r66% completed\r100% completed\r100% completed. Done!"},
+      {GridRun(FORMAT_LINUX_MAC, 2, 3),
+       "33% completed\r66% completed\r100% completed\r100% completed. Done!"},
   };
   for (const ProgressCase& c : cases) {
-    EXPECT_EQ(CompileEffect(EffectRecipe{}, c.run).progress, c.expected) << c.run.tableHeight << " rows";
+    EXPECT_EQ(CompileEffect(EffectRecipe{}, c.run).progress, c.expected)
+        << c.run.tableHeight << " rows";
   }
   const std::string dos = DosProgress();
   EXPECT_TRUE(dos.starts_with("0% completed\r0% completed\r1% completed\r"));
@@ -268,7 +283,7 @@ TEST(StepsPerCellTest, RandomDrawsCountTheSweeps) {
     int32_t steps;
     uint32_t draws;  // Step calls x sweeps per call
   } const cases[] = {
-      {0, 5, 6 * 1}, {0, 0, 1 * 1}, {0, -3, 1 * 1}, {1, 5, 6 * 2}, {1, 1, 2 * 2},
+      {0, 5, 6 * 1}, {0, 0, 1 * 1},  {0, -3, 1 * 1}, {1, 5, 6 * 2},  {1, 1, 2 * 2},
       {2, 0, 1 * 4}, {2, -1, 1 * 4}, {3, 5, 6 * 23}, {3, 0, 1 * 23},
   };
   ElementRecipe element;
@@ -303,7 +318,8 @@ TEST(AdaptiveCompileTest, EveryCellStartsFromTheTimeStep) {
   const CellShape shape = ShapeOf(run);
   std::size_t wrong = 0;
   for (uint32_t j = 0; j < 32; ++j) {
-    for (uint32_t i = 0; i < 64; ++i) wrong += CellAt(table.bytes, shape, j * 64 + i) != (i + 3) % 64 + j * 64;
+    for (uint32_t i = 0; i < 64; ++i)
+      wrong += CellAt(table.bytes, shape, j * 64 + i) != (i + 3) % 64 + j * 64;
   }
   EXPECT_EQ(wrong, 0u);
 }

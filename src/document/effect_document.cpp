@@ -76,8 +76,8 @@ bool EffectDocument::Save(std::FILE* stream) const {
 }
 
 bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight,
-                                  int32_t format, const std::string& tableName,
-                                  int32_t outOfBounds, int32_t mapX, int32_t mapY, int32_t blend) {
+                                  int32_t format, const std::string& tableName, int32_t outOfBounds,
+                                  int32_t mapX, int32_t mapY, int32_t blend) {
   TableRequest request;
   request.tableWidth = tableWidth;
   request.tableHeight = tableHeight;
@@ -96,7 +96,8 @@ bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t ta
 
 bool EffectDocument::CompileTableTo(std::FILE* out, const TableRequest& request,
                                     TableProgress& progress) {
-  bool written = ::CompileTable(out, request, CurrentCompileSettings(), elements(), point, progress);
+  bool written =
+      ::CompileTable(out, request, CurrentCompileSettings(), elements(), point, progress);
   SetIntegratorKind(accuracy);
   return written;
 }

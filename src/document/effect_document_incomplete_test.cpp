@@ -63,7 +63,8 @@ class LayoutWalker {
   }
 
   void Settings() {
-    Direct("version", 4, [](const EffectDocument& d) { return d.version; }, recipe_.version, 1);
+    Direct(
+        "version", 4, [](const EffectDocument& d) { return d.version; }, recipe_.version, 1);
     std::size_t recordEnd = offset_ + 60;
     int32_t lineCount = recipe_.lineCount;
     int32_t kind = recipe_.integratorKind;
@@ -74,14 +75,27 @@ class LayoutWalker {
       EXPECT_NE(d.GetIntegrator(), nullptr) << "integrator, cut at " << cut;
     });
     offset_ += 8;  // line count and integrator kind, held back until the record is whole
-    Direct("maxTracePoints", 4, [](const EffectDocument& d) { return d.maxTracePoints; }, recipe_.maxTracePoints, 200);
-    Direct("timeStep", 8, [](const EffectDocument& d) { return d.timeStep; }, recipe_.timeStep, 2.0);
-    Direct("tolerance", 8, [](const EffectDocument& d) { return d.tolerance; }, recipe_.tolerance, 1e-5);
+    Direct(
+        "maxTracePoints", 4, [](const EffectDocument& d) { return d.maxTracePoints; },
+        recipe_.maxTracePoints, 200);
+    Direct(
+        "timeStep", 8, [](const EffectDocument& d) { return d.timeStep; }, recipe_.timeStep, 2.0);
+    Direct(
+        "tolerance", 8, [](const EffectDocument& d) { return d.tolerance; }, recipe_.tolerance,
+        1e-5);
     const auto& b = recipe_.traceBounds;
-    Direct("traceBounds.minX", 8, [](const EffectDocument& d) { return d.traceBounds.minX; }, b[0], 0.0);
-    Direct("traceBounds.minY", 8, [](const EffectDocument& d) { return d.traceBounds.minY; }, b[1], 0.0);
-    Direct("traceBounds.maxX", 8, [](const EffectDocument& d) { return d.traceBounds.maxX; }, b[2], 640.0);
-    Direct("traceBounds.maxY", 8, [](const EffectDocument& d) { return d.traceBounds.maxY; }, b[3], 480.0);
+    Direct(
+        "traceBounds.minX", 8, [](const EffectDocument& d) { return d.traceBounds.minX; }, b[0],
+        0.0);
+    Direct(
+        "traceBounds.minY", 8, [](const EffectDocument& d) { return d.traceBounds.minY; }, b[1],
+        0.0);
+    Direct(
+        "traceBounds.maxX", 8, [](const EffectDocument& d) { return d.traceBounds.maxX; }, b[2],
+        640.0);
+    Direct(
+        "traceBounds.maxY", 8, [](const EffectDocument& d) { return d.traceBounds.maxY; }, b[3],
+        480.0);
   }
 
   void List(int position) {
@@ -89,8 +103,10 @@ class LayoutWalker {
     const std::vector<ElementRecipe>& records = recipe_.lists[index];
     int32_t kind = recipe_.listKinds[index];
     offset_ += 4;  // count, held in a temporary
-    Direct("list kind", 4, [position](const EffectDocument& d) { return d.elements().List(position).kind; },
-           kind, position - 1);
+    Direct(
+        "list kind", 4,
+        [position](const EffectDocument& d) { return d.elements().List(position).kind; }, kind,
+        position - 1);
     std::size_t headerEnd = offset_;
     std::vector<std::size_t> starts;
     for (const ElementRecipe& record : records) {
@@ -105,7 +121,8 @@ class LayoutWalker {
     });
   }
 
-  // An element exists once the first byte of its record arrived and the records before it were whole.
+  // An element exists once the first byte of its record arrived and the records before it were
+  // whole.
   void Element(int position, int32_t index, int32_t kind, const ElementRecipe& e) {
     std::size_t start = offset_;
     std::size_t commonEnd = start + 280;
@@ -130,7 +147,8 @@ class LayoutWalker {
     std::size_t modulatedEnd = offset_;
     checks_.push_back([=](const EffectDocument& d, std::size_t cut) {
       if (const FlowElement* el = element(d, cut)) {
-        EXPECT_EQ(el->modulated, cut >= modulatedEnd ? e.modulated : 0) << "modulated, cut at " << cut;
+        EXPECT_EQ(el->modulated, cut >= modulatedEnd ? e.modulated : 0)
+            << "modulated, cut at " << cut;
       }
     });
     offset_ += 4;  // reserved word
@@ -183,17 +201,29 @@ class LayoutWalker {
 
   void Trailer() {
     const auto& m = recipe_.domain;
-    Direct("domain.minX", 8, [](const EffectDocument& d) { return d.domain.minX; }, m[0], 0.0);
-    Direct("domain.maxX", 8, [](const EffectDocument& d) { return d.domain.maxX; }, m[1], 640.0);
-    Direct("domain.minY", 8, [](const EffectDocument& d) { return d.domain.minY; }, m[2], 0.0);
-    Direct("domain.maxY", 8, [](const EffectDocument& d) { return d.domain.maxY; }, m[3], 480.0);
-    Direct("auxInt1", 4, [](const EffectDocument& d) { return d.auxInt1; }, recipe_.auxInt1, 0);
-    Direct("auxInt2", 4, [](const EffectDocument& d) { return d.auxInt2; }, recipe_.auxInt2, 0);
-    Direct("auxInt3", 4, [](const EffectDocument& d) { return d.auxInt3; }, recipe_.auxInt3, 0x646464);
-    Direct("auxInt4", 4, [](const EffectDocument& d) { return d.auxInt4; }, recipe_.auxInt4, 0xFFFFFF);
-    Direct("auxFlag", 1, [](const EffectDocument& d) { return d.auxFlag; }, recipe_.auxFlag, uint8_t{1});
-    Direct("accuracy", 4, [](const EffectDocument& d) { return d.accuracy; }, recipe_.accuracy, 1);
-    Direct("steps", 4, [](const EffectDocument& d) { return d.steps; }, recipe_.steps, 5);
+    Direct(
+        "domain.minX", 8, [](const EffectDocument& d) { return d.domain.minX; }, m[0], 0.0);
+    Direct(
+        "domain.maxX", 8, [](const EffectDocument& d) { return d.domain.maxX; }, m[1], 640.0);
+    Direct(
+        "domain.minY", 8, [](const EffectDocument& d) { return d.domain.minY; }, m[2], 0.0);
+    Direct(
+        "domain.maxY", 8, [](const EffectDocument& d) { return d.domain.maxY; }, m[3], 480.0);
+    Direct(
+        "auxInt1", 4, [](const EffectDocument& d) { return d.auxInt1; }, recipe_.auxInt1, 0);
+    Direct(
+        "auxInt2", 4, [](const EffectDocument& d) { return d.auxInt2; }, recipe_.auxInt2, 0);
+    Direct(
+        "auxInt3", 4, [](const EffectDocument& d) { return d.auxInt3; }, recipe_.auxInt3, 0x646464);
+    Direct(
+        "auxInt4", 4, [](const EffectDocument& d) { return d.auxInt4; }, recipe_.auxInt4, 0xFFFFFF);
+    Direct(
+        "auxFlag", 1, [](const EffectDocument& d) { return d.auxFlag; }, recipe_.auxFlag,
+        uint8_t{1});
+    Direct(
+        "accuracy", 4, [](const EffectDocument& d) { return d.accuracy; }, recipe_.accuracy, 1);
+    Direct(
+        "steps", 4, [](const EffectDocument& d) { return d.steps; }, recipe_.steps, 5);
     stepsEnd_ = offset_;
   }
 
@@ -206,7 +236,8 @@ class LayoutWalker {
         [](const EffectDocument& d) -> const std::string& { return d.extraInfo; },
     };
     for (std::size_t i = 0; i < 4; ++i) {
-      Direct("text", 4 + recipe_.texts[i].size() + 1, getters[i], recipe_.texts[i], std::string(kOldTexts[i]));
+      Direct("text", 4 + recipe_.texts[i].size() + 1, getters[i], recipe_.texts[i],
+             std::string(kOldTexts[i]));
     }
   }
 
@@ -239,9 +270,9 @@ TEST(EffectLoadTruncated, EveryPrefixKeepsWhatArrivedAndNothingElse) {
 TEST(EffectLoadTruncated, AbsurdCountsAndLengthsAllocateNothingLarge) {
   ElementRecipe one;
   one.strength = 4.0;
-  const std::string elementRecord = ByteBuilder()
-                                        .Double(one.x).Double(one.y).Double(one.strength)
-                                        .Int32(0).Int32(1).bytes() + std::string(248, '\0');
+  const std::string elementRecord =
+      ByteBuilder().Double(one.x).Double(one.y).Double(one.strength).Int32(0).Int32(1).bytes() +
+      std::string(248, '\0');
   struct Case {
     const char* name;
     std::string bytes;
@@ -250,13 +281,15 @@ TEST(EffectLoadTruncated, AbsurdCountsAndLengthsAllocateNothingLarge) {
   };
   EffectRecipe plain;
   std::string prefix = BuildEffectBytes(plain).substr(0, 64);  // version and settings
-  std::string emptyLists = ByteBuilder().Int32(0).Int32(1).Int32(0).Int32(2).Int32(0).Int32(3).bytes();
-  std::string rest = BuildEffectBytes(plain).substr(96);       // trailer and texts
+  std::string emptyLists =
+      ByteBuilder().Int32(0).Int32(1).Int32(0).Int32(2).Int32(0).Int32(3).bytes();
+  std::string rest = BuildEffectBytes(plain).substr(96);  // trailer and texts
   EffectRecipe manyLines;
   manyLines.lineCount = INT_MAX;
   const Case cases[] = {
       {"count 2^31-1 with two records",
-       prefix + ByteBuilder().Int32(INT_MAX).Int32(1).bytes() + elementRecord + elementRecord, false,
+       prefix + ByteBuilder().Int32(INT_MAX).Int32(1).bytes() + elementRecord + elementRecord,
+       false,
        [](const EffectDocument& d) {
          EXPECT_EQ(d.elements().List(1).kind, 1);
          EXPECT_EQ(d.elements().List(1).count, 2);
@@ -264,14 +297,16 @@ TEST(EffectLoadTruncated, AbsurdCountsAndLengthsAllocateNothingLarge) {
        }},
       {"count 2^31-1 and no records", prefix + ByteBuilder().Int32(INT_MAX).Int32(2).bytes(), false,
        [](const EffectDocument& d) { EXPECT_EQ(d.elements().List(1).count, 0); }},
-      {"negative count", prefix + ByteBuilder().Int32(-5).Int32(3).bytes() + emptyLists + rest, true,
+      {"negative count", prefix + ByteBuilder().Int32(-5).Int32(3).bytes() + emptyLists + rest,
+       true,
        [](const EffectDocument& d) {
          EXPECT_EQ(d.elements().List(1).count, 0);
          EXPECT_EQ(d.elements().List(1).kind, 3);
        }},
       {"line count 2^31-1", BuildEffectBytes(manyLines), true,
        [](const EffectDocument& d) { EXPECT_EQ(d.lineCount, INT_MAX); }},
-      {"text length 0xFFFFFFFF", BuildEffectBytes(plain).substr(0, 153) + ByteBuilder().UInt32(0xFFFFFFFFu).bytes() + "short",
+      {"text length 0xFFFFFFFF",
+       BuildEffectBytes(plain).substr(0, 153) + ByteBuilder().UInt32(0xFFFFFFFFu).bytes() + "short",
        true, [](const EffectDocument& d) { EXPECT_EQ(d.author, kOldTexts[0]); }},
       {"text length 0x7FFFFFFF after a whole text",
        BuildEffectBytes(plain).substr(0, 158) + ByteBuilder().UInt32(0x7FFFFFFFu).bytes(), true,

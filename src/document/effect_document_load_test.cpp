@@ -35,7 +35,8 @@ std::string TextSection(uint32_t length, const std::string& bytes) {
 }
 
 void PokeInt32(std::string& bytes, std::size_t offset, int32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
 std::string Load(EffectDocument& document, const EffectRecipe& recipe, long* consumed = nullptr) {
@@ -78,7 +79,8 @@ TEST(EffectLoad, VersionOtherThanOneReadsOnlyTheVersionWord) {
   expected.auxInt1 = earlier.auxInt1;
   expected.SetLineCount(earlier.lineCount);
   for (int position = 1; position <= 4; ++position) {
-    expected.elements().List(position).kind = earlier.listKinds[static_cast<std::size_t>(position - 1)];
+    expected.elements().List(position).kind =
+        earlier.listKinds[static_cast<std::size_t>(position - 1)];
   }
   expected.author = earlier.texts[0];
   expected.description = earlier.texts[1];
@@ -110,7 +112,8 @@ TEST_P(EffectLoadListKinds, KindCodesFromTheFileDecideClassAndRecordSize) {
   recipe.listKinds = GetParam();
   std::size_t recordBytes = 0;
   for (std::size_t list = 0; list < 4; ++list) {
-    recordBytes += recipe.lists[list].size() * (recipe.listKinds[list] == ELEMENT_UNIFORM_FLOW ? 288 : 280);
+    recordBytes +=
+        recipe.lists[list].size() * (recipe.listKinds[list] == ELEMENT_UNIFORM_FLOW ? 288 : 280);
   }
   EffectDocument loaded;
   long consumed = 0;
@@ -125,7 +128,8 @@ TEST_P(EffectLoadListKinds, KindCodesFromTheFileDecideClassAndRecordSize) {
     const auto index = static_cast<std::size_t>(position - 1);
     EXPECT_EQ(list.kind, recipe.listKinds[index]);
     ASSERT_EQ(list.count, static_cast<int32_t>(recipe.lists[index].size()));
-    for (int32_t i = 0; i < list.count; ++i) EXPECT_EQ(list[i].Kind(), list.kind) << position << "/" << i;
+    for (int32_t i = 0; i < list.count; ++i)
+      EXPECT_EQ(list[i].Kind(), list.kind) << position << "/" << i;
   }
   EffectDocument expected;
   FillFromRecipe(expected, recipe);
@@ -145,7 +149,8 @@ TEST(EffectLoad, CentresMoveToThePositionWhileEveryOtherEnvelopeFieldStaysAsStor
     e.x = 7.5 + kind;
     e.y = -3.25;
     e.flags = {2, -3, 4, -5, 6, 7};
-    for (int i = 0; i < 28; ++i) e.block[static_cast<std::size_t>(i)] = 1000.0 * (kind + 1) + i + 0.5;
+    for (int i = 0; i < 28; ++i)
+      e.block[static_cast<std::size_t>(i)] = 1000.0 * (kind + 1) + i + 0.5;
     recipe.listKinds[0] = kind;
     recipe.lists[0] = {e};
     EffectDocument loaded;
@@ -213,8 +218,9 @@ TEST(EffectLoad, TextEndsAtItsFirstZeroOrAfterItsLength) {
   };
   const std::string after = TextSection(5, "zzzz") + "trailing";
   for (const Case& c : cases) {
-    std::string bytes = BytesBeforeTexts(EffectRecipe{}) + TextSection(2, std::string("A\0", 2)) + c.section +
-                        TextSection(6, "CCCCCC") + TextSection(2, std::string("D\0", 2));
+    std::string bytes = BytesBeforeTexts(EffectRecipe{}) + TextSection(2, std::string("A\0", 2)) +
+                        c.section + TextSection(6, "CCCCCC") +
+                        TextSection(2, std::string("D\0", 2));
     EffectDocument loaded;
     EXPECT_EQ(LoadEffectBytes(loaded, bytes + after), static_cast<long>(bytes.size())) << c.name;
     EXPECT_TRUE(loaded.IsComplete()) << c.name;
@@ -234,12 +240,17 @@ TEST(EffectLoad, IntegratorKindOfTheSettingsRecordGovernsAfterLoading) {
   };
   const Case cases[] = {
       {0, [](const Integrator* i) { return dynamic_cast<const EulerIntegrator*>(i) != nullptr; }},
-      {1, [](const Integrator* i) { return dynamic_cast<const MidpointIntegrator*>(i) != nullptr; }},
-      {2, [](const Integrator* i) {
+      {1,
+       [](const Integrator* i) { return dynamic_cast<const MidpointIntegrator*>(i) != nullptr; }},
+      {2,
+       [](const Integrator* i) {
          return dynamic_cast<const RK4Integrator*>(i) != nullptr &&
                 dynamic_cast<const AdaptiveRK4Integrator*>(i) == nullptr;
        }},
-      {3, [](const Integrator* i) { return dynamic_cast<const AdaptiveRK4Integrator*>(i) != nullptr; }},
+      {3,
+       [](const Integrator* i) {
+         return dynamic_cast<const AdaptiveRK4Integrator*>(i) != nullptr;
+       }},
       {7, [](const Integrator* i) { return i == nullptr; }},
       {-1, [](const Integrator* i) { return i == nullptr; }},
   };

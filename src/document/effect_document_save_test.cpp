@@ -54,16 +54,21 @@ class EffectGenerator {
 
   double Real() {
     switch (Below(10)) {
-      case 0: return -0.0;
-      case 1: return Below(2) == 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+      case 0:
+        return -0.0;
+      case 1:
+        return Below(2) == 0 ? std::numeric_limits<double>::infinity()
+                             : -std::numeric_limits<double>::infinity();
       case 2: {
         uint64_t bits = 0x7FF0000000000001ull | (random_() & 0x800FFFFFFFFFFFFFull);
         double nan;
         std::memcpy(&nan, &bits, sizeof nan);
         return nan;
       }
-      case 3: return std::numeric_limits<double>::denorm_min() * static_cast<double>(Below(1000) + 1);
-      default: return std::uniform_real_distribution<double>(-1000.0, 1000.0)(random_);
+      case 3:
+        return std::numeric_limits<double>::denorm_min() * static_cast<double>(Below(1000) + 1);
+      default:
+        return std::uniform_real_distribution<double>(-1000.0, 1000.0)(random_);
     }
   }
 

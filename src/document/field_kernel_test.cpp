@@ -24,7 +24,8 @@ std::vector<Vec2> SamplePoints(const EffectRecipe& recipe) {
   const double minX = recipe.domain[0], maxX = recipe.domain[1];
   const double minY = recipe.domain[2], maxY = recipe.domain[3];
   for (int i = -1; i <= 5; ++i) {
-    for (int j = -1; j <= 5; ++j) points.push_back({minX + (maxX - minX) * i / 4.3, minY + (maxY - minY) * j / 3.7});
+    for (int j = -1; j <= 5; ++j)
+      points.push_back({minX + (maxX - minX) * i / 4.3, minY + (maxY - minY) * j / 3.7});
   }
   for (const auto& list : recipe.lists) {
     for (const ElementRecipe& e : list) points.push_back({e.x, e.y});
@@ -37,7 +38,8 @@ void ReferencePair(EffectDocument& document, Vec2 p, uint32_t& state, double& u,
   Vec2 point = p;
   ReverseVelocityX x;
   ReverseVelocityY y;
-  for (VelocityComponent* c : {static_cast<VelocityComponent*>(&x), static_cast<VelocityComponent*>(&y)}) {
+  for (VelocityComponent* c :
+       {static_cast<VelocityComponent*>(&x), static_cast<VelocityComponent*>(&y)}) {
     c->BindPoint(&point);
     c->BindElements(&document.elements());
   }
@@ -94,7 +96,9 @@ TEST(FieldKernelTest, EqualsTheReverseEvaluatorsOnGeneratedEffects) {
 
 // Lists whose kinds differ from their positions, with many elements and envelopes: runs of
 // one kind and modulation are split wherever either changes.
-TEST(FieldKernelTest, EqualsTheReverseEvaluatorsOnTheRichEffect) { ExpectKernelMatches(RichEffectRecipe()); }
+TEST(FieldKernelTest, EqualsTheReverseEvaluatorsOnTheRichEffect) {
+  ExpectKernelMatches(RichEffectRecipe());
+}
 
 // Leading unmodulated uniform flows are summed once; a modulated one between them keeps its
 // place in the running total.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "flow/element_set.h"
 #include "document/flow_tracer.h"
+#include "flow/element_set.h"
 
 class BinaryReader;
 class BinaryWriter;

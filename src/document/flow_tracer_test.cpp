@@ -21,8 +21,10 @@ using ScriptedTracerDerivative = ScriptedDerivativeOf<VelocityComponent>;
 class TracerWithScriptedField : public testing::Test {
  protected:
   TracerWithScriptedField() {
-    auto xDerivative = std::make_unique<ScriptedTracerDerivative>(ScriptedTracerDerivative::Constant(2.0));
-    auto yDerivative = std::make_unique<ScriptedTracerDerivative>(ScriptedTracerDerivative::Constant(-1.0));
+    auto xDerivative =
+        std::make_unique<ScriptedTracerDerivative>(ScriptedTracerDerivative::Constant(2.0));
+    auto yDerivative =
+        std::make_unique<ScriptedTracerDerivative>(ScriptedTracerDerivative::Constant(-1.0));
     xDerivative->Drive(&tracer.point.x);
     yDerivative->Drive(&tracer.point.y);
     x = xDerivative.get();

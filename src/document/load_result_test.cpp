@@ -30,7 +30,8 @@ EffectRecipe TwoListRecipe() {
   return recipe;
 }
 
-constexpr uint64_t kList2Element1 = kVersion + kSettings + kListHeader + kUniformFlow + kListHeader + kElement;
+constexpr uint64_t kList2Element1 =
+    kVersion + kSettings + kListHeader + kUniformFlow + kListHeader + kElement;
 constexpr uint64_t kTable = kList2Element1 + kElement + 2 * kListHeader;
 constexpr uint64_t kTexts = kTable + kTableSettings;
 
@@ -62,18 +63,18 @@ TEST_P(LoadResultCut, NamesThePlaceWhereTheDataEnded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, LoadResultCut,
-    testing::Values(StopCase{"Empty", 0, false, "cut short inside the version word"},
-                    StopCase{"VersionWord", 3, false, "cut short inside the version word"},
-                    StopCase{"FlowSettings", 40, false, "cut short inside the flow settings"},
-                    StopCase{"List1Header", kVersion + kSettings + 5, false, "cut short inside list 1"},
-                    StopCase{"List2Element1", kList2Element1 + 100, false,
-                             "cut short inside list 2, element 1"},
-                    StopCase{"List3Header", kList2Element1 + kElement + 2, false,
-                             "cut short inside list 3"},
-                    StopCase{"TableSettings", kTable + 9, false, "cut short inside the table settings"},
-                    StopCase{"AuthorLength", kTexts + 2, true, "cut short inside the author text"},
-                    StopCase{"DescriptionBytes", kTexts + 4 + 7 + 4 + 3, true,
-                             "cut short inside the description text"}),
+    testing::Values(
+        StopCase{"Empty", 0, false, "cut short inside the version word"},
+        StopCase{"VersionWord", 3, false, "cut short inside the version word"},
+        StopCase{"FlowSettings", 40, false, "cut short inside the flow settings"},
+        StopCase{"List1Header", kVersion + kSettings + 5, false, "cut short inside list 1"},
+        StopCase{"List2Element1", kList2Element1 + 100, false,
+                 "cut short inside list 2, element 1"},
+        StopCase{"List3Header", kList2Element1 + kElement + 2, false, "cut short inside list 3"},
+        StopCase{"TableSettings", kTable + 9, false, "cut short inside the table settings"},
+        StopCase{"AuthorLength", kTexts + 2, true, "cut short inside the author text"},
+        StopCase{"DescriptionBytes", kTexts + 4 + 7 + 4 + 3, true,
+                 "cut short inside the description text"}),
     [](const testing::TestParamInfo<StopCase>& testCase) { return testCase.param.name; });
 
 TEST(LoadResult, RefusedFieldsAreNamedAtTheirOwnOffset) {

@@ -17,7 +17,8 @@ bool OutsideBounds(const Vec2& p, const Rect& bounds) {
 void FlowTracer::TraceLine(const Vec2& start, int32_t lineIndex) {
   if (!integrator || lineIndex < 0 || lineIndex >= lineCount) return;
   if (integratorKind == INTEGRATOR_ADAPTIVE_RK4) {
-    const double scale[2] = {traceBounds.maxX - traceBounds.minX, traceBounds.maxY - traceBounds.minY};
+    const double scale[2] = {traceBounds.maxX - traceBounds.minX,
+                             traceBounds.maxY - traceBounds.minY};
     static_cast<AdaptiveRK4Integrator*>(integrator.get())->SetTolerance(tolerance, scale);
   }
   integrator->SetStepSize(timeStep);

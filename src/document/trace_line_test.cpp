@@ -27,7 +27,9 @@ std::vector<Point> Points(const PointList& list) {
   return points;
 }
 
-bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool SameBits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 
 void ExpectSamePoints(const std::vector<Point>& expected, const std::vector<Point>& actual) {
   ASSERT_EQ(expected.size(), actual.size());
@@ -67,7 +69,8 @@ struct EulerCase {
 
 void PrintTo(const EulerCase& c, std::ostream* out) { *out << c.name; }
 
-class EulerUniformLine : public UniformFieldTrace, public ::testing::WithParamInterface<EulerCase> {};
+class EulerUniformLine : public UniformFieldTrace,
+                         public ::testing::WithParamInterface<EulerCase> {};
 
 TEST_P(EulerUniformLine, StopsAfterTheLimitOrTheFirstPointOutside) {
   const EulerCase& c = GetParam();
@@ -78,7 +81,8 @@ TEST_P(EulerUniformLine, StopsAfterTheLimitOrTheFirstPointOutside) {
   document.TraceLine(Vec2{c.startX, 100.0}, 0);
 
   std::vector<Point> expected;
-  for (int32_t k = 0; k < c.pointCount; ++k) expected.push_back({c.startX + k * (2.0 * c.speed), 100.0});
+  for (int32_t k = 0; k < c.pointCount; ++k)
+    expected.push_back({c.startX + k * (2.0 * c.speed), 100.0});
   ExpectSamePoints(expected, Points(document.Line(0)));
   EXPECT_EQ(expected.back().x, c.lastX);
   // The state point stays at the last recorded point.
@@ -173,13 +177,14 @@ TEST_P(IgnoredTrace, LeavesEverythingAsItWas) {
   EXPECT_EQ(document.point.y, 8.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IgnoredTrace,
-                         ::testing::Values(IgnoredCase{"NoIntegratorKind7", 7, 0},
-                                           IgnoredCase{"NoIntegratorKindMinus1", -1, 1},
-                                           IgnoredCase{"IndexMinus1", INTEGRATOR_EULER, -1},
-                                           IgnoredCase{"IndexEqualToLineCount", INTEGRATOR_EULER, 3},
-                                           IgnoredCase{"IndexFarOutside", INTEGRATOR_EULER, 1 << 30}),
-                         [](const ::testing::TestParamInfo<IgnoredCase>& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IgnoredTrace,
+    ::testing::Values(IgnoredCase{"NoIntegratorKind7", 7, 0},
+                      IgnoredCase{"NoIntegratorKindMinus1", -1, 1},
+                      IgnoredCase{"IndexMinus1", INTEGRATOR_EULER, -1},
+                      IgnoredCase{"IndexEqualToLineCount", INTEGRATOR_EULER, 3},
+                      IgnoredCase{"IndexFarOutside", INTEGRATOR_EULER, 1 << 30}),
+    [](const ::testing::TestParamInfo<IgnoredCase>& testCase) { return testCase.param.name; });
 
 TEST(TraceLineTest, ANotANumberPointStopsTheLine) {
   // At a vortex's own position every velocity is NaN, so the first step leaves a NaN point,

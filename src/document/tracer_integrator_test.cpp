@@ -11,10 +11,10 @@
 #include "document/effect_document.h"
 #include "flow/random_generator.h"
 #include "integrate/adaptive_rk4_integrator.h"
-#include "support/sweep_counts.h"
 #include "support/allocation_probe.h"
 #include "support/exact_double.h"
 #include "support/pinned_stream.h"
+#include "support/sweep_counts.h"
 
 namespace {
 

@@ -23,8 +23,8 @@ class VortexOrbit : public testing::Test {
     document.List(4).Append();
     document.List(4)[0].Set(kCirculation, Vec2{0.0, 0.0});
     // Speed strength/(2 pi r) along the circle, with the field's own value of 1/(2 pi).
-    const double angularSpeed = static_cast<Vortex&>(document.List(4)[0]).strengthOver2Pi /
-                                (kRadius * kRadius);
+    const double angularSpeed =
+        static_cast<Vortex&>(document.List(4)[0]).strengthOver2Pi / (kRadius * kRadius);
     period = 2.0 * std::numbers::pi / angularSpeed;
   }
 
@@ -39,7 +39,7 @@ class VortexOrbit : public testing::Test {
   double Radius() const { return std::hypot(document.point.x, document.point.y); }
 
   struct Orbit {
-    double endError;       // distance from the start point after one period
+    double endError;        // distance from the start point after one period
     double endRadiusDrift;  // radius after one period minus R
     double largestRadiusError;
   };

@@ -18,10 +18,11 @@ int32_t ElementList::Append() {
 
 void ElementList::Grow() {
   constexpr int32_t kFirstCapacity = 4;
-  const int32_t grownCapacity = capacity_ < kFirstCapacity ? kFirstCapacity
+  const int32_t grownCapacity = capacity_ < kFirstCapacity  ? kFirstCapacity
                                 : capacity_ > INT32_MAX / 2 ? INT32_MAX
                                                             : capacity_ * 2;
-  auto grown = std::make_unique<std::unique_ptr<FlowElement>[]>(static_cast<std::size_t>(grownCapacity));
+  auto grown =
+      std::make_unique<std::unique_ptr<FlowElement>[]>(static_cast<std::size_t>(grownCapacity));
   for (std::size_t i = 0; i < Size(); ++i) grown[i] = std::move(items[i]);
   items = std::move(grown);
   capacity_ = grownCapacity;

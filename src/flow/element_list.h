@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "flow/flow_element.h"
 #include "base/vec2.h"
+#include "flow/flow_element.h"
 
 class BinaryReader;
 class BinaryWriter;

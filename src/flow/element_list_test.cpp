@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "flow/element_set.h"
 #include "flow/doublet.h"
+#include "flow/element_set.h"
 #include "flow/source.h"
 #include "flow/vortex.h"
 #include "support/allocation_probe.h"
@@ -22,7 +22,8 @@ TEST(ElementList, AppendGrowsByOneAndKeepsEarlierElementsInOrder) {
   }
   ASSERT_EQ(list.count, 3);
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(&list[i], created[static_cast<std::size_t>(i)]) << "element " << i << " moved or was replaced";
+    EXPECT_EQ(&list[i], created[static_cast<std::size_t>(i)])
+        << "element " << i << " moved or was replaced";
     EXPECT_NE(dynamic_cast<const Doublet*>(&list[i]), nullptr) << "element " << i;
     EXPECT_EQ(list[i].modulated, 0);
     EXPECT_EQ(list[i].position.x, 0.0);
@@ -40,7 +41,8 @@ TEST(ElementList, ManyAppendsRequestMemoryLinearInTheirNumber) {
   ASSERT_EQ(list.count, kCount);
   const std::size_t perElement = sizeof(Source) + 4 * sizeof(std::unique_ptr<FlowElement>);
   EXPECT_LE(probe.Total(), kCount * perElement);
-  for (int32_t i = 0; i < kCount; ++i) ASSERT_NE(dynamic_cast<const Source*>(&list[i]), nullptr) << i;
+  for (int32_t i = 0; i < kCount; ++i)
+    ASSERT_NE(dynamic_cast<const Source*>(&list[i]), nullptr) << i;
 }
 
 TEST(ElementList, ClearReleasesTheElementsAndKeepsTheKind) {

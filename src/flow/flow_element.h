@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "base/vec2.h"
 #include "flow/element_fields.h"
 #include "flow/modulation.h"
-#include "base/vec2.h"
 
 class BinaryReader;
 class BinaryWriter;

@@ -154,17 +154,22 @@ Terms TermsAt(const FlowElement& element, const Vec2& p) {
 
 double RunOperation(FlowElement& element, Operation operation, const Vec2& p) {
   switch (operation) {
-    case STREAM: return element.StreamFunction(p);
-    case VELOCITY_X: return element.VelocityX(p);
-    case CACHED_Y: element.VelocityX(p); return element.CachedVelocityY();
-    case VELOCITY_Y: return element.VelocityY(p);
+    case STREAM:
+      return element.StreamFunction(p);
+    case VELOCITY_X:
+      return element.VelocityX(p);
+    case CACHED_Y:
+      element.VelocityX(p);
+      return element.CachedVelocityY();
+    case VELOCITY_Y:
+      return element.VelocityY(p);
   }
   return 0.0;
 }
 
 // Points near and far; for every case at least one of them tells the two groupings apart.
-constexpr Vec2 kPoints[] = {{1.7, 2.9}, {-2.3, 0.65}, {0.95, -3.1}, {4.4, 1.15},
-                            {-0.7, -1.9}, {2.05, 0.3}, {-3.35, 2.45}, {0.55, 0.85}};
+constexpr Vec2 kPoints[] = {{1.7, 2.9},   {-2.3, 0.65}, {0.95, -3.1},  {4.4, 1.15},
+                            {-0.7, -1.9}, {2.05, 0.3},  {-3.35, 2.45}, {0.55, 0.85}};
 
 TEST(FlowElementGrouping, EveryOperationUsesItsOwnGroupingBitForBit) {
   const Modulation envelope = Envelope();

@@ -222,10 +222,22 @@ TEST(FlowElement, RandomEnvelopeDrawsOncePerEnvelopeEvaluationAndNeverForCachedY
     uint32_t draws;
   };
   const Operation operations[] = {
-      {"StreamFunction", [](FlowElement& e) { return e.StreamFunction({2, 3}); }, 1},
-      {"VelocityX", [](FlowElement& e) { return e.VelocityX({2, 3}); }, 1},
+      {"StreamFunction",
+       [](FlowElement& e) {
+         return e.StreamFunction({2, 3});
+       },
+       1},
+      {"VelocityX",
+       [](FlowElement& e) {
+         return e.VelocityX({2, 3});
+       },
+       1},
       {"CachedVelocityY", [](FlowElement& e) { return e.CachedVelocityY(); }, 0},
-      {"VelocityY", [](FlowElement& e) { return e.VelocityY({2, 3}); }, 1},
+      {"VelocityY",
+       [](FlowElement& e) {
+         return e.VelocityY({2, 3});
+       },
+       1},
   };
   for (ElementKind kind : kAllElementKinds) {
     auto element = MakeFlowElement(kind, 1, {0, 0}, 0.2, &random);

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "flow/flow_constants.h"
 #include "base/vec2.h"
+#include "flow/flow_constants.h"
 
 class BinaryReader;
 class BinaryWriter;

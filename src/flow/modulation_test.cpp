@@ -34,30 +34,45 @@ constexpr DistanceTerm kDistanceTerms[] = {
 
 TEST(Modulation, ConstructorGivesEveryFieldItsDefault) {
   const std::map<std::string, double> expected = {
-      {"useCosine", 0},         {"useLog", 0},
-      {"useExp", 0},            {"useLinear", 0},
-      {"usePower", 0},          {"useRandom", 0},
-      {"cosineCentre.x", 0},    {"cosineCentre.y", 0},
-      {"cosineExtra1", 1},      {"cosineOffset", 0},
-      {"cosineAmplitude", 1},   {"cosineExtra2", 0},
+      {"useCosine", 0},
+      {"useLog", 0},
+      {"useExp", 0},
+      {"useLinear", 0},
+      {"usePower", 0},
+      {"useRandom", 0},
+      {"cosineCentre.x", 0},
+      {"cosineCentre.y", 0},
+      {"cosineExtra1", 1},
+      {"cosineOffset", 0},
+      {"cosineAmplitude", 1},
+      {"cosineExtra2", 0},
       {"cosineFrequency", 0.1570796326794895},
-      {"logCentre.x", 0},       {"logCentre.y", 0},
-      {"logScale", 1},          {"expCentre.x", 0},
-      {"expCentre.y", 0},       {"expOffset", 0},
-      {"expScale", 1},          {"linearCentre.x", 0},
-      {"linearCentre.y", 0},    {"linearExtra1", 1},
-      {"linearOffset", 0},      {"linearScale", 1},
-      {"linearExtra2", 1},      {"powerCentre.x", 0},
-      {"powerCentre.y", 0},     {"powerOffset", 0},
-      {"powerScale", 1},        {"powerExponent", 2},
-      {"randomExtra", 1},       {"randomOffset", 0},
+      {"logCentre.x", 0},
+      {"logCentre.y", 0},
+      {"logScale", 1},
+      {"expCentre.x", 0},
+      {"expCentre.y", 0},
+      {"expOffset", 0},
+      {"expScale", 1},
+      {"linearCentre.x", 0},
+      {"linearCentre.y", 0},
+      {"linearExtra1", 1},
+      {"linearOffset", 0},
+      {"linearScale", 1},
+      {"linearExtra2", 1},
+      {"powerCentre.x", 0},
+      {"powerCentre.y", 0},
+      {"powerOffset", 0},
+      {"powerScale", 1},
+      {"powerExponent", 2},
+      {"randomExtra", 1},
+      {"randomOffset", 0},
       {"randomScale", 1},
   };
   Modulation block;
   std::map<std::string, double> seen;
-  VisitModulationFields(block, [&seen](const char* name, auto& field) {
-    seen[name] = static_cast<double>(field);
-  });
+  VisitModulationFields(
+      block, [&seen](const char* name, auto& field) { seen[name] = static_cast<double>(field); });
   ASSERT_EQ(seen.size(), expected.size());
   for (const auto& [name, value] : expected) {
     ASSERT_TRUE(seen.count(name)) << name;
@@ -90,7 +105,9 @@ TEST(Modulation, EachDistanceTermAloneWithDefaults) {
   };
   const Case cases[] = {
       {"cosine at centre", kDistanceTerms[0].enable, {0, 0}, 2.0},
-      {"cosine at 20", kDistanceTerms[0].enable, {12, 16},
+      {"cosine at 20",
+       kDistanceTerms[0].enable,
+       {12, 16},
        std::cos(20.0 * 0.1570796326794895) + 1.0},
       {"cosine at 5", kDistanceTerms[0].enable, {3, -4}, std::cos(5.0 * 0.1570796326794895) + 1.0},
       {"log at centre", kDistanceTerms[1].enable, {0, 0}, -kInf},
@@ -111,11 +128,14 @@ TEST(Modulation, EachDistanceTermAloneWithDefaults) {
     c.enable(block);
     EXPECT_SAME_DOUBLE(c.expected, block.Factor(c.point)) << c.name;
   }
-  EXPECT_NEAR(0.0, [] {
-    Modulation block;
-    block.useCosine = 1;
-    return block.Factor({12, 16});
-  }(), 1e-15);
+  EXPECT_NEAR(
+      0.0,
+      [] {
+        Modulation block;
+        block.useCosine = 1;
+        return block.Factor({12, 16});
+      }(),
+      1e-15);
   EXPECT_EQ(flow::RandomState(), 1u);
 }
 
@@ -237,7 +257,8 @@ class ModulationAllTerms : public ::testing::Test {
   // The six term values, the cosine one first, for the first draw of a run (41).
   void Terms(double t[6]) const {
     t[0] = (std::cos(Distance(block.cosineCentre) * block.cosineFrequency) + 1.0) *
-               block.cosineAmplitude + block.cosineOffset;
+               block.cosineAmplitude +
+           block.cosineOffset;
     t[1] = std::log(Distance(block.logCentre)) * block.logScale;
     t[2] = std::exp(Distance(block.expCentre)) * block.expScale + block.expOffset;
     t[3] = Distance(block.linearCentre) * block.linearScale + block.linearOffset;
@@ -269,8 +290,9 @@ TEST_F(ModulationAllTerms, AppliesTheTermsInTheirFixedOrderAndGrouping) {
   double expandedCosine[6];
   for (int i = 0; i < 6; ++i) foldedDrawScale[i] = expandedCosine[i] = t[i];
   foldedDrawScale[5] = 41 * (kDrawScale * block.randomScale) + block.randomOffset;
-  expandedCosine[0] = std::cos(Distance(block.cosineCentre) * block.cosineFrequency) *
-                          block.cosineAmplitude + block.cosineAmplitude + block.cosineOffset;
+  expandedCosine[0] =
+      std::cos(Distance(block.cosineCentre) * block.cosineFrequency) * block.cosineAmplitude +
+      block.cosineAmplitude + block.cosineOffset;
   double logScaleLast = t[0];
   logScaleLast = std::log(Distance(block.logCentre)) * (block.logScale * logScaleLast);
   for (int i = 2; i < 6; ++i) logScaleLast = t[i] * logScaleLast;

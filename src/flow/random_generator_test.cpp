@@ -4,7 +4,8 @@
 
 TEST(RandomGenerator, FirstDrawsFromStateOneFollowThePublishedSequence) {
   flow::SetRandomState(1);
-  for (int32_t expected : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(flow::NextRandomDraw(), expected);
+  for (int32_t expected : {41, 18467, 6334, 26500, 19169})
+    EXPECT_EQ(flow::NextRandomDraw(), expected);
 }
 
 TEST(RandomGenerator, DrawsStayWithinFifteenBitsAcrossWrapAround) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 double UniformFlow::StreamFunction(const Vec2& point) {
   double psi = point.y * strengthCos - point.x * strengthSin;
   if (modulated == 0) return psi;
@@ -34,9 +33,7 @@ void UniformFlow::Set(double newStrength, double newAngle, const Vec2& newPositi
   strengthCos = strength * cosAngle;
 }
 
-void UniformFlow::VisitStoredFields(const FieldVisitor& visit) {
-  visit("angle", angle);
-}
+void UniformFlow::VisitStoredFields(const FieldVisitor& visit) { visit("angle", angle); }
 
 void UniformFlow::VisitDerivedFields(const FieldVisitor& visit) {
   visit("cosAngle", cosAngle);

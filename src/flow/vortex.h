@@ -2,7 +2,8 @@
 
 #include "flow/flow_element.h"
 
-// A point vortex of circulation `strength`: u = (strength/2pi) dy / r^2, v = -(strength/2pi) dx / r^2.
+// A point vortex of circulation `strength`: u = (strength/2pi) dy / r^2, v = -(strength/2pi) dx /
+// r^2.
 class Vortex : public FlowElement {
  public:
   double StreamFunction(const Vec2& point) override;

@@ -155,14 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"ExactlyOneWithOtherScale", 1.0, 1.0, 4.0},
                     ErrorCase{"JustAboveOneIsRejected", std::nextafter(1.0, 2.0), 1.0, 2.0},
                     ErrorCase{"FiveIsRejected", 5.0, 2.0, 1.0}),
-    [](const testing::TestParamInfo<ErrorCase>& testCase) { return std::string(testCase.param.name); });
+    [](const testing::TestParamInfo<ErrorCase>& testCase) {
+      return std::string(testCase.param.name);
+    });
 
 // A zero scale with a nonzero difference makes the error infinite: the attempt is rejected and
 // the next step is 0. The retry then stands still, its 0/0 term is not a number and does not
 // reject, and doubling 0 keeps the integrator stopped from then on.
 TEST(AdaptiveRK4Integrator, ZeroErrorScaleWithADifferenceStopsThePoint) {
   ScriptedDerivative x(ScriptedDerivative::Constant(1.0));
-  ScriptedDerivative y([](double, int sweep) { return sweep < 23 ? AttemptScript()(0.0, sweep) : 1.0; });
+  ScriptedDerivative y(
+      [](double, int sweep) { return sweep < 23 ? AttemptScript()(0.0, sweep) : 1.0; });
   AdaptiveRK4Integrator integrator(2);
   integrator.BindVariable(0, &x);
   integrator.BindVariable(1, &y);

@@ -23,10 +23,15 @@ double Integrator::Evaluate(std::size_t index) const { return derivatives[index]
 
 std::unique_ptr<Integrator> MakeIntegrator(int32_t kind, int32_t variableCount) {
   switch (kind) {
-    case INTEGRATOR_EULER: return std::make_unique<EulerIntegrator>(variableCount);
-    case INTEGRATOR_MIDPOINT: return std::make_unique<MidpointIntegrator>(variableCount);
-    case INTEGRATOR_RK4: return std::make_unique<RK4Integrator>(variableCount);
-    case INTEGRATOR_ADAPTIVE_RK4: return std::make_unique<AdaptiveRK4Integrator>(variableCount);
-    default: return nullptr;
+    case INTEGRATOR_EULER:
+      return std::make_unique<EulerIntegrator>(variableCount);
+    case INTEGRATOR_MIDPOINT:
+      return std::make_unique<MidpointIntegrator>(variableCount);
+    case INTEGRATOR_RK4:
+      return std::make_unique<RK4Integrator>(variableCount);
+    case INTEGRATOR_ADAPTIVE_RK4:
+      return std::make_unique<AdaptiveRK4Integrator>(variableCount);
+    default:
+      return nullptr;
   }
 }

@@ -25,10 +25,13 @@ class Integrator {
   Integrator(const Integrator&) = delete;
   Integrator& operator=(const Integrator&) = delete;
 
-  // Variable `index` becomes the coordinate the evaluator drives; the evaluator gives its derivative.
+  // Variable `index` becomes the coordinate the evaluator drives; the evaluator gives its
+  // derivative.
   void BindVariable(int32_t index, Derivative* evaluator);
   // Writes `value` into the double that variable `index` refers to.
-  void SetVariable(int32_t index, double value) { *variables[static_cast<std::size_t>(index)] = value; }
+  void SetVariable(int32_t index, double value) {
+    *variables[static_cast<std::size_t>(index)] = value;
+  }
   void SetStepSize(double h) { stepSize = h; }
   double StepSize() const { return stepSize; }
   int32_t VariableCount() const { return variableCount; }
@@ -50,5 +53,6 @@ class Integrator {
   std::vector<double> ownValues_;
 };
 
-// A new integrator of the given kind over `variableCount` variables, or none for a kind outside 0 to 3.
+// A new integrator of the given kind over `variableCount` variables, or none for a kind outside 0
+// to 3.
 std::unique_ptr<Integrator> MakeIntegrator(int32_t kind, int32_t variableCount);

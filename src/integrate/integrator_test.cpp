@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "integrate/adaptive_rk4_integrator.h"
-#include "support/sweep_counts.h"
 #include "support/allocation_probe.h"
 #include "support/scripted_derivative.h"
+#include "support/sweep_counts.h"
 
 namespace {
 
@@ -145,7 +145,8 @@ TEST_P(SweepsPerStep, EverySweepMovesXBeforeItEvaluatesY) {
 INSTANTIATE_TEST_SUITE_P(AllKinds, SweepsPerStep, testing::ValuesIn(kSweepsPerStep), KindName);
 
 TEST(MakeIntegrator, KindsOutsideZeroToThreeMakeNone) {
-  for (int32_t kind : {-1, 4, 5, INT32_MIN, INT32_MAX}) EXPECT_FALSE(MakeIntegrator(kind, 2)) << kind;
+  for (int32_t kind : {-1, 4, 5, INT32_MIN, INT32_MAX})
+    EXPECT_FALSE(MakeIntegrator(kind, 2)) << kind;
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ int RunBuild(const BuildOptions& options) {
     return 1;
   }
   for (const std::string& warning : EffectWarnings(document)) {
-    std::fprintf(stderr, "pfdtool build: %s: warning: %s\n", options.jsonPath.c_str(), warning.c_str());
+    std::fprintf(stderr, "pfdtool build: %s: warning: %s\n", options.jsonPath.c_str(),
+                 warning.c_str());
   }
   if (!SaveEffect(document, options.outputPath)) {
     std::fprintf(stderr, "pfdtool build: cannot write %s\n", options.outputPath.c_str());
@@ -67,12 +68,14 @@ void AddBuildCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<BuildOptions>();
   CLI::App* command = app.add_subcommand("build", "Write an effect file from its JSON form");
   command->add_option("effect", options->jsonPath, "Effect in JSON")->required();
-  command->add_option("-o,--output", options->outputPath, "Effect file (.pfd) to write")->required();
+  command->add_option("-o,--output", options->outputPath, "Effect file (.pfd) to write")
+      ->required();
   command->footer(
       "The JSON has the form that \"pfdtool dump\" writes. Every key is optional and takes the\n"
       "value a new effect or element has, so a small effect is a few lines, for instance\n"
       "  {\"elementLists\": [{\"kind\": 0}, {\"kind\": 1}, {\"kind\": 2},\n"
-      "    {\"kind\": 3, \"items\": [{\"position\": {\"x\": 320, \"y\": 240}, \"strength\": 300}]}]}\n"
+      "    {\"kind\": 3, \"items\": [{\"position\": {\"x\": 320, \"y\": 240}, \"strength\": "
+      "300}]}]}\n"
       "Unknown keys, a key given twice, wrong types, values out of range, a text holding\n"
       "U+0000 and anything after the JSON value are errors naming the key's path; then\n"
       "nothing is written. A \"version\" other than 1, an \"accuracy\" or \"integratorKind\"\n"
@@ -81,5 +84,7 @@ void AddBuildCommand(CLI::App& app, int& exitCode) {
       "refuse them. An existing output file is replaced only by a complete one.\n\n"
       "Exit codes: 0 written; 1 the JSON is unreadable or invalid, or the output cannot be\n"
       "written; 18 not enough memory.");
-  command->callback([options, &exitCode] { exitCode = RunReportingMemory("build", [&] { return RunBuild(*options); }); });
+  command->callback([options, &exitCode] {
+    exitCode = RunReportingMemory("build", [&] { return RunBuild(*options); });
+  });
 }

@@ -130,7 +130,9 @@ int RunDesign(const DesignOptions& options) {
 void AddDesignCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<DesignOptions>();
   CLI::App* command = app.add_subcommand("design", "Design an effect in the browser, live");
-  command->add_option("effect", options->effectPath, "Effect to edit (.json or .pfd); created by the first save")
+  command
+      ->add_option("effect", options->effectPath,
+                   "Effect to edit (.json or .pfd); created by the first save")
       ->type_name("EFFECT")
       ->required();
   command->add_option("--port", options->port, "Port on 127.0.0.1 (0: any free one)")

@@ -9,8 +9,8 @@
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_json.h"
 #include "pfdtool/json_text.h"
-#include "pfdtool/text_output.h"
 #include "pfdtool/memory_guard.h"
+#include "pfdtool/text_output.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<DumpOptions>();
   CLI::App* command = app.add_subcommand("dump", "Write an effect file as JSON");
   command->add_option("effect", options->effectPath, "Effect file (.pfd)")->required();
-  command->add_option("-o,--output", options->outputPath, "JSON file to write (default: standard output)");
+  command->add_option("-o,--output", options->outputPath,
+                      "JSON file to write (default: standard output)");
   command->footer(
       "Every field of the effect is written under its own name: the flow settings, the four\n"
       "element lists (each element with its envelope and, read-only, its derived constants),\n"
@@ -65,5 +66,7 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
       "\"complete\": false and a warning on standard error.\n\n"
       "Exit codes: 0 written; 1 the effect file cannot be read or the output cannot be written;\n"
       "18 not enough memory.");
-  command->callback([options, &exitCode] { exitCode = RunReportingMemory("dump", [&] { return RunDump(*options); }); });
+  command->callback([options, &exitCode] {
+    exitCode = RunReportingMemory("dump", [&] { return RunDump(*options); });
+  });
 }

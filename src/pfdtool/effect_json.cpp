@@ -24,7 +24,8 @@ EffectJson ListsToJson(const EffectDocument& document) {
     EffectJson entry = EffectJson::object();
     entry["kind"] = list.kind;
     entry["items"] = EffectJson::array();
-    for (int32_t index = 0; index < list.count; ++index) entry["items"].push_back(ElementToJson(list[index]));
+    for (int32_t index = 0; index < list.count; ++index)
+      entry["items"].push_back(ElementToJson(list[index]));
     lists.push_back(std::move(entry));
   }
   return lists;

@@ -3,7 +3,9 @@
 #include "pfdtool/effect_json.h"
 #include "pfdtool/json_text.h"
 
-DesignJson EffectJsonCodec::ToJson(const EffectDocument& document) const { return EffectToJson(document); }
+DesignJson EffectJsonCodec::ToJson(const EffectDocument& document) const {
+  return EffectToJson(document);
+}
 
 std::string EffectJsonCodec::FromJson(const DesignJson& json, EffectDocument& document) const {
   return EffectFromJson(json, document);

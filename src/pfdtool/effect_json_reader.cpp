@@ -9,7 +9,8 @@ std::string ReadEffectJsonText(const std::string& text, EffectDocument& document
   const std::size_t zero = text.find('\0');
   if (zero != std::string::npos) {
     const std::string where = " (byte " + std::to_string(zero) + ")";
-    if (EffectJson::accept(text.substr(0, zero))) return "top level: a zero byte after the JSON value" + where;
+    if (EffectJson::accept(text.substr(0, zero)))
+      return "top level: a zero byte after the JSON value" + where;
     return "not valid JSON: a zero byte" + where;
   }
   EffectJson json;

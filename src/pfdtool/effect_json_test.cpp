@@ -108,7 +108,11 @@ TEST(EffectJsonValues, HandWrittenNumbersAndBadStrings) {
 }
 
 TEST(EffectJsonValues, TextBytesAreCodePointsUpToFF) {
-  EXPECT_EQ(BytesToUtf8(std::string("\x01" "A\x7F\x80\xE9\xFF", 6)), "\x01" "A\x7F\xC2\x80\xC3\xA9\xC3\xBF");
+  EXPECT_EQ(BytesToUtf8(std::string("\x01"
+                                    "A\x7F\x80\xE9\xFF",
+                                    6)),
+            "\x01"
+            "A\x7F\xC2\x80\xC3\xA9\xC3\xBF");
   EXPECT_EQ(JsonText(BytesToUtf8(std::string("a\0b", 3))), "\"a\\u0000b\"");
 
   struct Case {
@@ -123,7 +127,9 @@ TEST(EffectJsonValues, TextBytesAreCodePointsUpToFF) {
       {"x\xC4\x80", false, "", 0x100},
       {"\xF0\x9F\x98\x80", false, "", 0x1F600},
       {"\xC3", false, "", 0xFFFFFFFF},
-      {"\xC3" "A", false, "", 0xFFFFFFFF},
+      {"\xC3"
+       "A",
+       false, "", 0xFFFFFFFF},
       {"\x80", false, "", 0xFFFFFFFF},
   };
   for (const Case& c : cases) {
@@ -143,10 +149,14 @@ TEST(EffectJsonValues, TextBytesAreCodePointsUpToFF) {
 double RandomDouble(std::mt19937_64& random) {
   uint64_t bits = random();
   switch (bits % 8) {
-    case 0: return FromBits(bits | 0x7FF0000000000000u);   // a NaN or an infinity
-    case 1: return std::uniform_real_distribution<double>(-1000.0, 1000.0)(random);
-    case 2: return (bits & 16) != 0 ? -0.0 : 0.0;
-    default: return FromBits(bits);
+    case 0:
+      return FromBits(bits | 0x7FF0000000000000u);  // a NaN or an infinity
+    case 1:
+      return std::uniform_real_distribution<double>(-1000.0, 1000.0)(random);
+    case 2:
+      return (bits & 16) != 0 ? -0.0 : 0.0;
+    default:
+      return FromBits(bits);
   }
 }
 
@@ -162,7 +172,8 @@ void RandomiseElement(std::mt19937_64& random, ElementRecipe& e) {
   e.strength = RandomDouble(random);
   e.modulated = static_cast<int32_t>(random());
   e.reserved = static_cast<int32_t>(random());
-  for (int32_t& flag : e.flags) flag = static_cast<int32_t>(random() % 3 == 0 ? random() : random() % 2);
+  for (int32_t& flag : e.flags)
+    flag = static_cast<int32_t>(random() % 3 == 0 ? random() : random() % 2);
   for (double& field : e.block) field = RandomDouble(random);
   e.angle = RandomDouble(random);
 }
@@ -195,9 +206,13 @@ EffectRecipe RandomEffectRecipe(uint64_t seed) {
 
 // Every double of the file set to one of the values JSON has no plain number for.
 EffectRecipe SpecialValuesRecipe() {
-  const double specials[] = {FromBits(0x7FF8000000000000), FromBits(0xFFF8000000000000),
-                             FromBits(0x7FF0000000000001), std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), -0.0, 5e-324,
+  const double specials[] = {FromBits(0x7FF8000000000000),
+                             FromBits(0xFFF8000000000000),
+                             FromBits(0x7FF0000000000001),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             -0.0,
+                             5e-324,
                              std::numeric_limits<double>::max()};
   std::size_t next = 0;
   auto special = [&] { return specials[next++ % std::size(specials)]; };
@@ -281,9 +296,10 @@ TEST(EffectJsonDump, NamesEveryFieldInFileOrder) {
   std::vector<std::string> keys;
   for (const auto& item : json.items()) keys.push_back(item.key());
   const std::vector<std::string> expected = {
-      "version", "lineCount", "integratorKind", "maxTracePoints", "timeStep", "tolerance",
-      "traceBounds", "elementLists", "domain", "auxInt1", "auxInt2", "auxInt3", "auxInt4",
-      "auxFlag", "accuracy", "steps", "author", "description", "settings", "extraInfo"};
+      "version",   "lineCount",   "integratorKind", "maxTracePoints", "timeStep",
+      "tolerance", "traceBounds", "elementLists",   "domain",         "auxInt1",
+      "auxInt2",   "auxInt3",     "auxInt4",        "auxFlag",        "accuracy",
+      "steps",     "author",      "description",    "settings",       "extraInfo"};
   EXPECT_EQ(keys, expected);
 
   // RichEffectRecipe's second list holds uniform flows, its first doublets.
@@ -297,7 +313,8 @@ TEST(EffectJsonDump, NamesEveryFieldInFileOrder) {
   const EffectJson& doublet = json["elementLists"][0]["items"][1];
   EXPECT_FALSE(doublet.contains("angle"));
   EXPECT_EQ(doublet["derived"].size(), 2u);
-  EXPECT_EQ(json["traceBounds"], EffectJson::parse(R"({"minX":-10.0,"minY":-20.0,"maxX":330.0,"maxY":220.0})"));
+  EXPECT_EQ(json["traceBounds"],
+            EffectJson::parse(R"({"minX":-10.0,"minY":-20.0,"maxX":330.0,"maxY":220.0})"));
 }
 
 TEST(EffectJsonDump, MarksAnIncompleteEffect) {
@@ -334,7 +351,9 @@ const HandWrittenCase kHandWritten[] = {
      R"({"elementLists": [{}, {}, {}, {"items": [{"position": {"x": 320, "y": 240}, "strength": 500}]}]})",
      [](EffectDocument& d) { AppendTo(d, 4).Set(500.0, At(320.0, 240.0)); }},
     {"UniformFlowWithAngle", R"({"elementLists": [{"items": [{"strength": 2, "angle": 0.5}]}]})",
-     [](EffectDocument& d) { dynamic_cast<UniformFlow&>(AppendTo(d, 1)).Set(2.0, 0.5, At(0.0, 0.0)); }},
+     [](EffectDocument& d) {
+       dynamic_cast<UniformFlow&>(AppendTo(d, 1)).Set(2.0, 0.5, At(0.0, 0.0));
+     }},
     {"ListKindReplaced", R"({"elementLists": [{"kind": 3, "items": [{"strength": 1}]}]})",
      [](EffectDocument& d) {
        d.List(1).kind = 3;
@@ -354,14 +373,16 @@ const HandWrittenCase kHandWritten[] = {
        e.modulation.logScale = 0.5;
        e.modulation.logCentre.x = 1.0;
      }},
-    {"NegativeZeroWrittenAsAnInteger", R"({"timeStep": -0, "traceBounds": {"minX": -0, "maxX": 0}, "steps": -0})",
+    {"NegativeZeroWrittenAsAnInteger",
+     R"({"timeStep": -0, "traceBounds": {"minX": -0, "maxX": 0}, "steps": -0})",
      [](EffectDocument& d) {
        d.timeStep = -0.0;
        d.traceBounds.minX = -0.0;
        d.traceBounds.maxX = 0.0;
        d.steps = 0;
      }},
-    {"EmptyListsOfKindsWithoutElements", R"({"elementLists": [{"kind": 4}, {"kind": -1, "items": []}]})",
+    {"EmptyListsOfKindsWithoutElements",
+     R"({"elementLists": [{"kind": 4}, {"kind": -1, "items": []}]})",
      [](EffectDocument& d) {
        d.List(1).kind = 4;
        d.List(2).kind = -1;

@@ -11,8 +11,9 @@ bool IsKindCode(int32_t code) { return code >= 0 && code <= 3; }
 std::vector<std::string> EffectWarnings(const EffectDocument& document) {
   std::vector<std::string> warnings;
   if (document.version != 1) {
-    warnings.push_back("version: " + std::to_string(document.version) +
-                       " is not 1; flowtab and pfdtool trace read nothing further from such a file");
+    warnings.push_back(
+        "version: " + std::to_string(document.version) +
+        " is not 1; flowtab and pfdtool trace read nothing further from such a file");
   }
   if (!IsKindCode(document.integratorKind)) {
     warnings.push_back("integratorKind: " + std::to_string(document.integratorKind) +
@@ -21,7 +22,8 @@ std::vector<std::string> EffectWarnings(const EffectDocument& document) {
   for (int position = 1; position <= 4; ++position) {
     const int32_t kind = document.List(position).kind;
     if (!IsKindCode(kind)) {
-      warnings.push_back("elementLists[" + std::to_string(position - 1) + "].kind: " + std::to_string(kind) +
+      warnings.push_back("elementLists[" + std::to_string(position - 1) +
+                         "].kind: " + std::to_string(kind) +
                          " names no element kind (0 to 3); the list can hold no elements");
     }
   }

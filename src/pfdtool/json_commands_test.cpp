@@ -43,7 +43,8 @@ TEST(PfdtoolDumpBuild, BuildOfDumpWritesTheFileTheWriterWould) {
   EXPECT_EQ(toStdout.err + toFile.err + toFile.out, "");
   EXPECT_EQ(ReadFileBytes(dir.File("effect.json")), toStdout.out);
 
-  ProgramRun build = RunProgram(PFDTOOL_BINARY, {"build", dir.File("effect.json"), "-o", dir.File("again.pfd")});
+  ProgramRun build =
+      RunProgram(PFDTOOL_BINARY, {"build", dir.File("effect.json"), "-o", dir.File("again.pfd")});
   ASSERT_EQ(build.exitCode, 0) << build.err;
   EXPECT_EQ(build.out + build.err, "");
   EffectDocument loaded;
@@ -57,14 +58,17 @@ TEST(PfdtoolDumpBuild, IncompleteEffectIsDumpedWithAWarning) {
   std::string effect = dir.Write("cut.pfd", bytes.substr(0, bytes.size() / 2));
   ProgramRun dump = RunProgram(PFDTOOL_BINARY, {"dump", effect, "-o", dir.File("cut.json")});
   EXPECT_EQ(dump.exitCode, 0);
-  EXPECT_EQ(dump.err.rfind("pfdtool dump: warning: " + effect + " is incomplete (cut short inside ", 0), 0u)
+  EXPECT_EQ(
+      dump.err.rfind("pfdtool dump: warning: " + effect + " is incomplete (cut short inside ", 0),
+      0u)
       << dump.err;
   EffectJson json = EffectJson::parse(ReadFileBytes(dir.File("cut.json")));
   EXPECT_EQ(json.begin().key(), "complete");
   EXPECT_EQ(json["complete"], false);
 
   // "complete" is ignored on input: what was loaded builds into a complete file.
-  ProgramRun build = RunProgram(PFDTOOL_BINARY, {"build", dir.File("cut.json"), "-o", dir.File("whole.pfd")});
+  ProgramRun build =
+      RunProgram(PFDTOOL_BINARY, {"build", dir.File("cut.json"), "-o", dir.File("whole.pfd")});
   ASSERT_EQ(build.exitCode, 0) << build.err;
   EffectDocument rebuilt;
   LoadEffectBytes(rebuilt, ReadFileBytes(dir.File("whole.pfd")));
@@ -75,18 +79,26 @@ TEST(PfdtoolDumpBuild, IncompleteEffectIsDumpedWithAWarning) {
 // names its key, in file order.
 TEST(PfdtoolDumpBuild, BuildWarnsAboutValuesTheProgramsRefuseAndWritesThem) {
   TempDir dir;
-  const std::string json = dir.Write("odd.json", R"({"accuracy": -1, "version": 2, "integratorKind": 7,
+  const std::string json =
+      dir.Write("odd.json", R"({"accuracy": -1, "version": 2, "integratorKind": 7,
       "elementLists": [{"kind": 9}, {"items": [{"strength": 1}]}, {}, {"kind": 4, "items": []}]})");
   ProgramRun build = RunProgram(PFDTOOL_BINARY, {"build", json, "-o", dir.File("odd.pfd")});
   EXPECT_EQ(build.exitCode, 0);
   EXPECT_EQ(build.out, "");
   const std::string prefix = "pfdtool build: " + json + ": warning: ";
-  EXPECT_EQ(build.err,
-            prefix + "version: 2 is not 1; flowtab and pfdtool trace read nothing further from such a file\n" +
-            prefix + "integratorKind: 7 names no integrator (0 to 3); pfdtool trace will refuse the effect\n" +
-            prefix + "elementLists[0].kind: 9 names no element kind (0 to 3); the list can hold no elements\n" +
-            prefix + "elementLists[3].kind: 4 names no element kind (0 to 3); the list can hold no elements\n" +
-            prefix + "accuracy: -1 names no integrator (0 to 3); flowtab will refuse the effect\n");
+  EXPECT_EQ(
+      build.err,
+      prefix +
+          "version: 2 is not 1; flowtab and pfdtool trace read nothing further from such a file\n" +
+          prefix +
+          "integratorKind: 7 names no integrator (0 to 3); pfdtool trace will refuse the effect\n" +
+          prefix +
+          "elementLists[0].kind: 9 names no element kind (0 to 3); the list can hold no "
+          "elements\n" +
+          prefix +
+          "elementLists[3].kind: 4 names no element kind (0 to 3); the list can hold no "
+          "elements\n" +
+          prefix + "accuracy: -1 names no integrator (0 to 3); flowtab will refuse the effect\n");
   EffectRecipe expected;
   expected.version = 2;
   expected.integratorKind = 7;
@@ -109,11 +121,15 @@ TEST(PfdtoolDumpBuild, DumpThenBuildKeepsEmptyListsOfAnyKind) {
   recipe.lists[3].clear();
   TempDir dir;
   const std::string effect = dir.Write("effect.pfd", BuildEffectBytes(recipe));
-  ASSERT_EQ(RunProgram(PFDTOOL_BINARY, {"dump", effect, "-o", dir.File("effect.json")}).exitCode, 0);
-  ProgramRun build = RunProgram(PFDTOOL_BINARY, {"build", dir.File("effect.json"), "-o", dir.File("again.pfd")});
+  ASSERT_EQ(RunProgram(PFDTOOL_BINARY, {"dump", effect, "-o", dir.File("effect.json")}).exitCode,
+            0);
+  ProgramRun build =
+      RunProgram(PFDTOOL_BINARY, {"build", dir.File("effect.json"), "-o", dir.File("again.pfd")});
   ASSERT_EQ(build.exitCode, 0) << build.err;
-  EXPECT_NE(build.err.find("elementLists[1].kind: 7 names no element kind"), std::string::npos) << build.err;
-  EXPECT_NE(build.err.find("elementLists[3].kind: -3 names no element kind"), std::string::npos) << build.err;
+  EXPECT_NE(build.err.find("elementLists[1].kind: 7 names no element kind"), std::string::npos)
+      << build.err;
+  EXPECT_NE(build.err.find("elementLists[3].kind: -3 names no element kind"), std::string::npos)
+      << build.err;
   EffectDocument loaded;
   LoadEffectBytes(loaded, ReadFileBytes(effect));
   ASSERT_TRUE(loaded.IsComplete());
@@ -147,22 +163,32 @@ struct CommandFailure {
 };
 
 const CommandFailure kFailures[] = {
-    {"DumpMissingEffect", {"dump", "@/missing.pfd"}, "pfdtool dump: cannot open effect file @/missing.pfd"},
+    {"DumpMissingEffect",
+     {"dump", "@/missing.pfd"},
+     "pfdtool dump: cannot open effect file @/missing.pfd"},
     {"DumpFolder", {"dump", "@"}, "pfdtool dump: cannot read effect file @\n"},
-    {"DumpUnwritableOutput", {"dump", "@/effect.pfd", "-o", "@/no/such/folder.json"},
+    {"DumpUnwritableOutput",
+     {"dump", "@/effect.pfd", "-o", "@/no/such/folder.json"},
      "pfdtool dump: cannot write @/no/such/folder.json"},
-    {"BuildMissingJson", {"build", "@/missing.json", "-o", "@/out.pfd"}, "pfdtool build: cannot read @/missing.json"},
-    {"BuildSyntaxError", {"build", "@/syntax.json", "-o", "@/out.pfd"}, "pfdtool build: @/syntax.json: not valid JSON: "},
-    {"BuildNumberOverflow", {"build", "@/overflow.json", "-o", "@/out.pfd"},
+    {"BuildMissingJson",
+     {"build", "@/missing.json", "-o", "@/out.pfd"},
+     "pfdtool build: cannot read @/missing.json"},
+    {"BuildSyntaxError",
+     {"build", "@/syntax.json", "-o", "@/out.pfd"},
+     "pfdtool build: @/syntax.json: not valid JSON: "},
+    {"BuildNumberOverflow",
+     {"build", "@/overflow.json", "-o", "@/out.pfd"},
      "pfdtool build: @/overflow.json: not valid JSON: "},
-    {"BuildUnwritableOutput", {"build", "@/good.json", "-o", "@/no/such/folder.pfd"},
+    {"BuildUnwritableOutput",
+     {"build", "@/good.json", "-o", "@/no/such/folder.pfd"},
      "pfdtool build: cannot write @/no/such/folder.pfd"},
     {"BuildWithoutOutput", {"build", "@/good.json"}, "--output is required"},
 };
 
 std::string InFolder(const std::string& text, const std::string& folder) {
   std::string result = text;
-  for (std::size_t at = result.find('@'); at != std::string::npos; at = result.find('@', at + folder.size())) {
+  for (std::size_t at = result.find('@'); at != std::string::npos;
+       at = result.find('@', at + folder.size())) {
     result.replace(at, 1, folder);
   }
   return result;
@@ -189,7 +215,8 @@ TEST_P(PfdtoolFailures, ExitNonZeroAndLeaveTheOutputAlone) {
   EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
   EXPECT_EQ(ReadFileBytes(dir.File("out.pfd")), "old contents");
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    ++entries;
   EXPECT_EQ(entries, 5) << "nothing new may be left in the folder";
 }
 
@@ -205,7 +232,8 @@ std::vector<double> CellDistances(const std::string& table) {
   for (int row = 0; row < kDosHeight; ++row) {
     for (int column = 0; column < kDosWidth; ++column) {
       std::size_t at = 2 * static_cast<std::size_t>(row * kDosWidth + column);
-      int value = static_cast<unsigned char>(table[at]) | static_cast<unsigned char>(table[at + 1]) << 8;
+      int value = static_cast<unsigned char>(table[at]) | static_cast<unsigned char>(table[at + 1])
+                                                              << 8;
       distances.push_back(std::hypot(value % kDosWidth - column, value / kDosWidth - row));
     }
   }
@@ -232,7 +260,8 @@ TEST(PfdtoolBuiltEffects, HandWrittenEffectsCompile) {
   EXPECT_EQ(still.back(), 0.0);
 
   std::vector<double> vortex = CellDistances(BuildAndCompile(
-      dir, R"({"elementLists": [{}, {}, {}, {"items": [{"position": {"x": 320, "y": 240}, "strength": 500}]}]})"));
+      dir,
+      R"({"elementLists": [{}, {}, {}, {"items": [{"position": {"x": 320, "y": 240}, "strength": 500}]}]})"));
   EXPECT_GT(vortex[vortex.size() / 2], 1.0) << "the median cell moves";
 }
 
@@ -244,7 +273,8 @@ TEST(PfdtoolBuiltEffects, ExamplesMakeModerateTables) {
     SCOPED_TRACE(entry.path().filename().string());
     ++examples;
     TempDir dir;
-    std::vector<double> distances = CellDistances(BuildAndCompile(dir, ReadFileBytes(entry.path())));
+    std::vector<double> distances =
+        CellDistances(BuildAndCompile(dir, ReadFileBytes(entry.path())));
     double median = distances[distances.size() / 2];
     double ninetieth = distances[distances.size() * 9 / 10];
     double identity = static_cast<double>(std::count(distances.begin(), distances.end(), 0.0)) /
@@ -257,9 +287,11 @@ TEST(PfdtoolBuiltEffects, ExamplesMakeModerateTables) {
     LoadEffectBytes(document, ReadFileBytes(dir.File("effect.pfd")));
     EXPECT_TRUE(document.IsComplete());
     EXPECT_EQ(document.author, "The flowtab developers");
-    EXPECT_FALSE(document.description.empty() || document.settings.empty() || document.extraInfo.empty());
+    EXPECT_FALSE(document.description.empty() || document.settings.empty() ||
+                 document.extraInfo.empty());
     for (int position = 1; position <= 4; ++position) {
-      for (int32_t i = 0; i < document.List(position).count; ++i) modulated += document.List(position)[i].modulated != 0;
+      for (int32_t i = 0; i < document.List(position).count; ++i)
+        modulated += document.List(position)[i].modulated != 0;
     }
   }
   EXPECT_GE(examples, 3);
@@ -278,7 +310,8 @@ TEST_P(BuildCommandErrors, WritesNothing) {
   EXPECT_EQ(run.err, "pfdtool build: " + input + ": " + GetParam().message + "\n");
   EXPECT_EQ(ReadFileBytes(output), "old contents");
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    ++entries;
   EXPECT_EQ(entries, 2) << "no temporary file may be left behind";
 }
 

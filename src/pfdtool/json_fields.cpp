@@ -38,8 +38,10 @@ void CheckKeysUnder(const EffectJson& json, const std::string& path, const std::
     std::string keyKnownPath = JoinPath(knownPath, key);
     // A key holding "." or "[" would look like a path of nested keys; none is a field name.
     bool plain = key.find_first_of(".[") == std::string::npos;
-    if (!plain || known.paths.count(keyKnownPath) == 0) throw JsonFieldError(JoinPath(path, key) + ": unknown key");
-    if (known.unread.count(keyKnownPath) == 0) CheckKeysUnder(value, JoinPath(path, key), keyKnownPath, known);
+    if (!plain || known.paths.count(keyKnownPath) == 0)
+      throw JsonFieldError(JoinPath(path, key) + ": unknown key");
+    if (known.unread.count(keyKnownPath) == 0)
+      CheckKeysUnder(value, JoinPath(path, key), keyKnownPath, known);
   }
 }
 
@@ -70,7 +72,8 @@ const EffectJson* JsonFieldReader::Find(std::string_view name) {
   // Every step of the name is known, present or not: the entries of a shared array are recorded
   // from the first entry alone, which may lack keys that later entries have.
   if (record_) {
-    for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
+    for (std::size_t dot = name.find('.'); dot != std::string_view::npos;
+         dot = name.find('.', dot + 1)) {
       Record(JoinPath(knownPath_, name.substr(0, dot)));
     }
     Record(JoinPath(knownPath_, name));
@@ -85,7 +88,9 @@ const EffectJson* JsonFieldReader::Find(std::string_view name) {
     if (found == node->end()) return nullptr;
     node = &*found;
     if (rest.empty()) return node;
-    if (!node->is_object()) throw JsonFieldError(JoinPath(path_, name.substr(0, segmentEnd - 1)) + ": expected an object");
+    if (!node->is_object())
+      throw JsonFieldError(JoinPath(path_, name.substr(0, segmentEnd - 1)) +
+                           ": expected an object");
   }
 }
 
@@ -122,9 +127,9 @@ void JsonFieldReader::Field(std::string_view name, std::string& text) {
   std::string bytes;
   uint32_t badCodePoint = 0;
   if (!Utf8ToBytes(json->get_ref<const std::string&>(), bytes, badCodePoint)) {
-    Fail(name, badCodePoint == 0xFFFFFFFF
-                   ? "not valid UTF-8"
-                   : CodePointText(badCodePoint) + " is above U+00FF (a text holds bytes 0 to 255)");
+    Fail(name, badCodePoint == 0xFFFFFFFF ? "not valid UTF-8"
+                                          : CodePointText(badCodePoint) +
+                                                " is above U+00FF (a text holds bytes 0 to 255)");
   }
   if (bytes.find('\0') != std::string::npos) {
     Fail(name, "U+0000 cannot be stored (the effect file ends a text at its first zero byte)");
@@ -155,7 +160,9 @@ JsonFieldReader JsonFieldReader::MakeEntry(std::string_view name, std::size_t in
   return JsonFieldReader(entry, path, std::move(knownPath), record, known_);
 }
 
-JsonFieldReader JsonFieldReader::Entry(std::string_view name, std::size_t index) { return MakeEntry(name, index, false); }
+JsonFieldReader JsonFieldReader::Entry(std::string_view name, std::size_t index) {
+  return MakeEntry(name, index, false);
+}
 
 JsonFieldReader JsonFieldReader::SharedEntry(std::string_view name, std::size_t index) {
   return MakeEntry(name, index, true);
@@ -163,4 +170,6 @@ JsonFieldReader JsonFieldReader::SharedEntry(std::string_view name, std::size_t 
 
 void JsonFieldReader::Ignore(std::string_view name) { Record(JoinPath(knownPath_, name), true); }
 
-void CheckKnownKeys(const EffectJson& json, const KnownKeys& known) { CheckKeysUnder(json, "", "", known); }
+void CheckKnownKeys(const EffectJson& json, const KnownKeys& known) {
+  CheckKeysUnder(json, "", "", known);
+}

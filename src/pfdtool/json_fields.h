@@ -78,8 +78,13 @@ class JsonFieldReader {
   template <typename Integer>
   void ReadInteger(std::string_view name, Integer& value);
 
-  JsonFieldReader(const EffectJson& object, std::string path, std::string knownPath, bool record, KnownKeys& known)
-      : object_(object), path_(std::move(path)), knownPath_(std::move(knownPath)), record_(record), known_(known) {}
+  JsonFieldReader(const EffectJson& object, std::string path, std::string knownPath, bool record,
+                  KnownKeys& known)
+      : object_(object),
+        path_(std::move(path)),
+        knownPath_(std::move(knownPath)),
+        record_(record),
+        known_(known) {}
   JsonFieldReader MakeEntry(std::string_view name, std::size_t index, bool shared);
   void Record(const std::string& knownPath, bool unread = false);
 

@@ -24,12 +24,15 @@ std::string NanText(double value) {
 // The NaN named by "nan:0x" and exactly 16 hex digits; false for any other text.
 bool NanFromBits(const std::string& text, double& value) {
   const std::string prefix = kNanBitsPrefix;
-  if (text.size() != prefix.size() + 16 || text.compare(0, prefix.size(), prefix) != 0) return false;
+  if (text.size() != prefix.size() + 16 || text.compare(0, prefix.size(), prefix) != 0)
+    return false;
   uint64_t bits = 0;
   for (std::size_t i = prefix.size(); i < text.size(); ++i) {
     char c = text[i];
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-              : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
     if (digit < 0) return false;
     bits = bits << 4 | static_cast<uint64_t>(digit);
   }
@@ -41,21 +44,38 @@ bool NanFromBits(const std::string& text, double& value) {
 
 bool DoubleFromText(const std::string& text, double& value) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  if (text == "inf") value = kInf;
-  else if (text == "-inf") value = -kInf;
-  else if (text == "nan") value = std::bit_cast<double>(kQuietNan);
-  else if (text == "-nan") value = std::bit_cast<double>(kNegativeQuietNan);
-  else return NanFromBits(text, value);
+  if (text == "inf")
+    value = kInf;
+  else if (text == "-inf")
+    value = -kInf;
+  else if (text == "nan")
+    value = std::bit_cast<double>(kQuietNan);
+  else if (text == "-nan")
+    value = std::bit_cast<double>(kNegativeQuietNan);
+  else
+    return NanFromBits(text, value);
   return true;
 }
 
 // Length of the UTF-8 sequence that `lead` starts and its payload bits; 0 for a byte that
 // cannot start one.
 std::size_t SequenceLength(unsigned char lead, uint32_t& payload) {
-  if (lead < 0x80) { payload = lead; return 1; }
-  if ((lead & 0xE0) == 0xC0) { payload = lead & 0x1F; return 2; }
-  if ((lead & 0xF0) == 0xE0) { payload = lead & 0x0F; return 3; }
-  if ((lead & 0xF8) == 0xF0) { payload = lead & 0x07; return 4; }
+  if (lead < 0x80) {
+    payload = lead;
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    payload = lead & 0x1F;
+    return 2;
+  }
+  if ((lead & 0xF0) == 0xE0) {
+    payload = lead & 0x0F;
+    return 3;
+  }
+  if ((lead & 0xF8) == 0xF0) {
+    payload = lead & 0x07;
+    return 4;
+  }
   return 0;
 }
 

@@ -17,13 +17,15 @@ namespace {
 constexpr char kNotEnoughMemory[] = "pfdtool: not enough memory\n";
 
 int Run(int argc, char** argv) {
-  CLI::App app{"pfdtool: trace, dump, build, preview, portray and design flowtab effect files (.pfd)",
-               "pfdtool"};
+  CLI::App app{
+      "pfdtool: trace, dump, build, preview, portray and design flowtab effect files (.pfd)",
+      "pfdtool"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "pfdtool " FLOWTAB_VERSION, "Print the version and exit");
   app.footer(
       "Run \"pfdtool SUBCOMMAND --help\" for the arguments, output and exit codes of each.\n"
-      "Every subcommand ends with exit code 18 and a message on standard error when memory runs out.");
+      "Every subcommand ends with exit code 18 and a message on standard error when memory runs "
+      "out.");
   int exitCode = 0;
   AddTraceCommand(app, exitCode);
   AddDumpCommand(app, exitCode);

@@ -19,4 +19,5 @@ struct NumberPair {
   int64_t first = 0;
   int64_t second = 0;
 };
-std::optional<NumberPair> ParseNumberPair(std::string_view word, char separator, int64_t low, int64_t high);
+std::optional<NumberPair> ParseNumberPair(std::string_view word, char separator, int64_t low,
+                                          int64_t high);

@@ -68,21 +68,29 @@ int Fail(int code, const std::string& message) {
 
 int Plan(const PortraitArguments& arguments, PortraitSettings& settings, PortraitFormat& format) {
   std::optional<int64_t> lines = ParseWholeNumber(arguments.lines, 0, 100);
-  if (!lines) return Fail(PORTRAIT_BAD_LINES, "--lines '" + arguments.lines + "' is not a whole number from 0 to 100");
+  if (!lines)
+    return Fail(PORTRAIT_BAD_LINES,
+                "--lines '" + arguments.lines + "' is not a whole number from 0 to 100");
   std::optional<int64_t> width = ParseWholeNumber(arguments.width, 320, 4000);
-  if (!width) return Fail(PORTRAIT_BAD_WIDTH, "--width '" + arguments.width + "' is not a whole number from 320 to 4000");
+  if (!width)
+    return Fail(PORTRAIT_BAD_WIDTH,
+                "--width '" + arguments.width + "' is not a whole number from 320 to 4000");
   std::string error;
   switch (ResolveTableOptions(arguments.table, settings.table, error)) {
-    case TableOptionFault::kSize: return Fail(PORTRAIT_BAD_SIZE, error);
-    case TableOptionFault::kOther: return Fail(PORTRAIT_BAD_LAYOUT, error);
-    case TableOptionFault::kNone: break;
+    case TableOptionFault::kSize:
+      return Fail(PORTRAIT_BAD_SIZE, error);
+    case TableOptionFault::kOther:
+      return Fail(PORTRAIT_BAD_LAYOUT, error);
+    case TableOptionFault::kNone:
+      break;
   }
   if (HasExtension(arguments.outputPath, ".png")) {
     format = PortraitFormat::kPng;
   } else if (HasExtension(arguments.outputPath, ".svg")) {
     format = PortraitFormat::kSvg;
   } else {
-    return Fail(PORTRAIT_BAD_OUTPUT_NAME, "'" + arguments.outputPath + "' ends in neither .png nor .svg");
+    return Fail(PORTRAIT_BAD_OUTPUT_NAME,
+                "'" + arguments.outputPath + "' ends in neither .png nor .svg");
   }
   settings.lines = static_cast<int32_t>(*lines);
   settings.frameWidth = static_cast<int32_t>(*width);
@@ -91,28 +99,37 @@ int Plan(const PortraitArguments& arguments, PortraitSettings& settings, Portrai
 }
 
 bool Drawable(const Rect& d) {
-  return std::isfinite(d.minX) && std::isfinite(d.maxX) && std::isfinite(d.minY) && std::isfinite(d.maxY) &&
-         std::isfinite(d.maxX - d.minX) && std::isfinite(d.maxY - d.minY) && d.maxX != d.minX && d.maxY != d.minY;
+  return std::isfinite(d.minX) && std::isfinite(d.maxX) && std::isfinite(d.minY) &&
+         std::isfinite(d.maxY) && std::isfinite(d.maxX - d.minX) &&
+         std::isfinite(d.maxY - d.minY) && d.maxX != d.minX && d.maxY != d.minY;
 }
 
 // Loads the effect and checks that it can be drawn.
 int LoadDrawable(const std::string& path, bool displacement, EffectDocument& document) {
   std::string error;
   switch (ReadEffectInput(path, document, error)) {
-    case EffectInput::kUnreadable: return Fail(PORTRAIT_UNREADABLE_EFFECT, error);
-    case EffectInput::kIncomplete: return Fail(PORTRAIT_INCOMPLETE_EFFECT, error);
-    case EffectInput::kLoaded: break;
+    case EffectInput::kUnreadable:
+      return Fail(PORTRAIT_UNREADABLE_EFFECT, error);
+    case EffectInput::kIncomplete:
+      return Fail(PORTRAIT_INCOMPLETE_EFFECT, error);
+    case EffectInput::kLoaded:
+      break;
   }
   if (!document.GetIntegrator()) {
     return Fail(PORTRAIT_NO_INTEGRATOR, "'" + path + "' names integrator kind " +
-                                            std::to_string(document.GetIntegratorKind()) + ", which does not exist (0 to 3)");
+                                            std::to_string(document.GetIntegratorKind()) +
+                                            ", which does not exist (0 to 3)");
   }
-  if (displacement && (document.accuracy < INTEGRATOR_EULER || document.accuracy > INTEGRATOR_ADAPTIVE_RK4)) {
-    return Fail(PORTRAIT_NO_INTEGRATOR, "'" + path + "' has accuracy " + std::to_string(document.accuracy) +
+  if (displacement &&
+      (document.accuracy < INTEGRATOR_EULER || document.accuracy > INTEGRATOR_ADAPTIVE_RK4)) {
+    return Fail(PORTRAIT_NO_INTEGRATOR, "'" + path + "' has accuracy " +
+                                            std::to_string(document.accuracy) +
                                             ", which names no integrator (0 to 3)");
   }
   if (!Drawable(document.domain)) {
-    return Fail(PORTRAIT_BAD_RECTANGLE, "'" + path + "' has a table rectangle that is not finite or has no width or height");
+    return Fail(
+        PORTRAIT_BAD_RECTANGLE,
+        "'" + path + "' has a table rectangle that is not finite or has no width or height");
   }
   return PORTRAIT_OK;
 }
@@ -134,18 +151,24 @@ int RunPortrait(const PortraitArguments& arguments) {
 
 void AddPortraitCommand(CLI::App& app, int& exitCode) {
   auto arguments = std::make_shared<PortraitArguments>();
-  CLI::App* command = app.add_subcommand("portrait", "Draw an effect's field as a picture (PNG or SVG)");
-  command->add_option("effect", arguments->effectPath, "The effect file (.pfd) to draw")->type_name("EFFECT.pfd")->required();
+  CLI::App* command =
+      app.add_subcommand("portrait", "Draw an effect's field as a picture (PNG or SVG)");
+  command->add_option("effect", arguments->effectPath, "The effect file (.pfd) to draw")
+      ->type_name("EFFECT.pfd")
+      ->required();
   command->add_option("-o,--output", arguments->outputPath, "The picture to write, .png or .svg")
       ->type_name("OUT.png|OUT.svg")
       ->required();
-  command->add_option("--lines", arguments->lines, "Streamlines: an N x N grid, and N around each element")
+  command
+      ->add_option("--lines", arguments->lines,
+                   "Streamlines: an N x N grid, and N around each element")
       ->type_name("N")
       ->capture_default_str();
   command->add_option("--width", arguments->width, "Width of the frame in pixels, 320 to 4000")
       ->type_name("PX")
       ->capture_default_str();
-  command->add_flag("--no-displacement", arguments->noDisplacement, "Leave out the compiled table's displacement");
+  command->add_flag("--no-displacement", arguments->noDisplacement,
+                    "Leave out the compiled table's displacement");
   AddTableOptions(*command, arguments->table, false);
   command->footer(kPortraitFooter);
   command->callback([arguments, &exitCode] {

@@ -55,10 +55,12 @@ Frame FindFrame(const std::vector<SvgPath>& paths) {
   Frame frame;
   for (const SvgPath& path : paths) {
     if (!path.Has(kFrameOutline)) continue;
-    auto [minX, maxX] = std::minmax_element(path.points.begin(), path.points.end(),
-                                            [](const SvgPoint& a, const SvgPoint& b) { return a.x < b.x; });
-    auto [minY, maxY] = std::minmax_element(path.points.begin(), path.points.end(),
-                                            [](const SvgPoint& a, const SvgPoint& b) { return a.y < b.y; });
+    auto [minX, maxX] =
+        std::minmax_element(path.points.begin(), path.points.end(),
+                            [](const SvgPoint& a, const SvgPoint& b) { return a.x < b.x; });
+    auto [minY, maxY] =
+        std::minmax_element(path.points.begin(), path.points.end(),
+                            [](const SvgPoint& a, const SvgPoint& b) { return a.y < b.y; });
     frame = {minX->x + 0.5, minY->y + 0.5, maxX->x - 0.5, maxY->y - 0.5};
   }
   return frame;
@@ -78,7 +80,8 @@ TEST(PfdtoolPortrait, TheSvgOfASingleVortexHasClosedStreamlinesAroundItAndItsGly
 
   int around = 0;
   for (const SvgPath& path : paths) {
-    if (path.Has(kStreamline) && path.closed && WindingNumber(path.points, centre.x, centre.y) != 0) ++around;
+    if (path.Has(kStreamline) && path.closed && WindingNumber(path.points, centre.x, centre.y) != 0)
+      ++around;
   }
   EXPECT_GE(around, 3) << "closed streamlines around the vortex";
 
@@ -88,9 +91,11 @@ TEST(PfdtoolPortrait, TheSvgOfASingleVortexHasClosedStreamlinesAroundItAndItsGly
     if (!path.Has(kGlyphFill) || path.inClipPath) continue;
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
     for (const SvgPoint& p : path.points) {
-      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y),
+      maxY = std::max(maxY, p.y);
     }
-    if (maxX - minX < 10 && std::fabs((minX + maxX) / 2 - centre.x) < 0.01 && std::fabs((minY + maxY) / 2 - centre.y) < 0.01) {
+    if (maxX - minX < 10 && std::fabs((minX + maxX) / 2 - centre.x) < 0.01 &&
+        std::fabs((minY + maxY) / 2 - centre.y) < 0.01) {
       marked = true;
     }
   }
@@ -147,10 +152,13 @@ TEST(PfdtoolPortrait, TheDisplacementUnderneathShowsDirectionAndCellsThatLeftThe
   ASSERT_TRUE(png.ok);
   const int y = static_cast<int>((frame.top + frame.bottom) / 2);
   EXPECT_EQ(png.At(static_cast<int>(frame.left) + 2, y), 0x808080u) << "left the grid";
-  EXPECT_EQ(png.At(static_cast<int>(frame.ToPage(60, 0).x), y), 0xFF0000u) << "moves right, full length";
+  EXPECT_EQ(png.At(static_cast<int>(frame.ToPage(60, 0).x), y), 0xFF0000u)
+      << "moves right, full length";
   EXPECT_EQ(png.At(static_cast<int>(frame.right) - 2, y), 0xFF0000u);
 
-  ASSERT_EQ(Portrait(dir, {"stream.pfd", "-o", "bare.png", "--lines", "0", "--no-displacement"}).exitCode, 0);
+  ASSERT_EQ(
+      Portrait(dir, {"stream.pfd", "-o", "bare.png", "--lines", "0", "--no-displacement"}).exitCode,
+      0);
   const PngPixels bare = ReadPngPixels(dir.File("bare.png"));
   EXPECT_EQ(bare.At(static_cast<int>(frame.ToPage(320, 0).x), y), 0x000000u);
 }
@@ -173,21 +181,41 @@ TEST(PfdtoolPortrait, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
   dir.Write("flat.pfd", BuildEffectBytes(flat));
   dir.Write("infinite.pfd", BuildEffectBytes(infinite));
   std::filesystem::create_directory(dir.File("folder.svg"));
-  ExpectRefusals("portrait", dir, {
-      {"MissingEffect", {"missing.pfd", "-o", "out.png"}, 1, "cannot open effect file 'missing.pfd'"},
-      {"FolderEffect", {".", "-o", "out.png"}, 1, "cannot read effect file '.'"},
-      {"CutShort", {"cut.pfd", "-o", "out.png"}, 2, "'cut.pfd' is not a complete effect file"},
-      {"NoTracer", {"tracer.pfd", "-o", "out.png"}, 3, "'tracer.pfd' names integrator kind 9"},
-      {"NoAccuracy", {"accuracy.pfd", "-o", "out.png"}, 3, "'accuracy.pfd' has accuracy -1"},
-      {"FlatRectangle", {"flat.pfd", "-o", "out.png"}, 4, "'flat.pfd' has a table rectangle that is not finite"},
-      {"InfiniteRectangle", {"infinite.pfd", "-o", "out.png"}, 4, "'infinite.pfd' has a table rectangle"},
-      {"TooManyLines", {"e.pfd", "--lines", "101", "-o", "out.png"}, 5, "--lines '101' is not a whole number from 0 to 100"},
-      {"NarrowWidth", {"e.pfd", "--width", "319", "-o", "out.png"}, 6, "--width '319' is not a whole number from 320 to 4000"},
-      {"SizeAbove65535", {"e.pfd", "--layout", "linux", "--size", "70000x2", "-o", "out.png"}, 7, "--size '70000x2'"},
-      {"UnknownLayout", {"e.pfd", "--layout", "c64", "-o", "out.png"}, 8, "--layout 'c64'"},
-      {"OutputName", {"e.pfd", "-o", "out.pdf"}, 9, "'out.pdf' ends in neither .png nor .svg"},
-      {"OutputFolder", {"e.pfd", "-o", "folder.svg"}, 10, "cannot write 'folder.svg'"},
-  });
+  ExpectRefusals(
+      "portrait", dir,
+      {
+          {"MissingEffect",
+           {"missing.pfd", "-o", "out.png"},
+           1,
+           "cannot open effect file 'missing.pfd'"},
+          {"FolderEffect", {".", "-o", "out.png"}, 1, "cannot read effect file '.'"},
+          {"CutShort", {"cut.pfd", "-o", "out.png"}, 2, "'cut.pfd' is not a complete effect file"},
+          {"NoTracer", {"tracer.pfd", "-o", "out.png"}, 3, "'tracer.pfd' names integrator kind 9"},
+          {"NoAccuracy", {"accuracy.pfd", "-o", "out.png"}, 3, "'accuracy.pfd' has accuracy -1"},
+          {"FlatRectangle",
+           {"flat.pfd", "-o", "out.png"},
+           4,
+           "'flat.pfd' has a table rectangle that is not finite"},
+          {"InfiniteRectangle",
+           {"infinite.pfd", "-o", "out.png"},
+           4,
+           "'infinite.pfd' has a table rectangle"},
+          {"TooManyLines",
+           {"e.pfd", "--lines", "101", "-o", "out.png"},
+           5,
+           "--lines '101' is not a whole number from 0 to 100"},
+          {"NarrowWidth",
+           {"e.pfd", "--width", "319", "-o", "out.png"},
+           6,
+           "--width '319' is not a whole number from 320 to 4000"},
+          {"SizeAbove65535",
+           {"e.pfd", "--layout", "linux", "--size", "70000x2", "-o", "out.png"},
+           7,
+           "--size '70000x2'"},
+          {"UnknownLayout", {"e.pfd", "--layout", "c64", "-o", "out.png"}, 8, "--layout 'c64'"},
+          {"OutputName", {"e.pfd", "-o", "out.pdf"}, 9, "'out.pdf' ends in neither .png nor .svg"},
+          {"OutputFolder", {"e.pfd", "-o", "folder.svg"}, 10, "cannot write 'folder.svg'"},
+      });
   // Without the displacement the accuracy does not matter.
   EXPECT_EQ(Portrait(dir, {"accuracy.pfd", "--no-displacement", "-o", "out.png"}).exitCode, 0);
 }

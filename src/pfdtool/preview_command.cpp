@@ -96,18 +96,25 @@ int Fail(int code, const std::string& message) {
 // The option values, checked before any file is read.
 int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
   std::optional<int64_t> frames = ParseWholeNumber(arguments.frames, 1, kMaxFrames);
-  if (!frames) return Fail(PREVIEW_BAD_FRAMES, "--frames '" + arguments.frames + "' is not a whole number from 1 to 10000");
+  if (!frames)
+    return Fail(PREVIEW_BAD_FRAMES,
+                "--frames '" + arguments.frames + "' is not a whole number from 1 to 10000");
   std::optional<double> fps = ParseDecimal(arguments.fps, 0.01, 100.0);
-  if (!fps) return Fail(PREVIEW_BAD_FPS, "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
+  if (!fps)
+    return Fail(PREVIEW_BAD_FPS, "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
   std::string error;
   switch (ResolveTableOptions(arguments.table, plan.request, error)) {
-    case TableOptionFault::kSize: return Fail(PREVIEW_BAD_SIZE, error);
-    case TableOptionFault::kOther: return Fail(PREVIEW_BAD_TABLE_OPTION, error);
-    case TableOptionFault::kNone: break;
+    case TableOptionFault::kSize:
+      return Fail(PREVIEW_BAD_SIZE, error);
+    case TableOptionFault::kOther:
+      return Fail(PREVIEW_BAD_TABLE_OPTION, error);
+    case TableOptionFault::kNone:
+      break;
   }
   plan.sheet = HasExtension(arguments.outputPath, ".png");
   if (!plan.sheet && !HasExtension(arguments.outputPath, ".gif")) {
-    return Fail(PREVIEW_BAD_OUTPUT_NAME, "'" + arguments.outputPath + "' ends in neither .gif nor .png");
+    return Fail(PREVIEW_BAD_OUTPUT_NAME,
+                "'" + arguments.outputPath + "' ends in neither .gif nor .png");
   }
   plan.frames = static_cast<int32_t>(*frames);
   plan.feed = arguments.feed;
@@ -118,7 +125,8 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
 int ReadTableFile(const std::string& path, std::optional<TranslationTable>& table) {
   std::ifstream stream(path, std::ios::binary);
   if (!stream) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot open '" + path + "'");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
+                             std::istreambuf_iterator<char>());
   if (stream.bad()) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot read '" + path + "'");
   std::string error;
   table = ReadTranslationTable(bytes, error);
@@ -126,16 +134,21 @@ int ReadTableFile(const std::string& path, std::optional<TranslationTable>& tabl
   return PREVIEW_OK;
 }
 
-int CompileEffect(const std::string& path, const TableRequest& request, std::optional<TranslationTable>& table) {
+int CompileEffect(const std::string& path, const TableRequest& request,
+                  std::optional<TranslationTable>& table) {
   auto document = std::make_unique<EffectDocument>();
   std::string error;
   switch (ReadEffectInput(path, *document, error)) {
-    case EffectInput::kUnreadable: return Fail(PREVIEW_UNREADABLE_INPUT, error);
-    case EffectInput::kIncomplete: return Fail(PREVIEW_INCOMPLETE_EFFECT, error);
-    case EffectInput::kLoaded: break;
+    case EffectInput::kUnreadable:
+      return Fail(PREVIEW_UNREADABLE_INPUT, error);
+    case EffectInput::kIncomplete:
+      return Fail(PREVIEW_INCOMPLETE_EFFECT, error);
+    case EffectInput::kLoaded:
+      break;
   }
   if (document->accuracy < INTEGRATOR_EULER || document->accuracy > INTEGRATOR_ADAPTIVE_RK4) {
-    return Fail(PREVIEW_NO_INTEGRATOR, "'" + path + "' has accuracy " + std::to_string(document->accuracy) +
+    return Fail(PREVIEW_NO_INTEGRATOR, "'" + path + "' has accuracy " +
+                                           std::to_string(document->accuracy) +
                                            ", which names no integrator (0 to 3)");
   }
   std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request);
@@ -144,7 +157,8 @@ int CompileEffect(const std::string& path, const TableRequest& request, std::opt
   return PREVIEW_OK;
 }
 
-int FirstFrame(const std::string& imagePath, const TranslationTable& table, std::optional<IndexedPicture>& picture) {
+int FirstFrame(const std::string& imagePath, const TranslationTable& table,
+               std::optional<IndexedPicture>& picture) {
   if (imagePath.empty()) {
     picture = MakeTestPicture(table.width, table.height);
     return PREVIEW_OK;
@@ -155,7 +169,8 @@ int FirstFrame(const std::string& imagePath, const TranslationTable& table, std:
 }
 
 // Plays the frames into the output file.
-bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, IndexedPicture picture, std::FILE* out) {
+bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, IndexedPicture picture,
+                 std::FILE* out) {
   const Palette palette = picture.palette;
   if (plan.sheet) {
     FrameSheet sheet(table.width, table.height, palette, plan.frames);
@@ -176,8 +191,9 @@ int RunPreview(const PreviewArguments& arguments) {
     return code;
   }
   if (plan.sheet && !FrameSheet::Fits(table->width, table->height, plan.frames)) {
-    return Fail(PREVIEW_BAD_FRAMES, "--frames " + arguments.frames + " of " + std::to_string(table->width) + " x " +
-                                        std::to_string(table->height) + " do not fit in one .png picture");
+    return Fail(PREVIEW_BAD_FRAMES,
+                "--frames " + arguments.frames + " of " + std::to_string(table->width) + " x " +
+                    std::to_string(table->height) + " do not fit in one .png picture");
   }
   std::optional<IndexedPicture> picture;
   if (int code = FirstFrame(arguments.imagePath, *table, picture)) return code;
@@ -192,17 +208,26 @@ int RunPreview(const PreviewArguments& arguments) {
 
 void AddPreviewCommand(CLI::App& app, int& exitCode) {
   auto arguments = std::make_shared<PreviewArguments>();
-  CLI::App* command = app.add_subcommand("preview", "Animate what a table does to the screen, as a GIF");
+  CLI::App* command =
+      app.add_subcommand("preview", "Animate what a table does to the screen, as a GIF");
   command->add_option("input", arguments->inputPath, "The effect (.pfd) or table (.tab) to preview")
       ->type_name("INPUT")
       ->required();
-  command->add_option("-o,--output", arguments->outputPath, "The animation to write (.gif), or all frames in one picture (.png)")
+  command
+      ->add_option("-o,--output", arguments->outputPath,
+                   "The animation to write (.gif), or all frames in one picture (.png)")
       ->type_name("OUT.gif")
       ->required();
-  command->add_option("--image", arguments->imagePath, "Frame 0 from this PNG picture instead of the test picture")
+  command
+      ->add_option("--image", arguments->imagePath,
+                   "Frame 0 from this PNG picture instead of the test picture")
       ->type_name("PICTURE.png");
-  command->add_option("--frames", arguments->frames, "Number of frames, 1 to 10000")->type_name("N")->capture_default_str();
-  command->add_option("--fps", arguments->fps, "Frames per second, 0.01 to 100")->type_name("F")->capture_default_str();
+  command->add_option("--frames", arguments->frames, "Number of frames, 1 to 10000")
+      ->type_name("N")
+      ->capture_default_str();
+  command->add_option("--fps", arguments->fps, "Frames per second, 0.01 to 100")
+      ->type_name("F")
+      ->capture_default_str();
   command->add_flag("--feed", arguments->feed, "Draw a moving line into every frame");
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);

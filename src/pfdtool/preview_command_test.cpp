@@ -25,7 +25,8 @@ ProgramRun Preview(const TempDir& dir, std::vector<std::string> args) {
 }
 
 // Runs a preview that must succeed and decodes its GIF.
-DecodedGif PreviewGif(const TempDir& dir, std::vector<std::string> args, const std::string& out = "out.gif") {
+DecodedGif PreviewGif(const TempDir& dir, std::vector<std::string> args,
+                      const std::string& out = "out.gif") {
   args.push_back("-o");
   args.push_back(out);
   const ProgramRun run = Preview(dir, args);
@@ -79,10 +80,16 @@ TEST(PfdtoolPreview, AnEffectWithoutElementsGivesIdenticalFrames) {
     const DecodedGif gif = PreviewGif(dir, {"still.pfd", "--layout", layout, "--frames", "4"});
     ASSERT_EQ(gif.frames.size(), 4u) << layout;
     EXPECT_EQ(gif.width, layout[0] == 'd' ? 320 : 640);
-    for (const std::vector<uint8_t>& frame : gif.frames) EXPECT_TRUE(frame == gif.frames[0]) << layout;
-    EXPECT_EQ(ColourOf(gif, gif.frames[0][static_cast<std::size_t>(gif.height / 2 * gif.width + gif.width / 2)]), 0xFFFFFFu)
+    for (const std::vector<uint8_t>& frame : gif.frames)
+      EXPECT_TRUE(frame == gif.frames[0]) << layout;
+    EXPECT_EQ(
+        ColourOf(
+            gif,
+            gif.frames[0][static_cast<std::size_t>(gif.height / 2 * gif.width + gif.width / 2)]),
+        0xFFFFFFu)
         << "the test picture's white mark at the centre";
-    for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(gif.rects[k].width * gif.rects[k].height, 1) << "nothing changed";
+    for (std::size_t k = 1; k < 4; ++k)
+      EXPECT_EQ(gif.rects[k].width * gif.rects[k].height, 1) << "nothing changed";
   }
 }
 
@@ -100,7 +107,9 @@ TEST(PfdtoolPreview, AUniformStreamMovesThePictureByItsSpeedEachFrame) {
       for (int y = 0; y < 204; ++y) {
         for (int x = 0; x < 320; ++x) {
           const int from = ((x - shift * k) % 320 + 320) % 320;
-          const auto at = [](int column, int row) { return static_cast<std::size_t>(row * 320 + column); };
+          const auto at = [](int column, int row) {
+            return static_cast<std::size_t>(row * 320 + column);
+          };
           wrong += gif.frames[static_cast<std::size_t>(k)][at(x, y)] != gif.frames[0][at(from, y)];
         }
       }
@@ -117,8 +126,12 @@ struct LayoutRun {
 
 const LayoutRun kLayouts[] = {
     {{}, {}, 130560},
-    {{"-f2", "-x", "100", "-y", "60"}, {"--layout", "linux", "--size", "100x60"}, 48 + 100 * 60 * 2},
-    {{"-f2", "-x", "300", "-y", "250"}, {"--layout", "linux", "--size", "300x250"}, 48 + 300 * 250 * 4},
+    {{"-f2", "-x", "100", "-y", "60"},
+     {"--layout", "linux", "--size", "100x60"},
+     48 + 100 * 60 * 2},
+    {{"-f2", "-x", "300", "-y", "250"},
+     {"--layout", "linux", "--size", "300x250"},
+     48 + 300 * 250 * 4},
     {{"-f3", "-b", "40"}, {"--layout", "winamp"}, 1228800},
     {{"-o2"}, {"--out-of-bounds", "clamp"}, 130560},
     {{"-o3"}, {"--out-of-bounds", "stay"}, 130560},
@@ -157,7 +170,8 @@ TEST(PfdtoolPreview, ATableOneByteShortOfItsLayoutIsRefused) {
     const ProgramRun run = Preview(dir, {"short.tab", "-o", "short.gif"});
     EXPECT_EQ(run.exitCode, 4) << layout.tableBytes;
     EXPECT_NE(run.err.find("pfdtool preview: 'short.tab' "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(std::to_string(whole.size() - 1) + " bytes"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::to_string(whole.size() - 1) + " bytes"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(FileExists(dir.File("short.gif")));
   }
 }
@@ -167,11 +181,13 @@ TEST(PfdtoolPreview, APictureOfTheTableSizeIsFrameZeroInItsOwnColours) {
   dir.Write("still.pfd", BuildEffectBytes(EffectRecipe{}));
   std::vector<uint32_t> rgb;
   for (int y = 0; y < 204; ++y) {
-    for (int x = 0; x < 320; ++x) rgb.push_back(x < 100 ? 0x112233u : y < 50 ? 0xFEDCBAu : 0x00FF7Fu);
+    for (int x = 0; x < 320; ++x)
+      rgb.push_back(x < 100 ? 0x112233u : y < 50 ? 0xFEDCBAu : 0x00FF7Fu);
   }
   ASSERT_TRUE(WritePngPixels(dir.File("picture.png"), 320, 204, rgb));
   const DecodedGif gif = PreviewGif(dir, {"still.pfd", "--image", "picture.png", "--frames", "2"});
-  for (std::size_t p = 0; p < rgb.size(); ++p) ASSERT_EQ(ColourOf(gif, gif.frames[0][p]), rgb[p]) << p;
+  for (std::size_t p = 0; p < rgb.size(); ++p)
+    ASSERT_EQ(ColourOf(gif, gif.frames[0][p]), rgb[p]) << p;
   EXPECT_TRUE(gif.frames[1] == gif.frames[0]);
 }
 
@@ -192,7 +208,8 @@ TEST(PfdtoolPreview, TheFeedLineMovesThroughAStillField) {
 TEST(PfdtoolPreview, FramesPerSecondSetTheDelayAndTheAnimationLoops) {
   TempDir dir;
   dir.Write("still.pfd", BuildEffectBytes(EffectRecipe{}));
-  for (auto [fps, delay] : {std::pair{"30", 3}, std::pair{"20", 5}, std::pair{"100", 1}, std::pair{"0.5", 200}}) {
+  for (auto [fps, delay] :
+       {std::pair{"30", 3}, std::pair{"20", 5}, std::pair{"100", 1}, std::pair{"0.5", 200}}) {
     const DecodedGif gif = PreviewGif(dir, {"still.pfd", "--frames", "2", "--fps", fps});
     EXPECT_TRUE(gif.loops);
     EXPECT_EQ(gif.loopCount, 0);
@@ -215,7 +232,12 @@ TEST(PfdtoolPreview, APngOutputHoldsTheFramesSideBySide) {
     const int top = k / 4 * 208;
     for (int y = 0; y < 204; y += 7) {
       for (int x = 0; x < 320; x += 3) {
-        ASSERT_EQ(sheet.At(left + x, top + y), ColourOf(gif, gif.frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(y * 320 + x)])) << k << ": " << x << "," << y;
+        ASSERT_EQ(
+            sheet.At(left + x, top + y),
+            ColourOf(
+                gif,
+                gif.frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(y * 320 + x)]))
+            << k << ": " << x << "," << y;
       }
     }
   }
@@ -233,32 +255,72 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
   dir.Write("text.png", "no picture");
   dir.Write("keep.gif", "an older animation");
   std::filesystem::create_directory(dir.File(".gif"));
-  ExpectRefusals("preview", dir, {
-      {"MissingInput", {"missing.pfd", "-o", "out.gif"}, 1, "cannot open effect file 'missing.pfd'"},
-      {"FolderInput", {".", "-o", "out.gif"}, 1, "cannot read effect file '.'"},
-      {"MissingTable", {"missing.tab", "-o", "out.gif"}, 1, "cannot open 'missing.tab'"},
-      {"CutShortEffect", {"cut.pfd", "-o", "out.gif"}, 2, "'cut.pfd' is not a complete effect file"},
-      {"NoIntegrator", {"accuracy.pfd", "-o", "out.gif"}, 3, "'accuracy.pfd' has accuracy 7"},
-      {"NoTableLayout", {"odd.tab", "-o", "out.gif"}, 4, "'odd.tab' is 1000 bytes, which is no table layout"},
-      {"NotAPng", {"e.pfd", "--image", "text.png", "-o", "out.gif"}, 5, "'text.png' is not a PNG picture"},
-      {"MissingPicture", {"e.pfd", "--image", "none.png", "-o", "out.gif"}, 5, "cannot open picture 'none.png'"},
-      {"NoFrames", {"e.pfd", "--frames", "0", "-o", "out.gif"}, 6, "--frames '0' is not a whole number from 1 to 10000"},
-      {"TooManyFrames", {"e.pfd", "--frames", "10001", "-o", "out.gif"}, 6, "--frames '10001'"},
-      {"WordForFrames", {"e.pfd", "--frames", "many", "-o", "out.gif"}, 6, "--frames 'many'"},
-      {"SheetTooLarge", {"e.pfd", "--frames", "1000", "-o", "out.png"}, 6, "--frames 1000 of 320 x 204 do not fit"},
-      {"NoFps", {"e.pfd", "--fps", "0", "-o", "out.gif"}, 7, "--fps '0' is not a number from 0.01 to 100"},
-      {"FastFps", {"e.pfd", "--fps", "101", "-o", "out.gif"}, 7, "--fps '101'"},
-      {"ZeroSide", {"e.pfd", "--layout", "linux", "--size", "0x5", "-o", "out.gif"}, 8, "--size '0x5' is not WxH"},
-      {"SideAbove65535", {"e.pfd", "--layout", "linux", "--size", "65536x1", "-o", "out.gif"}, 8, "--size '65536x1'"},
-      {"NoSizeShape", {"e.pfd", "--size", "640", "-o", "out.gif"}, 8, "--size '640'"},
-      {"UnknownLayout", {"e.pfd", "--layout", "amiga", "-o", "out.gif"}, 9, "--layout 'amiga' is not one of dos, linux, winamp"},
-      {"UnknownMode", {"e.pfd", "--out-of-bounds", "bounce", "-o", "out.gif"}, 9, "--out-of-bounds 'bounce'"},
-      {"MapPointOutside", {"e.pfd", "--out-of-bounds", "point", "--map-point", "320,0", "-o", "out.gif"}, 9,
-       "--map-point '320,0' is not C,R inside the 320 x 204 grid"},
-      {"OutputName", {"e.pfd", "-o", "out.jpg"}, 10, "'out.jpg' ends in neither .gif nor .png"},
-      {"NoFolder", {"e.pfd", "-o", "no/such/out.gif"}, 11, "cannot write 'no/such/out.gif'"},
-      {"OutputIsAFolder", {"e.pfd", "-o", ".gif"}, 11, "cannot write '.gif'"},
-  });
+  ExpectRefusals(
+      "preview", dir,
+      {
+          {"MissingInput",
+           {"missing.pfd", "-o", "out.gif"},
+           1,
+           "cannot open effect file 'missing.pfd'"},
+          {"FolderInput", {".", "-o", "out.gif"}, 1, "cannot read effect file '.'"},
+          {"MissingTable", {"missing.tab", "-o", "out.gif"}, 1, "cannot open 'missing.tab'"},
+          {"CutShortEffect",
+           {"cut.pfd", "-o", "out.gif"},
+           2,
+           "'cut.pfd' is not a complete effect file"},
+          {"NoIntegrator", {"accuracy.pfd", "-o", "out.gif"}, 3, "'accuracy.pfd' has accuracy 7"},
+          {"NoTableLayout",
+           {"odd.tab", "-o", "out.gif"},
+           4,
+           "'odd.tab' is 1000 bytes, which is no table layout"},
+          {"NotAPng",
+           {"e.pfd", "--image", "text.png", "-o", "out.gif"},
+           5,
+           "'text.png' is not a PNG picture"},
+          {"MissingPicture",
+           {"e.pfd", "--image", "none.png", "-o", "out.gif"},
+           5,
+           "cannot open picture 'none.png'"},
+          {"NoFrames",
+           {"e.pfd", "--frames", "0", "-o", "out.gif"},
+           6,
+           "--frames '0' is not a whole number from 1 to 10000"},
+          {"TooManyFrames", {"e.pfd", "--frames", "10001", "-o", "out.gif"}, 6, "--frames '10001'"},
+          {"WordForFrames", {"e.pfd", "--frames", "many", "-o", "out.gif"}, 6, "--frames 'many'"},
+          {"SheetTooLarge",
+           {"e.pfd", "--frames", "1000", "-o", "out.png"},
+           6,
+           "--frames 1000 of 320 x 204 do not fit"},
+          {"NoFps",
+           {"e.pfd", "--fps", "0", "-o", "out.gif"},
+           7,
+           "--fps '0' is not a number from 0.01 to 100"},
+          {"FastFps", {"e.pfd", "--fps", "101", "-o", "out.gif"}, 7, "--fps '101'"},
+          {"ZeroSide",
+           {"e.pfd", "--layout", "linux", "--size", "0x5", "-o", "out.gif"},
+           8,
+           "--size '0x5' is not WxH"},
+          {"SideAbove65535",
+           {"e.pfd", "--layout", "linux", "--size", "65536x1", "-o", "out.gif"},
+           8,
+           "--size '65536x1'"},
+          {"NoSizeShape", {"e.pfd", "--size", "640", "-o", "out.gif"}, 8, "--size '640'"},
+          {"UnknownLayout",
+           {"e.pfd", "--layout", "amiga", "-o", "out.gif"},
+           9,
+           "--layout 'amiga' is not one of dos, linux, winamp"},
+          {"UnknownMode",
+           {"e.pfd", "--out-of-bounds", "bounce", "-o", "out.gif"},
+           9,
+           "--out-of-bounds 'bounce'"},
+          {"MapPointOutside",
+           {"e.pfd", "--out-of-bounds", "point", "--map-point", "320,0", "-o", "out.gif"},
+           9,
+           "--map-point '320,0' is not C,R inside the 320 x 204 grid"},
+          {"OutputName", {"e.pfd", "-o", "out.jpg"}, 10, "'out.jpg' ends in neither .gif nor .png"},
+          {"NoFolder", {"e.pfd", "-o", "no/such/out.gif"}, 11, "cannot write 'no/such/out.gif'"},
+          {"OutputIsAFolder", {"e.pfd", "-o", ".gif"}, 11, "cannot write '.gif'"},
+      });
   // A refused run leaves an earlier animation as it was.
   const ProgramRun refused = Preview(dir, {"cut.pfd", "-o", "keep.gif"});
   EXPECT_EQ(refused.exitCode, 2);

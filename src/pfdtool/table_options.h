@@ -24,4 +24,5 @@ void AddTableOptions(CLI::App& command, TableOptionWords& words, bool withOutOfB
 enum class TableOptionFault { kNone, kSize, kOther };
 
 // Turns the words into a request. On a refusal, leaves a one-line reason in `error`.
-TableOptionFault ResolveTableOptions(const TableOptionWords& words, TableRequest& request, std::string& error);
+TableOptionFault ResolveTableOptions(const TableOptionWords& words, TableRequest& request,
+                                     std::string& error);

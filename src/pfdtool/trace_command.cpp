@@ -114,9 +114,14 @@ int ParseStartPoints(const std::vector<std::string>& words, bool separatorSeen,
 int LoadEffect(const std::string& path, EffectDocument& document) {
   std::string error;
   switch (ReadEffectInput(path, document, error)) {
-    case EffectInput::kUnreadable: ReportError(error); return TRACE_CANNOT_OPEN;
-    case EffectInput::kIncomplete: ReportError(error); return TRACE_INCOMPLETE_EFFECT;
-    case EffectInput::kLoaded: break;
+    case EffectInput::kUnreadable:
+      ReportError(error);
+      return TRACE_CANNOT_OPEN;
+    case EffectInput::kIncomplete:
+      ReportError(error);
+      return TRACE_INCOMPLETE_EFFECT;
+    case EffectInput::kLoaded:
+      break;
   }
   if (!document.GetIntegrator()) {
     ReportError("'" + path + "' names integrator kind " +
@@ -164,7 +169,8 @@ class CsvOutput {
   }
 
   void Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
       failed_ = true;
     }
     buffer_.clear();
@@ -186,7 +192,8 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
   if (int code = ParseStartPoints(arguments.startWords, separatorSeen, starts)) return code;
   auto document = std::make_unique<EffectDocument>();
   if (int code = LoadEffect(arguments.effectPath, *document)) return code;
-  if (arguments.maxPoints) document->maxTracePoints = std::min(document->maxTracePoints, *arguments.maxPoints);
+  if (arguments.maxPoints)
+    document->maxTracePoints = std::min(document->maxTracePoints, *arguments.maxPoints);
 
   const auto lineCount = static_cast<int32_t>(starts.size());
   document->SetLineCount(lineCount);
@@ -206,14 +213,16 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
 }  // namespace
 
 void AddTraceCommand(CLI::App& app, int& exitCode) {
-  CLI::App* trace = app.add_subcommand(
-      "trace", "Trace streamlines from start points and print them as CSV");
+  CLI::App* trace =
+      app.add_subcommand("trace", "Trace streamlines from start points and print them as CSV");
   auto arguments = std::make_shared<TraceArguments>();
   trace->add_option("effect", arguments->effectPath, "The effect file (.pfd) to trace")
       ->type_name("EFFECT.pfd")
       ->required();
-  trace->add_option("--max-points", arguments->maxPoints,
-                    "Points after the first step that a line may hold at most, if fewer than the effect allows")
+  trace
+      ->add_option("--max-points", arguments->maxPoints,
+                   "Points after the first step that a line may hold at most, if fewer than the "
+                   "effect allows")
       ->type_name("N")
       ->check(CLI::Range(0, INT32_MAX));
   trace->add_option("start", arguments->startWords, "Start points, one streamline each, in order")

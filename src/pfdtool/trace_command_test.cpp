@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -89,7 +89,8 @@ struct Tracing {
 };
 
 bool Outside(const Tracing& t, P2 p) {
-  return p.x > t.maxX || p.x < t.minX || p.y > t.maxY || p.y < t.minY || std::isnan(p.x) || std::isnan(p.y);
+  return p.x > t.maxX || p.x < t.minX || p.y > t.maxY || p.y < t.minY || std::isnan(p.x) ||
+         std::isnan(p.y);
 }
 
 // The start, the point after the first step, then one point per step while the last point is
@@ -176,9 +177,11 @@ TEST(PfdtoolTrace, MaxPointsCapsEachLineBelowTheEffectsLimit) {
   for (int32_t cap : {0, 5, 60, 1000}) {
     Tracing capped = t;
     capped.maxTracePoints = std::min(cap, t.maxTracePoints);
-    ProgramRun run = Trace(dir, {"--max-points", std::to_string(cap), "e.pfd", "100,200", "300,10"});
+    ProgramRun run =
+        Trace(dir, {"--max-points", std::to_string(cap), "e.pfd", "100,200", "300,10"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, ReferenceCsv(UniformField(1.0, 0.0), capped, {{100, 200}, {300, 10}})) << "cap " << cap;
+    EXPECT_EQ(run.out, ReferenceCsv(UniformField(1.0, 0.0), capped, {{100, 200}, {300, 10}}))
+        << "cap " << cap;
   }
 }
 
@@ -224,10 +227,12 @@ TEST(PfdtoolTrace, VortexStreamlineClosesOnItsCircle) {
     EXPECT_NEAR(r, radius, 1e-5) << "point " << i;
     const double a0 = std::atan2(points[i - 1].y - centre.y, points[i - 1].x - centre.x);
     const double a1 = std::atan2(points[i].y - centre.y, points[i].x - centre.x);
-    const double delta = std::remainder(a0 - a1, 2.0 * std::numbers::pi);  // clockwise turn of this step
+    const double delta =
+        std::remainder(a0 - a1, 2.0 * std::numbers::pi);  // clockwise turn of this step
     EXPECT_GT(delta, 0.0) << "point " << i;
     turned += delta;
-    if (turned > std::numbers::pi) closest = std::min(closest, std::hypot(points[i].x - start.x, points[i].y - start.y));
+    if (turned > std::numbers::pi)
+      closest = std::min(closest, std::hypot(points[i].x - start.x, points[i].y - start.y));
   }
   EXPECT_GT(turned, 2.0 * std::numbers::pi) << "the line makes more than one turn";
   // Points are 5 apart along the circle, so one of them lands within half of that of the start.
@@ -267,9 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, PfdtoolTraceNegative,
     ::testing::Values(
         NegativeCase{"WithoutSeparator", {"e.pfd", "-10.5,4", "20,-3"}, {{-10.5, 4}, {20, -3}}},
-        NegativeCase{"SeparatorAfterTheEffect", {"e.pfd", "--", "-10.5,4", "20,-3"}, {{-10.5, 4}, {20, -3}}},
-        NegativeCase{"SeparatorBeforeTheEffect", {"--", "e.pfd", "-10.5,4", "20,-3"}, {{-10.5, 4}, {20, -3}}},
-        NegativeCase{"LeadingPointAndExponents", {"e.pfd", "-.5,+3", "-1e1,-2E-1"}, {{-0.5, 3}, {-10, -0.2}}},
+        NegativeCase{
+            "SeparatorAfterTheEffect", {"e.pfd", "--", "-10.5,4", "20,-3"}, {{-10.5, 4}, {20, -3}}},
+        NegativeCase{"SeparatorBeforeTheEffect",
+                     {"--", "e.pfd", "-10.5,4", "20,-3"},
+                     {{-10.5, 4}, {20, -3}}},
+        NegativeCase{"LeadingPointAndExponents",
+                     {"e.pfd", "-.5,+3", "-1e1,-2E-1"},
+                     {{-0.5, 3}, {-10, -0.2}}},
         NegativeCase{"NegativeZero", {"e.pfd", "-0,-0"}, {{-0.0, -0.0}}}),
     [](const ::testing::TestParamInfo<NegativeCase>& testCase) { return testCase.param.name; });
 
@@ -317,23 +327,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"MissingFile", "", {"e.pfd", "1,2"}, 2, "cannot open effect file 'e.pfd'"},
         ErrorCase{"Folder", "", {".", "1,2"}, 2, "cannot read effect file '.'"},
-        ErrorCase{"CutShort", kGood.substr(0, 40), {"e.pfd", "1,2"}, 3, "'e.pfd' is not a complete effect file: cut short inside the flow settings at byte 40\n"},
-        ErrorCase{"BadVersionWord", BuildEffectBytes(WithVersion(2)), {"e.pfd", "1,2"}, 3, "not a complete effect file: version word 2 at byte 0\n"},
-        ErrorCase{"IntegratorKind4", BuildEffectBytes(WithKind(4)), {"e.pfd", "1,2"}, 4, "integrator kind 4"},
-        ErrorCase{"IntegratorKindMinus1", BuildEffectBytes(WithKind(-1)), {"e.pfd", "1,2"}, 4, "integrator kind -1"},
+        ErrorCase{"CutShort",
+                  kGood.substr(0, 40),
+                  {"e.pfd", "1,2"},
+                  3,
+                  "'e.pfd' is not a complete effect file: cut short inside the flow settings at "
+                  "byte 40\n"},
+        ErrorCase{"BadVersionWord",
+                  BuildEffectBytes(WithVersion(2)),
+                  {"e.pfd", "1,2"},
+                  3,
+                  "not a complete effect file: version word 2 at byte 0\n"},
+        ErrorCase{"IntegratorKind4",
+                  BuildEffectBytes(WithKind(4)),
+                  {"e.pfd", "1,2"},
+                  4,
+                  "integrator kind 4"},
+        ErrorCase{"IntegratorKindMinus1",
+                  BuildEffectBytes(WithKind(-1)),
+                  {"e.pfd", "1,2"},
+                  4,
+                  "integrator kind -1"},
         ErrorCase{"NoStartPoint", kGood, {"e.pfd"}, 1, "no start point"},
         ErrorCase{"OnlySeparator", kGood, {"e.pfd", "--"}, 1, "no start point"},
-        ErrorCase{"OneNumber", kGood, {"e.pfd", "1,2", "3"}, 1, "start point '3' is not two finite numbers"},
-        ErrorCase{"ThreeNumbers", kGood, {"e.pfd", "1,2,3"}, 1, "'1,2,3' is not two finite numbers"},
+        ErrorCase{"OneNumber",
+                  kGood,
+                  {"e.pfd", "1,2", "3"},
+                  1,
+                  "start point '3' is not two finite numbers"},
+        ErrorCase{
+            "ThreeNumbers", kGood, {"e.pfd", "1,2,3"}, 1, "'1,2,3' is not two finite numbers"},
         ErrorCase{"NotANumber", kGood, {"e.pfd", "x,2"}, 1, "'x,2' is not two finite numbers"},
-        ErrorCase{"TrailingText", kGood, {"e.pfd", "1,2px"}, 1, "'1,2px' is not two finite numbers"},
+        ErrorCase{
+            "TrailingText", kGood, {"e.pfd", "1,2px"}, 1, "'1,2px' is not two finite numbers"},
         ErrorCase{"EmptyCoordinate", kGood, {"e.pfd", ",2"}, 1, "',2' is not two finite numbers"},
         ErrorCase{"Infinity", kGood, {"e.pfd", "-inf,0"}, 1, "'-inf,0' is not two finite numbers"},
         ErrorCase{"NaN", kGood, {"e.pfd", "1,nan"}, 1, "'1,nan' is not two finite numbers"},
-        ErrorCase{"Overflow", kGood, {"e.pfd", "1e999,0"}, 1, "'1e999,0' is not two finite numbers"},
+        ErrorCase{
+            "Overflow", kGood, {"e.pfd", "1e999,0"}, 1, "'1e999,0' is not two finite numbers"},
         ErrorCase{"DoubleSign", kGood, {"e.pfd", "+-1,0"}, 1, "'+-1,0' is not two finite numbers"},
         // The start points are checked before the file is opened.
-        ErrorCase{"BadPointAndMissingFile", "", {"e.pfd", "1;2"}, 1, "'1;2' is not two finite numbers"},
+        ErrorCase{
+            "BadPointAndMissingFile", "", {"e.pfd", "1;2"}, 1, "'1;2' is not two finite numbers"},
         ErrorCase{"NoEffectArgument", "", {}, 106, "effect is required"}),
     [](const ::testing::TestParamInfo<ErrorCase>& testCase) { return testCase.param.name; });
 
@@ -345,7 +380,8 @@ TEST(PfdtoolTrace, HelpDescribesTheStartPointsAndExitCodes) {
 
   ProgramRun help = Trace(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* part : {"EFFECT.pfd", "X,Y", "line,point,x,y", "\"--\"", "--max-points", "Exit codes", "18 not enough memory"}) {
+  for (const char* part : {"EFFECT.pfd", "X,Y", "line,point,x,y", "\"--\"", "--max-points",
+                           "Exit codes", "18 not enough memory"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
   }
 }

@@ -17,7 +17,9 @@ Vec2 Move(const TableCell& end, int32_t i, int32_t j, double cellWidth, double c
 }
 
 uint32_t Pack(double r, double g, double b) {
-  auto channel = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+  auto channel = [](double v) {
+    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+  };
   return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
@@ -39,12 +41,18 @@ DirectionColour ColourOfDirection(double pageAngle, double level) {
   const double f = hue - std::floor(hue);
   const double v = std::clamp(level, 0.0, 1.0);
   switch (static_cast<int>(hue)) {
-    case 0: return {v, v * f, 0};
-    case 1: return {v * (1 - f), v, 0};
-    case 2: return {0, v, v * f};
-    case 3: return {0, v * (1 - f), v};
-    case 4: return {v * f, 0, v};
-    default: return {v, 0, v * (1 - f)};
+    case 0:
+      return {v, v * f, 0};
+    case 1:
+      return {v * (1 - f), v, 0};
+    case 2:
+      return {0, v, v * f};
+    case 3:
+      return {0, v * (1 - f), v};
+    case 4:
+      return {v * f, 0, v};
+    default:
+      return {v, 0, v * (1 - f)};
   }
 }
 
@@ -59,7 +67,8 @@ CairoSurface DisplacementPicture(const CellEndGrid& grid, const Rect& domain, do
     return std::pair{i, j};
   };
   auto end = [&](int32_t i, int32_t j) -> const TableCell& {
-    return grid.cells[static_cast<std::size_t>(j) * static_cast<std::size_t>(grid.width) + static_cast<std::size_t>(i)];
+    return grid.cells[static_cast<std::size_t>(j) * static_cast<std::size_t>(grid.width) +
+                      static_cast<std::size_t>(i)];
   };
   std::vector<double> lengths;
   for (int32_t j = 0; j < grid.height; ++j) {
@@ -84,7 +93,10 @@ CairoSurface DisplacementPicture(const CellEndGrid& grid, const Rect& domain, do
       }
       const Vec2 move = Move(cell, i, j, dx, dy);
       const double length = Length(move);
-      const DirectionColour c = ColourOfDirection(std::atan2(move.y, move.x), longest > 0 ? length / longest : length > 0 ? 1.0 : 0.0);
+      const DirectionColour c =
+          ColourOfDirection(std::atan2(move.y, move.x), longest > 0  ? length / longest
+                                                        : length > 0 ? 1.0
+                                                                     : 0.0);
       row[x] = Pack(c.r, c.g, c.b);
     }
   }

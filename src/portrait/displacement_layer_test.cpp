@@ -12,7 +12,8 @@ constexpr double kPi = 3.141592653589793;
 
 uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
   cairo_surface_flush(surface);
-  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
 }
 
@@ -21,11 +22,11 @@ TEST(DirectionColour, HueFollowsThePageDirectionAndLevelTheBrightness) {
     double angle;
     double r, g, b;
   } cases[] = {
-      {0.0, 1, 0, 0},             // right: red
-      {-kPi / 2, 0.5, 1, 0},      // up (page y is down): yellow-green
-      {kPi, 0, 1, 1},             // left: cyan
-      {kPi / 2, 0.5, 0, 1},       // down: violet
-      {-kPi / 3, 1, 1, 0},        // up and right: yellow
+      {0.0, 1, 0, 0},         // right: red
+      {-kPi / 2, 0.5, 1, 0},  // up (page y is down): yellow-green
+      {kPi, 0, 1, 1},         // left: cyan
+      {kPi / 2, 0.5, 0, 1},   // down: violet
+      {-kPi / 3, 1, 1, 0},    // up and right: yellow
   };
   for (const auto& c : cases) {
     const DirectionColour colour = ColourOfDirection(c.angle, 1.0);
@@ -42,10 +43,13 @@ TEST(DirectionColour, HueFollowsThePageDirectionAndLevelTheBrightness) {
 // A 4 x 1 grid over 8 x 2 units: a cell that moves one column right, one that stays, one that
 // left the grid, one that ended on NaN.
 TEST(DisplacementPicture, ColoursMovesAndGreysCellsThatLeftOrEndedOnNaN) {
-  CellEndGrid grid{4, 1, {{-1, 0, CELL_INSIDE}, {1, 0, CELL_INSIDE}, {0, 0, CELL_LEFT_GRID},
-                       {0, 0, CELL_NOT_FINITE}}};
+  CellEndGrid grid{
+      4,
+      1,
+      {{-1, 0, CELL_INSIDE}, {1, 0, CELL_INSIDE}, {0, 0, CELL_LEFT_GRID}, {0, 0, CELL_NOT_FINITE}}};
   grid.cells[0].column = 0;  // cell 0 stays
-  grid.cells[1].column = 0;  // cell 1 takes cell 0's colour: a move of one cell (2 units) to the right
+  grid.cells[1].column =
+      0;  // cell 1 takes cell 0's colour: a move of one cell (2 units) to the right
   double longest = -1.0;
   CairoSurface picture = DisplacementPicture(grid, Rect{0, 0, 8, 2}, longest);
   ASSERT_EQ(cairo_image_surface_get_width(picture.get()), 4);

@@ -34,7 +34,9 @@ void CentreMark(cairo_t* cr, const Vec2& c) {
   cairo_stroke(cr);
 }
 
-Vec2 At(const Vec2& c, const Vec2& d, double distance) { return {c.x + d.x * distance, c.y + d.y * distance}; }
+Vec2 At(const Vec2& c, const Vec2& d, double distance) {
+  return {c.x + d.x * distance, c.y + d.y * distance};
+}
 
 void UniformGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
   cairo_move_to(cr, c.x - flow.x * 1.4 * kRadius, c.y - flow.y * 1.4 * kRadius);
@@ -57,7 +59,8 @@ void SourceGlyph(cairo_t* cr, const Vec2& c, double strength) {
     cairo_line_to(cr, c.x + d.x * 1.7 * kRadius, c.y + d.y * 1.7 * kRadius);
     Outline(cr, 1.5);
     Fill(cr);
-    DrawArrowHead(cr, At(c, d, out ? 2.1 * kRadius : 0.9 * kRadius), out ? d : Vec2{-d.x, -d.y}, 5.0);
+    DrawArrowHead(cr, At(c, d, out ? 2.1 * kRadius : 0.9 * kRadius), out ? d : Vec2{-d.x, -d.y},
+                  5.0);
   }
 }
 
@@ -65,7 +68,8 @@ void DoubletGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
   const Vec2 normal{-flow.y, flow.x};
   for (double side : {-1.0, 1.0}) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, c.x + normal.x * side * kRadius * 0.6, c.y + normal.y * side * kRadius * 0.6, kRadius * 0.6, 0, 2 * kPi);
+    cairo_arc(cr, c.x + normal.x * side * kRadius * 0.6, c.y + normal.y * side * kRadius * 0.6,
+              kRadius * 0.6, 0, 2 * kPi);
   }
   Outline(cr, 1.5);
   Fill(cr);
@@ -86,7 +90,8 @@ void VortexGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
   }
   Outline(cr, 2.0);
   const Vec2 tip{c.x + kRadius * std::cos(end), c.y + kRadius * std::sin(end)};
-  const Vec2 tangent = clockwise ? Vec2{-std::sin(end), std::cos(end)} : Vec2{std::sin(end), -std::cos(end)};
+  const Vec2 tangent =
+      clockwise ? Vec2{-std::sin(end), std::cos(end)} : Vec2{std::sin(end), -std::cos(end)};
   Fill(cr);
   DrawArrowHead(cr, At(tip, tangent, 4.0), tangent, 8.0);
 }
@@ -99,9 +104,12 @@ Vec2 FlowDirection(const FlowElement& element, const PortraitLayout& layout) {
       const double angle = static_cast<const UniformFlow&>(element).angle;
       return layout.PageDirection({s * std::cos(angle), s * std::sin(angle)});
     }
-    case ELEMENT_DOUBLET: return layout.PageDirection({-s, 0.0});
-    case ELEMENT_VORTEX: return layout.PageDirection({0.0, -s});
-    default: return {0.0, 0.0};
+    case ELEMENT_DOUBLET:
+      return layout.PageDirection({-s, 0.0});
+    case ELEMENT_VORTEX:
+      return layout.PageDirection({0.0, -s});
+    default:
+      return {0.0, 0.0};
   }
 }
 
@@ -134,13 +142,22 @@ void Keep(std::vector<double>& radii, double radius) {
 
 }  // namespace
 
-void DrawGlyph(cairo_t* cr, ElementKind kind, double strength, const Vec2& centre, const Vec2& flow) {
+void DrawGlyph(cairo_t* cr, ElementKind kind, double strength, const Vec2& centre,
+               const Vec2& flow) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   switch (kind) {
-    case ELEMENT_UNIFORM_FLOW: UniformGlyph(cr, centre, flow); break;
-    case ELEMENT_SOURCE: SourceGlyph(cr, centre, strength); break;
-    case ELEMENT_DOUBLET: DoubletGlyph(cr, centre, flow); break;
-    case ELEMENT_VORTEX: VortexGlyph(cr, centre, flow); break;
+    case ELEMENT_UNIFORM_FLOW:
+      UniformGlyph(cr, centre, flow);
+      break;
+    case ELEMENT_SOURCE:
+      SourceGlyph(cr, centre, strength);
+      break;
+    case ELEMENT_DOUBLET:
+      DoubletGlyph(cr, centre, flow);
+      break;
+    case ELEMENT_VORTEX:
+      VortexGlyph(cr, centre, flow);
+      break;
   }
   CentreMark(cr, centre);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -152,7 +169,8 @@ void DrawElementGlyphs(cairo_t* cr, const EffectDocument& document, const Portra
     for (int32_t e = 0; e < list.count; ++e) {
       const FlowElement& element = list[e];
       if (element.modulated != 0) EnvelopeRings(cr, element, layout);
-      DrawGlyph(cr, element.Kind(), element.strength, layout.ToPage(element.position), FlowDirection(element, layout));
+      DrawGlyph(cr, element.Kind(), element.strength, layout.ToPage(element.position),
+                FlowDirection(element, layout));
     }
   }
 }
@@ -163,6 +181,7 @@ std::vector<double> EnvelopeRadii(const Modulation& m) {
   if (m.useLog != 0) Keep(radii, std::exp(1.0 / std::fabs(m.logScale)));
   if (m.useExp != 0 && std::fabs(m.expScale) < 1.0) Keep(radii, -std::log(std::fabs(m.expScale)));
   if (m.useLinear != 0) Keep(radii, 1.0 / std::fabs(m.linearScale));
-  if (m.usePower != 0 && m.powerExponent != 0.0) Keep(radii, std::pow(std::fabs(m.powerScale), -1.0 / m.powerExponent));
+  if (m.usePower != 0 && m.powerExponent != 0.0)
+    Keep(radii, std::pow(std::fabs(m.powerScale), -1.0 / m.powerExponent));
   return radii;
 }

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "flow/flow_element.h"
 #include "base/vec2.h"
+#include "flow/flow_element.h"
 
 class EffectDocument;
 class Modulation;
@@ -20,7 +20,8 @@ inline constexpr double kGlyphFill[3] = {1.0, 0.82, 0.0};
 // Every glyph has a filled mark at its centre. `flow` is the page direction (unit length) of
 // the glyph's arrow: the uniform flow's direction, the doublet's flow through its centre, or,
 // for a vortex, its flow at the point to the right of the centre. `strength` gives the sign.
-void DrawGlyph(cairo_t* cr, ElementKind kind, double strength, const Vec2& centre, const Vec2& flow);
+void DrawGlyph(cairo_t* cr, ElementKind kind, double strength, const Vec2& centre,
+               const Vec2& flow);
 
 // Every element of the document at its place, list by list, with the faint rings of its
 // envelope when it is modulated.

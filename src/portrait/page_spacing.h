@@ -22,7 +22,8 @@ class PageSpacing {
 
   // The first sample found within `distance` (at most 10) of `page`, leaving out the samples
   // of line `line` whose arc length is within `window` of `arc`; null when there is none.
-  const Sample* Near(const Vec2& page, double distance, int32_t line, double arc, double window) const;
+  const Sample* Near(const Vec2& page, double distance, int32_t line, double arc,
+                     double window) const;
   // Files the segment from `from` (filed already, at arc `fromArc`) to `to` for `line`,
   // with samples in between so that no gap is wider than two units. Arc lengths run
   // from `fromArc` to `toArc`.

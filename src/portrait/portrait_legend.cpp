@@ -25,8 +25,10 @@ struct LegendItem {
   std::string text;
 };
 
-void GlyphSwatch(std::vector<LegendItem>& items, ElementKind kind, double strength, Vec2 flow, const char* text) {
-  items.push_back({[=](cairo_t* cr, const Vec2& c) { DrawGlyph(cr, kind, strength, c, flow); }, text});
+void GlyphSwatch(std::vector<LegendItem>& items, ElementKind kind, double strength, Vec2 flow,
+                 const char* text) {
+  items.push_back(
+      {[=](cairo_t* cr, const Vec2& c) { DrawGlyph(cr, kind, strength, c, flow); }, text});
 }
 
 void RingSwatch(cairo_t* cr, const Vec2& c) {

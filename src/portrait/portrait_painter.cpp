@@ -43,7 +43,8 @@ PortraitContent Compute(EffectDocument& document, const PortraitSettings& settin
   }
   const double legendHeight = MeasureLegend(content.legend, settings.frameWidth);
   content.layout = PortraitLayout::For(document.domain, settings.frameWidth, legendHeight);
-  content.lines = TraceStreamlines(document, StreamlineStarts(document, settings.lines), content.layout);
+  content.lines =
+      TraceStreamlines(document, StreamlineStarts(document, settings.lines), content.layout);
   return content;
 }
 
@@ -86,8 +87,10 @@ void MidwayArrow(cairo_t* cr, const std::vector<Vec2>& page) {
     if (walked + length >= total / 2 && length > 0.0) {
       const Vec2 direction{step.x / length, step.y / length};
       const double into = total / 2 - walked;
-      DrawArrowHead(cr, {page[i - 1].x + direction.x * (into + 3.5), page[i - 1].y + direction.y * (into + 3.5)},
-                    direction, 7.0);
+      DrawArrowHead(
+          cr,
+          {page[i - 1].x + direction.x * (into + 3.5), page[i - 1].y + direction.y * (into + 3.5)},
+          direction, 7.0);
       return;
     }
     walked += length;
@@ -117,8 +120,9 @@ void SmoothPath(cairo_t* cr, const std::vector<Vec2>& page, bool closed) {
     const double third = Length(Difference(page[next], page[i])) / 3.0;
     const Vec2 t0 = Tangent(page, i, closed);
     const Vec2 t1 = Tangent(page, next, closed);
-    cairo_curve_to(cr, page[i].x + t0.x * third, page[i].y + t0.y * third, page[next].x - t1.x * third,
-                   page[next].y - t1.y * third, page[next].x, page[next].y);
+    cairo_curve_to(cr, page[i].x + t0.x * third, page[i].y + t0.y * third,
+                   page[next].x - t1.x * third, page[next].y - t1.y * third, page[next].x,
+                   page[next].y);
   }
   if (closed) cairo_close_path(cr);
 }
@@ -154,27 +158,32 @@ void Paint(cairo_t* cr, const EffectDocument& document, const PortraitContent& c
   cairo_restore(cr);
   cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
   cairo_set_line_width(cr, 1.0);
-  cairo_rectangle(cr, layout.frameLeft - 0.5, layout.frameTop - 0.5, layout.frameWidth + 1, layout.frameHeight + 1);
+  cairo_rectangle(cr, layout.frameLeft - 0.5, layout.frameTop - 0.5, layout.frameWidth + 1,
+                  layout.frameHeight + 1);
   cairo_stroke(cr);
   DrawLegend(cr, layout.frameLeft, layout.LegendTop(), layout.frameWidth, content.legend, true);
 }
 
 CairoSurface MakeSurface(PortraitFormat format, const PortraitLayout& layout, std::FILE* out) {
   if (format == PortraitFormat::kPng) {
-    return CairoSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(layout.pageWidth),
+    return CairoSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                                   static_cast<int>(layout.pageWidth),
                                                    static_cast<int>(layout.pageHeight)));
   }
-  CairoSurface svg(cairo_svg_surface_create_for_stream(CairoWriteToFile, out, layout.pageWidth, layout.pageHeight));
+  CairoSurface svg(cairo_svg_surface_create_for_stream(CairoWriteToFile, out, layout.pageWidth,
+                                                       layout.pageHeight));
   cairo_svg_surface_set_document_unit(svg.get(), CAIRO_SVG_UNIT_PX);
   return svg;
 }
 
 }  // namespace
 
-bool WritePortrait(EffectDocument& document, const PortraitSettings& settings, PortraitFormat format,
-                   std::FILE* out) {
+bool WritePortrait(EffectDocument& document, const PortraitSettings& settings,
+                   PortraitFormat format, std::FILE* out) {
   const PortraitContent content = Compute(document, settings);
-  if (content.displacement && cairo_surface_status(content.displacement.get()) != CAIRO_STATUS_SUCCESS) return false;
+  if (content.displacement &&
+      cairo_surface_status(content.displacement.get()) != CAIRO_STATUS_SUCCESS)
+    return false;
   CairoSurface surface = MakeSurface(format, content.layout, out);
   {
     CairoContext cr(cairo_create(surface.get()));

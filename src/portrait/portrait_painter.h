@@ -11,10 +11,10 @@ enum class PortraitFormat { kPng, kSvg };
 
 // What a portrait shows and how large it is.
 struct PortraitSettings {
-  int32_t lines = 12;         // grid lines per side, and lines around each element
-  bool displacement = true;   // the compiled table's moves underneath
-  int32_t frameWidth = 800;   // page units across the frame
-  TableRequest table;         // the table whose moves are shown
+  int32_t lines = 12;        // grid lines per side, and lines around each element
+  bool displacement = true;  // the compiled table's moves underneath
+  int32_t frameWidth = 800;  // page units across the frame
+  TableRequest table;        // the table whose moves are shown
 };
 
 // Draws the portrait of `document`: title, the table rectangle with the displacement of the
@@ -23,5 +23,5 @@ struct PortraitSettings {
 // integrator (and, with the displacement, an accuracy of 0 to 3) and a finite rectangle of
 // non-zero extents. Its trace settings and point are used up. Returns false when the picture
 // could not be made or written.
-bool WritePortrait(EffectDocument& document, const PortraitSettings& settings, PortraitFormat format,
-                   std::FILE* out);
+bool WritePortrait(EffectDocument& document, const PortraitSettings& settings,
+                   PortraitFormat format, std::FILE* out);

@@ -16,7 +16,8 @@ TEST(FitText, CutsAtACharacterAndEndsWithAnEllipsis) {
   CairoSurface scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
   CairoContext cr(cairo_create(scratch.get()));
   UseFont(cr.get(), 12.0, false);
-  const std::string text = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 a long title";
+  const std::string text =
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 a long title";
   EXPECT_EQ(FitText(cr.get(), text, 10000.0), text);
   const std::string cut = FitText(cr.get(), text, 40.0);
   EXPECT_LE(TextWidth(cr.get(), cut), 40.0);

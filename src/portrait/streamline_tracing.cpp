@@ -28,7 +28,10 @@ enum class HalfEnd { kOpen, kClosed };
 class LineGrowth {
  public:
   LineGrowth(EffectDocument& document, const PortraitLayout& layout, PageSpacing& spacing)
-      : document_(document), layout_(layout), spacing_(spacing), pageUnit_(1.0 / layout.PageScale()) {}
+      : document_(document),
+        layout_(layout),
+        spacing_(spacing),
+        pageUnit_(1.0 / layout.PageScale()) {}
 
   // Starts line `line` at `start`, filing its start point.
   void Begin(int32_t line, const Vec2& start) {
@@ -53,7 +56,8 @@ class LineGrowth {
         if (!Finite(p)) return HalfEnd::kOpen;
         const Vec2 page = layout_.ToPage(p);
         const double next = arc + sign * Length(Difference(page, last));
-        const PageSpacing::Sample* near = spacing_.Near(page, kClosestApproach, line_, next, kOwnWindow);
+        const PageSpacing::Sample* near =
+            spacing_.Near(page, kClosestApproach, line_, next, kOwnWindow);
         if (near != nullptr) {
           // Coming back onto its own beginning closes the line; any other meeting ends it.
           const bool closes = near->line == line_ && std::fabs(near->arc) < kOwnWindow && sign > 0;
@@ -94,7 +98,8 @@ class LineGrowth {
   int32_t line_ = 0;
 };
 
-Streamline TraceOne(EffectDocument& document, int32_t index, const Vec2& start, LineGrowth& growth) {
+Streamline TraceOne(EffectDocument& document, int32_t index, const Vec2& start,
+                    LineGrowth& growth) {
   Streamline line;
   line.points.push_back(start);
   growth.Begin(index, start);
@@ -125,7 +130,8 @@ std::vector<Vec2> StreamlineStarts(const EffectDocument& document, int32_t lines
       for (int32_t k = 0; k < lines; ++k) {
         const double angle = kTwoPi * k / lines;
         const double radius = ring * (0.5 + static_cast<double>(k) / lines);
-        starts.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
+        starts.push_back(
+            {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
       }
     }
   }
@@ -150,7 +156,8 @@ std::vector<Streamline> TraceStreamlines(EffectDocument& document, const std::ve
   std::vector<Streamline> lines;
   for (const Vec2& start : starts) {
     const Vec2 page = layout.ToPage(start);
-    if (!growth.Inside(start) || spacing.Near(page, kStartSeparation, -1, 0.0, 0.0) != nullptr) continue;
+    if (!growth.Inside(start) || spacing.Near(page, kStartSeparation, -1, 0.0, 0.0) != nullptr)
+      continue;
     lines.push_back(TraceOne(document, static_cast<int32_t>(lines.size()), start, growth));
   }
   return lines;

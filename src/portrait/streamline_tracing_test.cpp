@@ -68,7 +68,7 @@ TEST(StreamlineTracing, LinesAcrossAStreamRunFromEdgeToEdgeWithTheFlow) {
   ElementRecipe stream;
   stream.strength = 3.0;
   stream.angle = 3.141592653589793;  // to the left
-  stream.x = -1000;                   // the lines around it start outside and give none
+  stream.x = -1000;                  // the lines around it start outside and give none
   recipe.lists[0].push_back(stream);
   Portrayed p;
   Trace(recipe, 5, p);
@@ -77,7 +77,8 @@ TEST(StreamlineTracing, LinesAcrossAStreamRunFromEdgeToEdgeWithTheFlow) {
     EXPECT_FALSE(line.closed);
     EXPECT_GE(line.points.front().x, 640.0) << "starts where the flow comes in";
     EXPECT_LE(line.points.back().x, 0.0) << "ends where it leaves";
-    for (std::size_t i = 1; i < line.points.size(); ++i) EXPECT_LT(line.points[i].x, line.points[i - 1].x);
+    for (std::size_t i = 1; i < line.points.size(); ++i)
+      EXPECT_LT(line.points[i].x, line.points[i - 1].x);
   }
 }
 
@@ -117,7 +118,8 @@ TEST(StreamlineTracing, StartsCircleEveryElementBeforeTheGrid) {
   ASSERT_EQ(starts.size(), 4u + 16u);
   const double ring = 480.0 / 16.0;
   for (std::size_t k = 0; k < 4; ++k) {
-    EXPECT_NEAR(Length(Difference(starts[k], {100, 50})), ring * (0.5 + static_cast<double>(k) / 4.0), 1e-9);
+    EXPECT_NEAR(Length(Difference(starts[k], {100, 50})),
+                ring * (0.5 + static_cast<double>(k) / 4.0), 1e-9);
   }
   EXPECT_EQ(starts[4].x, 80.0);
   EXPECT_EQ(starts[4].y, 420.0);

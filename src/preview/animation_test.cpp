@@ -54,7 +54,9 @@ TEST(Animate, EachFrameTakesThePixelsTheTableNamesInTheFrameBefore) {
   for (int32_t k = 0; k < 5; ++k) {
     for (int32_t y = 0; y < 3; ++y) {
       for (int32_t x = 0; x < 4; ++x) {
-        EXPECT_EQ(sink.frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(y * 4 + x)], y * 4 + ((x - k) % 4 + 4) % 4) << "frame " << k << " pixel " << x << "," << y;
+        EXPECT_EQ(sink.frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(y * 4 + x)],
+                  y * 4 + ((x - k) % 4 + 4) % 4)
+            << "frame " << k << " pixel " << x << "," << y;
       }
     }
   }
@@ -72,12 +74,14 @@ TEST(Animate, FeedLineIsDrawnIntoEveryFrameInTheBrightestColourAndFlowsOn) {
     DrawFeedLine(alone, k, 7);
     for (std::size_t p = 0; p < 600; ++p) {
       if (alone.pixels[p] == 7) {
-        EXPECT_EQ(sink.frames[static_cast<std::size_t>(k)][p], 7) << "frame " << k << " pixel " << p;
+        EXPECT_EQ(sink.frames[static_cast<std::size_t>(k)][p], 7)
+            << "frame " << k << " pixel " << p;
       }
     }
   }
   // The identity table keeps what earlier frames drew, so each frame holds all lines so far.
-  EXPECT_GT(std::count(sink.frames[2].begin(), sink.frames[2].end(), 7), std::count(sink.frames[0].begin(), sink.frames[0].end(), 7));
+  EXPECT_GT(std::count(sink.frames[2].begin(), sink.frames[2].end(), 7),
+            std::count(sink.frames[0].begin(), sink.frames[0].end(), 7));
 }
 
 TEST(Animate, StopsAtTheFirstFrameTheSinkRefuses) {
@@ -88,10 +92,12 @@ TEST(Animate, StopsAtTheFirstFrameTheSinkRefuses) {
 
 // The feed line crosses the whole picture as one connected line, stays inside it, and moves.
 TEST(FeedLine, IsConnectedAcrossThePictureAndMovesFromFrameToFrame) {
-  for (auto [width, height] : {std::pair{320, 204}, std::pair{7, 3}, std::pair{1, 1}, std::pair{2, 500}}) {
+  for (auto [width, height] :
+       {std::pair{320, 204}, std::pair{7, 3}, std::pair{1, 1}, std::pair{2, 500}}) {
     std::vector<std::vector<uint8_t>> frames;
     for (int64_t k = 0; k < 2; ++k) {
-      IndexedPicture picture{width, height, {}, std::vector<uint8_t>(static_cast<std::size_t>(width * height), 0)};
+      IndexedPicture picture{
+          width, height, {}, std::vector<uint8_t>(static_cast<std::size_t>(width * height), 0)};
       DrawFeedLine(picture, k, 9);
       int previousLow = -1;
       int previousHigh = -1;
@@ -106,7 +112,8 @@ TEST(FeedLine, IsConnectedAcrossThePictureAndMovesFromFrameToFrame) {
         }
         ASSERT_LE(low, high) << width << "x" << height << ": column " << x << " has no line";
         if (x > 0) {
-          EXPECT_TRUE(low <= previousHigh + 1 && high >= previousLow - 1) << "gap before column " << x;
+          EXPECT_TRUE(low <= previousHigh + 1 && high >= previousLow - 1)
+              << "gap before column " << x;
         }
         previousLow = low;
         previousHigh = high;

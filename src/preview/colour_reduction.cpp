@@ -17,7 +17,8 @@ int32_t BinOf(uint32_t rgb) {
 int32_t BinChannel(int32_t bin, int32_t channel) { return bin >> (10 - 5 * channel) & 31; }
 
 Rgb ToRgb(uint32_t rgb) {
-  return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
+  return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+          static_cast<uint8_t>(rgb)};
 }
 
 // The exact palette when there are few colours; empty when there are more than 256.
@@ -56,12 +57,14 @@ struct Box {
 Box Split(Box& box, const std::vector<uint64_t>& histogram) {
   const int32_t channel = box.WidestChannel().first;
   std::sort(box.bins.begin(), box.bins.end(), [channel](int32_t a, int32_t b) {
-    return BinChannel(a, channel) != BinChannel(b, channel) ? BinChannel(a, channel) < BinChannel(b, channel)
-                                                            : a < b;
+    return BinChannel(a, channel) != BinChannel(b, channel)
+               ? BinChannel(a, channel) < BinChannel(b, channel)
+               : a < b;
   });
   uint64_t below = 0;
   std::size_t cut = 0;
-  while (cut + 1 < box.bins.size() && below + histogram[static_cast<std::size_t>(box.bins[cut])] <= box.pixels / 2) {
+  while (cut + 1 < box.bins.size() &&
+         below + histogram[static_cast<std::size_t>(box.bins[cut])] <= box.pixels / 2) {
     below += histogram[static_cast<std::size_t>(box.bins[cut])];
     ++cut;
   }
@@ -118,11 +121,13 @@ IndexedPicture Reduce(const std::vector<uint32_t>& rgb, IndexedPicture picture) 
   // Mean colour of each box, from the pixels themselves.
   std::vector<int32_t> boxOfBin(kBins, 0);
   for (std::size_t b = 0; b < boxes.size(); ++b) {
-    for (int32_t bin : boxes[b].bins) boxOfBin[static_cast<std::size_t>(bin)] = static_cast<int32_t>(b);
+    for (int32_t bin : boxes[b].bins)
+      boxOfBin[static_cast<std::size_t>(bin)] = static_cast<int32_t>(b);
   }
   std::vector<std::array<uint64_t, 4>> sums(boxes.size(), {0, 0, 0, 0});
   for (uint32_t c : rgb) {
-    std::array<uint64_t, 4>& sum = sums[static_cast<std::size_t>(boxOfBin[static_cast<std::size_t>(BinOf(c))])];
+    std::array<uint64_t, 4>& sum =
+        sums[static_cast<std::size_t>(boxOfBin[static_cast<std::size_t>(BinOf(c))])];
     sum[0] += static_cast<uint64_t>(Channel(c, 16));
     sum[1] += static_cast<uint64_t>(Channel(c, 8));
     sum[2] += static_cast<uint64_t>(Channel(c, 0));
@@ -140,7 +145,8 @@ IndexedPicture Reduce(const std::vector<uint32_t>& rgb, IndexedPicture picture) 
     int16_t& entry = entryOfBin[static_cast<std::size_t>(BinOf(rgb[p]))];
     if (entry < 0) {
       const int32_t bin = BinOf(rgb[p]);
-      const Rgb centre{static_cast<uint8_t>(BinChannel(bin, 0) << 3 | 4), static_cast<uint8_t>(BinChannel(bin, 1) << 3 | 4),
+      const Rgb centre{static_cast<uint8_t>(BinChannel(bin, 0) << 3 | 4),
+                       static_cast<uint8_t>(BinChannel(bin, 1) << 3 | 4),
                        static_cast<uint8_t>(BinChannel(bin, 2) << 3 | 4)};
       entry = Nearest(picture.palette, boxes.size(), centre);
     }

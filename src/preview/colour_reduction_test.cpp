@@ -19,8 +19,10 @@ TEST(ColourReduction, APictureOfAtMost256ColoursKeepsThemExactly) {
   for (uint32_t i = 0; i < 256; ++i) rgb.push_back(rgb[i]);  // every colour twice
   IndexedPicture picture = ReduceColours(rgb, 32, 16);
   ASSERT_EQ(picture.pixels.size(), rgb.size());
-  for (std::size_t p = 0; p < rgb.size(); ++p) EXPECT_EQ(Pack(picture.palette[picture.pixels[p]]), rgb[p]) << p;
-  for (std::size_t i = 1; i < 256; ++i) EXPECT_LT(Pack(picture.palette[i - 1]), Pack(picture.palette[i]));
+  for (std::size_t p = 0; p < rgb.size(); ++p)
+    EXPECT_EQ(Pack(picture.palette[picture.pixels[p]]), rgb[p]) << p;
+  for (std::size_t i = 1; i < 256; ++i)
+    EXPECT_LT(Pack(picture.palette[i - 1]), Pack(picture.palette[i]));
 }
 
 TEST(ColourReduction, TwoColoursLeaveTheRestOfThePaletteBlack) {
@@ -43,7 +45,8 @@ TEST(ColourReduction, ManyColoursShareTheWholePaletteWithSmallErrors) {
   int worst = 0;
   for (std::size_t p = 0; p < rgb.size(); ++p) {
     const Rgb& c = picture.palette[picture.pixels[p]];
-    const int error = std::abs(c.r - static_cast<int>(rgb[p] >> 16)) + std::abs(c.g - static_cast<int>(rgb[p] >> 8 & 0xFF)) +
+    const int error = std::abs(c.r - static_cast<int>(rgb[p] >> 16)) +
+                      std::abs(c.g - static_cast<int>(rgb[p] >> 8 & 0xFF)) +
                       std::abs(c.b - static_cast<int>(rgb[p] & 0xFF));
     worst = std::max(worst, error);
   }

@@ -1,7 +1,7 @@
 #include "preview/cover_picture.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -36,7 +36,8 @@ CairoSurface ReadPng(const std::string& path, std::string& error) {
   std::rewind(file.get());
   CairoSurface surface(cairo_image_surface_create_from_png_stream(CairoReadFromFile, file.get()));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    error = "cannot decode PNG picture '" + path + "': " + cairo_status_to_string(cairo_surface_status(surface.get()));
+    error = "cannot decode PNG picture '" + path +
+            "': " + cairo_status_to_string(cairo_surface_status(surface.get()));
     return nullptr;
   }
   return surface;
@@ -51,7 +52,8 @@ CairoSurface Cover(cairo_surface_t* picture, int32_t width, int32_t height) {
   const double pictureWidth = cairo_image_surface_get_width(picture);
   const double pictureHeight = cairo_image_surface_get_height(picture);
   const double scale = std::max(width / pictureWidth, height / pictureHeight);
-  cairo_translate(cr.get(), (width - pictureWidth * scale) / 2, (height - pictureHeight * scale) / 2);
+  cairo_translate(cr.get(), (width - pictureWidth * scale) / 2,
+                  (height - pictureHeight * scale) / 2);
   cairo_scale(cr.get(), scale, scale);
   cairo_set_source_surface(cr.get(), picture, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
@@ -70,7 +72,8 @@ std::vector<uint32_t> PixelsOf(cairo_surface_t* frame) {
   std::vector<uint32_t> rgb;
   rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int32_t x = 0; x < width; ++x) rgb.push_back(row[x] & 0xFFFFFFu);
   }
   return rgb;
@@ -85,7 +88,8 @@ std::optional<IndexedPicture> LoadCoverPicture(const std::string& path, int32_t 
   CairoSurface frame = Cover(picture.get(), width, height);
   if (cairo_surface_status(frame.get()) != CAIRO_STATUS_SUCCESS) {
     error = "cannot scale picture '" + path + "' to " + std::to_string(width) + " x " +
-            std::to_string(height) + ": " + cairo_status_to_string(cairo_surface_status(frame.get()));
+            std::to_string(height) + ": " +
+            cairo_status_to_string(cairo_surface_status(frame.get()));
     return std::nullopt;
   }
   return ReduceColours(PixelsOf(frame.get()), width, height);

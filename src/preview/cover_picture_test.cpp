@@ -28,7 +28,8 @@ TEST(CoverPicture, APictureOfTheFrameSizeIsTakenPixelForPixel) {
   std::optional<IndexedPicture> picture = LoadCoverPicture(dir.File("p.png"), 12, 5, error);
   ASSERT_TRUE(picture) << error;
   for (int32_t y = 0; y < 5; ++y) {
-    for (int32_t x = 0; x < 12; ++x) EXPECT_EQ(ColourAt(*picture, x, y), rgb[static_cast<std::size_t>(y * 12 + x)]);
+    for (int32_t x = 0; x < 12; ++x)
+      EXPECT_EQ(ColourAt(*picture, x, y), rgb[static_cast<std::size_t>(y * 12 + x)]);
   }
 }
 
@@ -37,14 +38,16 @@ TEST(CoverPicture, AWiderPictureIsCentredAndCut) {
   TempDir dir;
   std::vector<uint32_t> rgb;
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 16; ++x) rgb.push_back(x < 4 ? 0xFF0000u : x < 8 ? 0x00FF00u : x < 12 ? 0x0000FFu : 0xFFFFFFu);
+    for (int x = 0; x < 16; ++x)
+      rgb.push_back(x < 4 ? 0xFF0000u : x < 8 ? 0x00FF00u : x < 12 ? 0x0000FFu : 0xFFFFFFu);
   }
   ASSERT_TRUE(WritePngPixels(dir.File("wide.png"), 16, 4, rgb));
   std::string error;
   std::optional<IndexedPicture> picture = LoadCoverPicture(dir.File("wide.png"), 8, 4, error);
   ASSERT_TRUE(picture) << error;
   for (int32_t y = 0; y < 4; ++y) {
-    for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(ColourAt(*picture, x, y), x < 4 ? 0x00FF00u : 0x0000FFu) << x << "," << y;
+    for (int32_t x = 0; x < 8; ++x)
+      EXPECT_EQ(ColourAt(*picture, x, y), x < 4 ? 0x00FF00u : 0x0000FFu) << x << "," << y;
   }
 }
 
@@ -59,8 +62,10 @@ TEST(CoverPicture, ASmallPictureIsEnlargedToCover) {
   EXPECT_EQ(picture->height, 6);
   // Filtering blends neighbours a little; the corners stay their own pixel's colour, full height.
   for (int32_t y : {0, 5}) {
-    EXPECT_GE(ColourAt(*picture, 0, y) >> 16 & 0xFF, 200u) << "the left edge is the red pixel, row " << y;
-    EXPECT_GE(ColourAt(*picture, 5, y) & 0xFF, 200u) << "the right edge is the blue pixel, row " << y;
+    EXPECT_GE(ColourAt(*picture, 0, y) >> 16 & 0xFF, 200u)
+        << "the left edge is the red pixel, row " << y;
+    EXPECT_GE(ColourAt(*picture, 5, y) & 0xFF, 200u)
+        << "the right edge is the blue pixel, row " << y;
   }
 }
 
@@ -75,7 +80,8 @@ TEST(CoverPicture, RefusesWhatIsNoReadablePng) {
     std::string path;
     std::string message;
   } cases[] = {
-      {dir.File("missing.png"), "cannot open picture '" + dir.File("missing.png") + "': No such file or directory"},
+      {dir.File("missing.png"),
+       "cannot open picture '" + dir.File("missing.png") + "': No such file or directory"},
       {dir.File("text.png"), "'" + dir.File("text.png") + "' is not a PNG picture"},
       {dir.File("empty.png"), "'" + dir.File("empty.png") + "' is not a PNG picture"},
       {dir.path(), "cannot read picture '" + dir.path() + "': Is a directory"},

@@ -80,8 +80,10 @@ TEST_P(EngineSeamTest, BytesAndCellsAreTheTableTheReferenceComputes) {
   const std::size_t cellBytes = (expected.bytes.size() - header) / static_cast<std::size_t>(cells);
   ASSERT_EQ(grid.cells.size(), static_cast<std::size_t>(cells));
   for (std::size_t p = 0; p < grid.cells.size(); ++p) {
-    ASSERT_EQ(StoredValue(c.run, grid.width, cells, grid.cells[p]), Cell(expected.bytes, header, cellBytes, p))
-        << "cell (" << p % static_cast<std::size_t>(grid.width) << ", " << p / static_cast<std::size_t>(grid.width) << ")";
+    ASSERT_EQ(StoredValue(c.run, grid.width, cells, grid.cells[p]),
+              Cell(expected.bytes, header, cellBytes, p))
+        << "cell (" << p % static_cast<std::size_t>(grid.width) << ", "
+        << p / static_cast<std::size_t>(grid.width) << ")";
   }
 }
 

@@ -36,14 +36,16 @@ bool FrameSheet::Fits(int32_t width, int32_t height, int32_t frameCount) {
 }
 
 bool FrameSheet::AddFrame(const uint8_t* pixels) {
-  if (added_ >= frameCount_ || cairo_surface_status(sheet_.get()) != CAIRO_STATUS_SUCCESS) return false;
+  if (added_ >= frameCount_ || cairo_surface_status(sheet_.get()) != CAIRO_STATUS_SUCCESS)
+    return false;
   cairo_surface_flush(sheet_.get());
   const int32_t left = added_ % kColumns * (width_ + kGap);
   const int32_t top = added_ / kColumns * (height_ + kGap);
   const int32_t stride = cairo_image_surface_get_stride(sheet_.get());
   unsigned char* data = cairo_image_surface_get_data(sheet_.get());
   for (int32_t y = 0; y < height_; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(top + y) * stride) + left;
+    auto* row =
+        reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(top + y) * stride) + left;
     const uint8_t* source = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
     for (int32_t x = 0; x < width_; ++x) {
       const Rgb& c = palette_[source[x]];

@@ -37,7 +37,8 @@ bool GifAnimation::Begin(std::FILE* out, int32_t width, int32_t height, const Pa
   if (gif_ == nullptr) return false;
   EGifSetGifVersion(gif_, true);
   GifColorType colours[256];
-  for (std::size_t i = 0; i < palette.size(); ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    colours[i] = {palette[i].r, palette[i].g, palette[i].b};
   ColorMapObject* map = GifMakeMapObject(256, colours);
   bool ok = map != nullptr && EGifPutScreenDesc(gif_, width, height, 8, 0, map) == GIF_OK;
   GifFreeMapObject(map);
@@ -83,7 +84,8 @@ bool GifAnimation::PutFrame(const uint8_t* pixels, const Rectangle& area) {
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK ||
-      EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr) != GIF_OK) {
+      EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr) !=
+          GIF_OK) {
     return false;
   }
   for (int32_t y = area.top; y < area.top + area.height; ++y) {

@@ -16,12 +16,14 @@ namespace {
 Palette Greys() {
   Palette palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)};
+    palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                  static_cast<uint8_t>(i / 2)};
   }
   return palette;
 }
 
-std::string WriteGif(int32_t width, int32_t height, int32_t delay, const std::vector<std::vector<uint8_t>>& frames) {
+std::string WriteGif(int32_t width, int32_t height, int32_t delay,
+                     const std::vector<std::vector<uint8_t>>& frames) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&data, &size);
@@ -38,13 +40,16 @@ std::string WriteGif(int32_t width, int32_t height, int32_t delay, const std::ve
 TEST(GifAnimation, FramesReadBackExactlyWithTheirPaletteDelayAndLooping) {
   const int32_t w = 9;
   const int32_t h = 5;
-  std::vector<std::vector<uint8_t>> frames(4, std::vector<uint8_t>(static_cast<std::size_t>(w * h)));
-  for (std::size_t p = 0; p < static_cast<std::size_t>(w * h); ++p) frames[0][p] = static_cast<uint8_t>(p * 5);
+  std::vector<std::vector<uint8_t>> frames(4,
+                                           std::vector<uint8_t>(static_cast<std::size_t>(w * h)));
+  for (std::size_t p = 0; p < static_cast<std::size_t>(w * h); ++p)
+    frames[0][p] = static_cast<uint8_t>(p * 5);
   frames[1] = frames[0];
   frames[1][2 * w + 3] = 255;  // one pixel
   frames[1][4 * w + 7] = 1;    // and another, further on
   frames[2] = frames[1];       // nothing changes
-  for (std::size_t p = 0; p < static_cast<std::size_t>(w * h); ++p) frames[3][p] = static_cast<uint8_t>(255 - p);
+  for (std::size_t p = 0; p < static_cast<std::size_t>(w * h); ++p)
+    frames[3][p] = static_cast<uint8_t>(255 - p);
 
   DecodedGif gif = DecodeGif(WriteGif(w, h, 7, frames));
 
@@ -53,7 +58,8 @@ TEST(GifAnimation, FramesReadBackExactlyWithTheirPaletteDelayAndLooping) {
   EXPECT_EQ(gif.height, h);
   ASSERT_EQ(gif.palette.size(), 256u);
   for (std::size_t i = 0; i < 256; ++i) {
-    EXPECT_EQ(gif.palette[i], (std::array<uint8_t, 3>{Greys()[i].r, Greys()[i].g, Greys()[i].b})) << i;
+    EXPECT_EQ(gif.palette[i], (std::array<uint8_t, 3>{Greys()[i].r, Greys()[i].g, Greys()[i].b}))
+        << i;
   }
   EXPECT_TRUE(gif.loops);
   EXPECT_EQ(gif.loopCount, 0);
@@ -61,10 +67,14 @@ TEST(GifAnimation, FramesReadBackExactlyWithTheirPaletteDelayAndLooping) {
   for (int delay : gif.delays) EXPECT_EQ(delay, 7);
   for (int disposal : gif.disposals) EXPECT_EQ(disposal, DISPOSE_DO_NOT);
   ASSERT_EQ(gif.rects.size(), 4u);
-  auto rect = [](const GifImageRect& r) { return std::vector<int>{r.left, r.top, r.width, r.height}; };
+  auto rect = [](const GifImageRect& r) {
+    return std::vector<int>{r.left, r.top, r.width, r.height};
+  };
   EXPECT_EQ(rect(gif.rects[0]), (std::vector<int>{0, 0, w, h})) << "the first frame is whole";
-  EXPECT_EQ(rect(gif.rects[1]), (std::vector<int>{3, 2, 5, 3})) << "the box round the two changed pixels";
-  EXPECT_EQ(rect(gif.rects[2]), (std::vector<int>{0, 0, 1, 1})) << "an unchanged frame is one pixel";
+  EXPECT_EQ(rect(gif.rects[1]), (std::vector<int>{3, 2, 5, 3}))
+      << "the box round the two changed pixels";
+  EXPECT_EQ(rect(gif.rects[2]), (std::vector<int>{0, 0, 1, 1}))
+      << "an unchanged frame is one pixel";
   EXPECT_EQ(rect(gif.rects[3]), (std::vector<int>{0, 0, w, h}));
 }
 

@@ -15,12 +15,18 @@ Rgb Hue(int32_t h, int32_t level) {
   const int32_t fall = level - rise;
   const auto c = [](int32_t v) { return static_cast<uint8_t>(v); };
   switch (sector) {
-    case 0: return {c(level), c(rise), 0};
-    case 1: return {c(fall), c(level), 0};
-    case 2: return {0, c(level), c(rise)};
-    case 3: return {0, c(fall), c(level)};
-    case 4: return {c(rise), 0, c(level)};
-    default: return {c(level), 0, c(fall)};
+    case 0:
+      return {c(level), c(rise), 0};
+    case 1:
+      return {c(fall), c(level), 0};
+    case 2:
+      return {0, c(level), c(rise)};
+    case 3:
+      return {0, c(fall), c(level)};
+    case 4:
+      return {c(rise), 0, c(level)};
+    default:
+      return {c(level), 0, c(fall)};
   }
 }
 
@@ -34,7 +40,8 @@ Palette TestPalette() {
   }
   palette[kTestGridIndex] = {24, 24, 24};
   for (int32_t i = kTestGridIndex + 1; i <= kTestWhiteIndex; ++i) {
-    const auto level = static_cast<uint8_t>((i - kTestGridIndex) * 255 / (kTestWhiteIndex - kTestGridIndex));
+    const auto level =
+        static_cast<uint8_t>((i - kTestGridIndex) * 255 / (kTestWhiteIndex - kTestGridIndex));
     palette[static_cast<std::size_t>(i)] = {level, level, level};
   }
   return palette;
@@ -86,7 +93,8 @@ IndexedPicture MakeTestPicture(int32_t width, int32_t height) {
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x, ++p) {
       const bool grid = x % gridStep == gridStep / 2 || y % gridStep == gridStep / 2;
-      picture.pixels[p] = grid ? kTestGridIndex : RingIndex(2 * x + 1 - width, height - 2 * y - 1, 2 * ringWidth);
+      picture.pixels[p] =
+          grid ? kTestGridIndex : RingIndex(2 * x + 1 - width, height - 2 * y - 1, 2 * ringWidth);
     }
   }
   const int32_t radius = std::max(1, shorter / 48);

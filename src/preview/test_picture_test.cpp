@@ -16,7 +16,8 @@ TEST(TestPicture, HasWhiteMarksAtTheCentreAndQuarterPointsAndAGrid) {
   const IndexedPicture picture = MakeTestPicture(320, 204);
   ASSERT_EQ(picture.pixels.size(), 320u * 204u);
   EXPECT_EQ(picture.palette[kTestWhiteIndex], (Rgb{255, 255, 255}));
-  for (auto [x, y] : {std::pair{160, 102}, std::pair{80, 51}, std::pair{240, 51}, std::pair{80, 153}, std::pair{240, 153}}) {
+  for (auto [x, y] : {std::pair{160, 102}, std::pair{80, 51}, std::pair{240, 51},
+                      std::pair{80, 153}, std::pair{240, 153}}) {
     EXPECT_EQ(At(picture, x, y), kTestWhiteIndex) << x << "," << y;
   }
   // Grid lines run the whole width and height.
@@ -31,7 +32,8 @@ TEST(TestPicture, ChangesBothOutwardsAndAround) {
   std::set<uint8_t> outwards;
   for (int32_t x = 330; x < 620; x += 3) outwards.insert(At(picture, x, 250));
   std::set<uint8_t> around;
-  for (auto [x, y] : {std::pair{420, 250}, std::pair{420, 330}, std::pair{330, 330}, std::pair{250, 330}}) {
+  for (auto [x, y] :
+       {std::pair{420, 250}, std::pair{420, 330}, std::pair{330, 330}, std::pair{250, 330}}) {
     around.insert(At(picture, x, y));
   }
   EXPECT_GE(outwards.size(), 10u);

@@ -24,9 +24,9 @@ std::optional<TableLayout> Recognise(std::span<const uint8_t> bytes, std::string
     const auto width = static_cast<int32_t>(LittleEndian(bytes.data() + 44, 2));
     const auto height = static_cast<int32_t>(LittleEndian(bytes.data() + 46, 2));
     TableLayout layout = TableLayout::For(FORMAT_LINUX_MAC, width, height, 0);
-    const std::size_t expected =
-        kHeaderBytes + std::size_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) *
-                           static_cast<uint32_t>(layout.cellBytes);
+    const std::size_t expected = kHeaderBytes + std::size_t{static_cast<uint32_t>(width)} *
+                                                    static_cast<uint32_t>(height) *
+                                                    static_cast<uint32_t>(layout.cellBytes);
     if (width > 0 && height > 0 && bytes.size() == expected) return layout;
     if (bytes.size() != kDosBytes && bytes.size() != kWinampBytes) {
       error = "has an \"HDKB\" header for a " + std::to_string(width) + " x " +
@@ -53,8 +53,8 @@ std::optional<TranslationTable> ReadTranslationTable(std::span<const uint8_t> by
   table.format = layout->format;
   table.width = layout->width;
   table.height = layout->height;
-  const std::size_t cells = std::size_t{static_cast<uint32_t>(table.width)} *
-                            static_cast<uint32_t>(table.height);
+  const std::size_t cells =
+      std::size_t{static_cast<uint32_t>(table.width)} * static_cast<uint32_t>(table.height);
   const uint32_t mask = table.format == FORMAT_WINAMP ? 0xFFFFFFu : 0xFFFFFFFFu;
   const uint8_t* cell = bytes.data() + (layout->HasHeader() ? kHeaderBytes : 0);
   table.source.resize(cells);
@@ -73,8 +73,11 @@ std::optional<TranslationTable> ReadTranslationTable(std::span<const uint8_t> by
 
 const char* LayoutName(int32_t format) {
   switch (format) {
-    case FORMAT_LINUX_MAC: return "Linux/Macintosh";
-    case FORMAT_WINAMP: return "Winamp";
-    default: return "DOS";
+    case FORMAT_LINUX_MAC:
+      return "Linux/Macintosh";
+    case FORMAT_WINAMP:
+      return "Winamp";
+    default:
+      return "DOS";
   }
 }

@@ -57,13 +57,14 @@ TEST(TranslationTable, RecognisesEachLayoutAndReadsItsCells) {
     EXPECT_EQ(table->height, c.height) << c.name;
     const auto cells = static_cast<uint32_t>(c.width * c.height);
     ASSERT_EQ(table->source.size(), cells) << c.name;
-    for (uint32_t p : {0u, 1u, cells / 2, cells - 1}) EXPECT_EQ(table->source[p], (p + 7) % cells) << c.name << " cell " << p;
+    for (uint32_t p : {0u, 1u, cells / 2, cells - 1})
+      EXPECT_EQ(table->source[p], (p + 7) % cells) << c.name << " cell " << p;
   }
 }
 
 TEST(TranslationTable, RefusesAFileOneByteShortOfEachLayout) {
-  const std::vector<uint8_t> whole[] = {Cells(320 * 204, 2, 0), Cells(640 * 480, 4, 0), LinuxTable(3, 2, 0),
-                                        LinuxTable(256, 256, 0)};
+  const std::vector<uint8_t> whole[] = {Cells(320 * 204, 2, 0), Cells(640 * 480, 4, 0),
+                                        LinuxTable(3, 2, 0), LinuxTable(256, 256, 0)};
   for (const std::vector<uint8_t>& bytes : whole) {
     const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
     std::string error;
@@ -76,17 +77,22 @@ TEST(TranslationTable, MessagesSayWhatWasExpected) {
   std::string error;
   EXPECT_FALSE(ReadTranslationTable(std::vector<uint8_t>(100, 0), error));
   EXPECT_EQ(error,
-            "is 100 bytes, which is no table layout: expected 130560 bytes (DOS), 1228800 bytes (Winamp) or an "
+            "is 100 bytes, which is no table layout: expected 130560 bytes (DOS), 1228800 bytes "
+            "(Winamp) or an "
             "\"HDKB\" header followed by width x height cells (Linux/Macintosh)");
 
   std::vector<uint8_t> linux = LinuxTable(3, 2, 0);
   linux.push_back(0);
   EXPECT_FALSE(ReadTranslationTable(linux, error));
-  EXPECT_EQ(error, "has an \"HDKB\" header for a 3 x 2 table, which takes 60 bytes, but the file has 61 bytes");
+  EXPECT_EQ(
+      error,
+      "has an \"HDKB\" header for a 3 x 2 table, which takes 60 bytes, but the file has 61 bytes");
 
   std::vector<uint8_t> empty = LinuxTable(0, 5, 0);
   EXPECT_FALSE(ReadTranslationTable(empty, error));
-  EXPECT_EQ(error, "has an \"HDKB\" header for a 0 x 5 table, which takes 48 bytes, but the file has 48 bytes");
+  EXPECT_EQ(
+      error,
+      "has an \"HDKB\" header for a 0 x 5 table, which takes 48 bytes, but the file has 48 bytes");
 }
 
 TEST(TranslationTable, ADosTableThatHappensToBeginWithHdkbIsStillADosTable) {

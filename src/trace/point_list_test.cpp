@@ -12,7 +12,8 @@ namespace {
 std::vector<PointNode*> Nodes(const PointList& list) {
   std::vector<PointNode*> nodes;
   PointNode* node = list.head.get();
-  for (int32_t i = 0; i < list.nodeCount && node; ++i, node = node->next.get()) nodes.push_back(node);
+  for (int32_t i = 0; i < list.nodeCount && node; ++i, node = node->next.get())
+    nodes.push_back(node);
   return nodes;
 }
 
@@ -96,7 +97,8 @@ TEST_P(SetValueWalkTest, WritesTheNodeTheWalkReaches) {
   list.SetValue(c.index, 0, 42.0);
 
   for (int32_t i = 0; i < 8; ++i) {
-    EXPECT_EQ(nodes[static_cast<size_t>(i)]->values[0], i == c.writtenNode ? 42.0 : -1.0) << "node " << i;
+    EXPECT_EQ(nodes[static_cast<size_t>(i)]->values[0], i == c.writtenNode ? 42.0 : -1.0)
+        << "node " << i;
   }
   EXPECT_EQ(list.cursor, nodes[static_cast<size_t>(c.writtenNode)]);
   EXPECT_EQ(list.cursorIndex, c.index);

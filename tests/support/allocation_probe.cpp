@@ -14,7 +14,8 @@ std::atomic<std::size_t> totalRequested{0};
 void* Allocate(std::size_t size) {
   totalRequested.fetch_add(size, std::memory_order_relaxed);
   std::size_t seen = largestRequest.load(std::memory_order_relaxed);
-  while (size > seen && !largestRequest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  while (size > seen &&
+         !largestRequest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
   }
   return std::malloc(size == 0 ? 1 : size);
 }
@@ -32,9 +33,13 @@ AllocationProbe::AllocationProbe() {
   totalRequested.store(0, std::memory_order_relaxed);
 }
 
-std::size_t AllocationProbe::Largest() const { return largestRequest.load(std::memory_order_relaxed); }
+std::size_t AllocationProbe::Largest() const {
+  return largestRequest.load(std::memory_order_relaxed);
+}
 
-std::size_t AllocationProbe::Total() const { return totalRequested.load(std::memory_order_relaxed); }
+std::size_t AllocationProbe::Total() const {
+  return totalRequested.load(std::memory_order_relaxed);
+}
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size); }

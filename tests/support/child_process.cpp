@@ -48,16 +48,19 @@ void PrepareEnvironment(const ChildOptions& options, Launch& launch) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string text = *entry;
     bool replaced = false;
-    for (const auto& [name, value] : options.environment) replaced = replaced || text.rfind(name + "=", 0) == 0;
+    for (const auto& [name, value] : options.environment)
+      replaced = replaced || text.rfind(name + "=", 0) == 0;
     if (!replaced) launch.environment.push_back(text);
   }
-  for (const auto& [name, value] : options.environment) launch.environment.push_back(name + "=" + value);
+  for (const auto& [name, value] : options.environment)
+    launch.environment.push_back(name + "=" + value);
   for (std::string& text : launch.environment) launch.envp.push_back(text.data());
   launch.envp.push_back(nullptr);
 }
 
-void Prepare(const std::string& program, const std::vector<std::string>& args, const ChildOptions& options,
-             const std::string& outName, const std::string& errName, Launch& launch) {
+void Prepare(const std::string& program, const std::vector<std::string>& args,
+             const ChildOptions& options, const std::string& outName, const std::string& errName,
+             Launch& launch) {
   launch.words.push_back(program);
   launch.words.insert(launch.words.end(), args.begin(), args.end());
   for (std::string& word : launch.words) launch.argv.push_back(word.data());
@@ -66,7 +69,8 @@ void Prepare(const std::string& program, const std::vector<std::string>& args, c
   launch.in = open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
   launch.out = open(outName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   launch.err = open(errName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (launch.in < 0 || launch.out < 0 || launch.err < 0) throw std::runtime_error("cannot set up " + program);
+  if (launch.in < 0 || launch.out < 0 || launch.err < 0)
+    throw std::runtime_error("cannot set up " + program);
 }
 
 // In the forked child: the signals, files, folder and limits the program starts with.

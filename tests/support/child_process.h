@@ -22,11 +22,12 @@ struct ChildOptions {
 
 // A program running in the background, so that a test can watch what it does to the file system,
 // send it a signal, or let it run out of a resource. Standard output and standard error are
-// collected; every other signal starts at its default disposition in the child. A child still running
-// when the object goes is killed.
+// collected; every other signal starts at its default disposition in the child. A child still
+// running when the object goes is killed.
 class ChildProcess {
  public:
-  ChildProcess(const std::string& program, const std::vector<std::string>& args, const ChildOptions& options = {});
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const ChildOptions& options = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -8,7 +8,8 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
-void ExpectRefusals(const std::string& command, const TempDir& dir, const std::vector<CommandRefusal>& refusals) {
+void ExpectRefusals(const std::string& command, const TempDir& dir,
+                    const std::vector<CommandRefusal>& refusals) {
   const FolderContents before = SnapshotFolder(dir.path());
   for (const CommandRefusal& refusal : refusals) {
     std::vector<std::string> args = refusal.args;

@@ -17,4 +17,5 @@ struct CommandRefusal {
 // Runs "pfdtool `command`" in `dir` with each refusal's arguments and expects its exit code, one
 // line on standard error that begins as it says, nothing on standard output, and the folder
 // exactly as it was before.
-void ExpectRefusals(const std::string& command, const TempDir& dir, const std::vector<CommandRefusal>& refusals);
+void ExpectRefusals(const std::string& command, const TempDir& dir,
+                    const std::vector<CommandRefusal>& refusals);

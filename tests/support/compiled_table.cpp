@@ -10,9 +10,9 @@ CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run) {
   MemoryStream out;
   CompiledTable result;
   StdoutCapture capture;
-  result.written = document.CompileTable(out.stream(), run.tableWidth, run.tableHeight, run.format,
-                                         run.tableName, run.outOfBounds, run.mapX, run.mapY,
-                                         run.blend);
+  result.written =
+      document.CompileTable(out.stream(), run.tableWidth, run.tableHeight, run.format,
+                            run.tableName, run.outOfBounds, run.mapX, run.mapY, run.blend);
   result.progress = capture.Finish();
   result.randomState = flow::RandomState();
   result.bytes = out.Finish();

@@ -22,4 +22,5 @@ CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run);
 
 // Loads the effect file `recipe` describes into a new document, puts the random generator at
 // `randomState` and compiles it with `run`.
-CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run, uint32_t randomState = 1);
+CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run,
+                            uint32_t randomState = 1);

@@ -22,13 +22,15 @@ std::string ReadAll(int fd) {
   std::string text;
   char buffer[4096];
   ssize_t n = 0;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
   return text;
 }
 
 }  // namespace
 
-DesignProcess::DesignProcess(const std::string& effectPath, const std::vector<std::string>& extraArgs) {
+DesignProcess::DesignProcess(const std::string& effectPath,
+                             const std::vector<std::string>& extraArgs) {
   int out[2];
   int err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return;

@@ -11,7 +11,8 @@
 // destructor stops a server still running.
 class DesignProcess {
  public:
-  explicit DesignProcess(const std::string& effectPath, const std::vector<std::string>& extraArgs = {});
+  explicit DesignProcess(const std::string& effectPath,
+                         const std::vector<std::string>& extraArgs = {});
   ~DesignProcess();
   DesignProcess(const DesignProcess&) = delete;
   DesignProcess& operator=(const DesignProcess&) = delete;

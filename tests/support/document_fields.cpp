@@ -27,16 +27,20 @@ namespace {
 class FieldCollector {
  public:
   void Add(const std::string& name, double value) { fields.push_back({name, RenderDouble(value)}); }
-  void Add(const std::string& name, int32_t value) { fields.push_back({name, std::to_string(value)}); }
-  void Add(const std::string& name, uint8_t value) { fields.push_back({name, std::to_string(value)}); }
-  void Add(const std::string& name, const std::string& value) { fields.push_back({name, "\"" + value + "\""}); }
+  void Add(const std::string& name, int32_t value) {
+    fields.push_back({name, std::to_string(value)});
+  }
+  void Add(const std::string& name, uint8_t value) {
+    fields.push_back({name, std::to_string(value)});
+  }
+  void Add(const std::string& name, const std::string& value) {
+    fields.push_back({name, "\"" + value + "\""});
+  }
   void Add(const std::string& name, const char* value) { fields.push_back({name, value}); }
 
   // A visitor over a record's field list, every name behind `prefix`; a rectangle's sides are
   // added in the order its record stores them.
-  auto Visitor(std::string prefix) {
-    return Fields{*this, std::move(prefix)};
-  }
+  auto Visitor(std::string prefix) { return Fields{*this, std::move(prefix)}; }
 
   std::vector<FieldValue> fields;
 
@@ -58,7 +62,8 @@ class FieldCollector {
 
 const char* IntegratorClass(const Integrator* integrator) {
   if (integrator == nullptr) return "none";
-  if (dynamic_cast<const AdaptiveRK4Integrator*>(integrator) != nullptr) return "AdaptiveRK4Integrator";
+  if (dynamic_cast<const AdaptiveRK4Integrator*>(integrator) != nullptr)
+    return "AdaptiveRK4Integrator";
   if (dynamic_cast<const RK4Integrator*>(integrator) != nullptr) return "RK4Integrator";
   if (dynamic_cast<const MidpointIntegrator*>(integrator) != nullptr) return "MidpointIntegrator";
   if (dynamic_cast<const EulerIntegrator*>(integrator) != nullptr) return "EulerIntegrator";
@@ -107,15 +112,16 @@ std::vector<FieldValue> DocumentFields(const EffectDocument& d) {
   return out.fields;
 }
 
-::testing::AssertionResult SameFields(const EffectDocument& expected, const EffectDocument& actual) {
+::testing::AssertionResult SameFields(const EffectDocument& expected,
+                                      const EffectDocument& actual) {
   std::vector<FieldValue> want = DocumentFields(expected);
   std::vector<FieldValue> got = DocumentFields(actual);
   std::string differences;
   std::size_t common = want.size() < got.size() ? want.size() : got.size();
   for (std::size_t i = 0; i < common; ++i) {
     if (want[i].name != got[i].name || want[i].value != got[i].value) {
-      differences += "\n  " + want[i].name + ": expected " + want[i].value + ", got " + got[i].name +
-                     " = " + got[i].value;
+      differences += "\n  " + want[i].name + ": expected " + want[i].value + ", got " +
+                     got[i].name + " = " + got[i].value;
     }
   }
   if (want.size() != got.size()) {

@@ -27,17 +27,23 @@ ByteBuilder& ByteBuilder::Raw(const std::string& bytes) {
 }
 
 std::array<double, 28> ElementRecipe::DefaultBlock() {
-  return {1.0, 0.0, 1.0, 0.1570796326794895, 0.0, 0.0, 0.0,  // cosine: extra1 offset amplitude frequency extra2 centre
-          1.0, 0.0, 0.0,                                      // log: scale centre
-          0.0, 1.0, 0.0, 0.0,                                 // exp: offset scale centre
-          1.0, 0.0, 1.0, 1.0, 0.0, 0.0,                       // linear: extra1 offset scale extra2 centre
-          0.0, 1.0, 2.0, 0.0, 0.0,                            // power: offset scale exponent centre
-          1.0, 0.0, 1.0};                                     // random: extra offset scale
+  return {1.0, 0.0, 1.0, 0.1570796326794895,
+          0.0, 0.0, 0.0,       // cosine: extra1 offset amplitude frequency extra2 centre
+          1.0, 0.0, 0.0,       // log: scale centre
+          0.0, 1.0, 0.0, 0.0,  // exp: offset scale centre
+          1.0, 0.0, 1.0, 1.0,
+          0.0, 0.0,  // linear: extra1 offset scale extra2 centre
+          0.0, 1.0, 2.0, 0.0,
+          0.0,             // power: offset scale exponent centre
+          1.0, 0.0, 1.0};  // random: extra offset scale
 }
 
 std::string BuildEffectBytes(const EffectRecipe& recipe) {
   ByteBuilder b;
-  b.Int32(recipe.version).Int32(recipe.lineCount).Int32(recipe.integratorKind).Int32(recipe.maxTracePoints);
+  b.Int32(recipe.version)
+      .Int32(recipe.lineCount)
+      .Int32(recipe.integratorKind)
+      .Int32(recipe.maxTracePoints);
   b.Double(recipe.timeStep).Double(recipe.tolerance);
   for (double v : recipe.traceBounds) b.Double(v);
   for (std::size_t list = 0; list < 4; ++list) {

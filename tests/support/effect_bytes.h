@@ -55,7 +55,8 @@ struct EffectRecipe {
   uint8_t auxFlag = 1;
   int32_t accuracy = 1;
   int32_t steps = 5;
-  std::array<std::string, 4> texts;  // author, description, settings, extraInfo; each stored with a zero
+  std::array<std::string, 4>
+      texts;  // author, description, settings, extraInfo; each stored with a zero
 };
 
 // The bytes of the effect file that `recipe` describes.

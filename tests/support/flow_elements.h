@@ -14,10 +14,18 @@ inline std::unique_ptr<FlowElement> MakeFlowElement(ElementKind kind, double str
                                                     const Modulation* envelope = nullptr) {
   std::unique_ptr<FlowElement> element;
   switch (kind) {
-    case ELEMENT_UNIFORM_FLOW: element = std::make_unique<UniformFlow>(); break;
-    case ELEMENT_SOURCE: element = std::make_unique<Source>(); break;
-    case ELEMENT_DOUBLET: element = std::make_unique<Doublet>(); break;
-    case ELEMENT_VORTEX: element = std::make_unique<Vortex>(); break;
+    case ELEMENT_UNIFORM_FLOW:
+      element = std::make_unique<UniformFlow>();
+      break;
+    case ELEMENT_SOURCE:
+      element = std::make_unique<Source>();
+      break;
+    case ELEMENT_DOUBLET:
+      element = std::make_unique<Doublet>();
+      break;
+    case ELEMENT_VORTEX:
+      element = std::make_unique<Vortex>();
+      break;
   }
   if (envelope != nullptr) {
     element->modulation = *envelope;
@@ -36,10 +44,14 @@ inline constexpr ElementKind kAllElementKinds[] = {ELEMENT_UNIFORM_FLOW, ELEMENT
 
 inline const char* ElementKindName(ElementKind kind) {
   switch (kind) {
-    case ELEMENT_UNIFORM_FLOW: return "UniformFlow";
-    case ELEMENT_SOURCE: return "Source";
-    case ELEMENT_DOUBLET: return "Doublet";
-    case ELEMENT_VORTEX: return "Vortex";
+    case ELEMENT_UNIFORM_FLOW:
+      return "UniformFlow";
+    case ELEMENT_SOURCE:
+      return "Source";
+    case ELEMENT_DOUBLET:
+      return "Doublet";
+    case ELEMENT_VORTEX:
+      return "Vortex";
   }
   return "?";
 }

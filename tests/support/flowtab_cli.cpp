@@ -38,11 +38,14 @@ std::string UsageText() {
          "-s<nnnn>   :   (Override pfd file) Number of steps/speed e.g. -s6\n";
 }
 
-std::string ProgressText(int32_t rows) { return RowProgressText(rows, rows) + "100% completed. Done!"; }
+std::string ProgressText(int32_t rows) {
+  return RowProgressText(rows, rows) + "100% completed. Done!";
+}
 
 std::string RowProgressText(int32_t rows, int32_t written) {
   std::string text;
-  for (int64_t done = 1; done <= written; ++done) text += std::to_string(100 * done / rows) + "% completed\r";
+  for (int64_t done = 1; done <= written; ++done)
+    text += std::to_string(100 * done / rows) + "% completed\r";
   return text;
 }
 
@@ -59,7 +62,8 @@ FolderContents SnapshotFolder(const std::string& path) {
   namespace fs = std::filesystem;
   FolderContents contents;
   // Entries are examined without following links, so that a link loop is just another link.
-  for (auto entry = fs::recursive_directory_iterator(path); entry != fs::recursive_directory_iterator(); ++entry) {
+  for (auto entry = fs::recursive_directory_iterator(path);
+       entry != fs::recursive_directory_iterator(); ++entry) {
     std::string name = entry->path().lexically_relative(path).string();
     const fs::file_status status = entry->symlink_status();
     if (fs::is_symlink(status)) {

@@ -25,8 +25,8 @@ std::string RowProgressText(int32_t rows, int32_t written);
 // rows of a grid of `rows` rows (without the final line); -1 when it is anything else.
 int32_t RowsReported(const std::string& text, int32_t rows);
 
-// Every entry below a folder by its relative path: a file maps to its bytes, a folder to "<folder>",
-// a symbolic link to "<link to CONTENT>", anything else to "<other>".
+// Every entry below a folder by its relative path: a file maps to its bytes, a folder to
+// "<folder>", a symbolic link to "<link to CONTENT>", anything else to "<other>".
 using FolderContents = std::map<std::string, std::string>;
 FolderContents SnapshotFolder(const std::string& path);
 

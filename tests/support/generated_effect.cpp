@@ -35,7 +35,8 @@ class Draws {
   uint64_t state_;
 };
 
-const char* const kDomainNames[] = {"default", "negative", "tiny", "wide", "offset", "inverted", "flat", "fingerprint"};
+const char* const kDomainNames[] = {"default", "negative", "tiny", "wide",
+                                    "offset",  "inverted", "flat", "fingerprint"};
 
 // Stores minX, maxX, minY, maxY as an effect file does.
 std::array<double, 4> DrawDomain(Draws& d, int style) {
@@ -62,7 +63,8 @@ std::array<double, 4> DrawDomain(Draws& d, int style) {
     }
     case 6: {
       double x = d.Uniform(-100, 100), y = d.Uniform(-100, 100);
-      return d.Chance(0.5) ? std::array<double, 4>{x, x, y, y + 50} : std::array<double, 4>{x, x + 50, y, y};
+      return d.Chance(0.5) ? std::array<double, 4>{x, x, y, y + 50}
+                           : std::array<double, 4>{x, x + 50, y, y};
     }
     default:
       return {0.0, 640.0, 0.0, 480.0};
@@ -77,7 +79,8 @@ void DrawEnvelope(Draws& d, ElementRecipe& e, double size) {
   if (size > 20) e.flags[2] = 0;  // exp of larger distances swamps every other term
   std::array<double, 28>& b = e.block;
   for (std::size_t k : {0u, 4u, 14u, 17u, 25u}) b[k] = d.Uniform(-50, 50);
-  for (std::size_t k : {5u, 6u, 8u, 9u, 12u, 13u, 18u, 19u, 23u, 24u}) b[k] = d.Uniform(-size, size);
+  for (std::size_t k : {5u, 6u, 8u, 9u, 12u, 13u, 18u, 19u, 23u, 24u})
+    b[k] = d.Uniform(-size, size);
   b[1] = d.Uniform(-0.5, 1.0);
   b[2] = d.Uniform(-1.0, 1.5);
   b[3] = kTwoPi / size * d.Uniform(0.5, 4.0);
@@ -140,7 +143,8 @@ void DrawRun(Draws& d, const CaseShape& shape, GeneratedCase& c) {
   run.format = shape.format;
   run.tableWidth = shape.tableWidth > 0 ? shape.tableWidth : d.Int(1, 20);
   run.tableHeight = shape.tableHeight > 0 ? shape.tableHeight : d.Int(1, 16);
-  if (shape.format != 1 && d.Chance(0.5)) std::swap(run.tableWidth, run.tableHeight);  // ignored sizes
+  if (shape.format != 1 && d.Chance(0.5))
+    std::swap(run.tableWidth, run.tableHeight);  // ignored sizes
   run.outOfBounds = shape.outOfBounds;
   const int32_t w = GridWidth(run);
   const int32_t h = GridHeight(run);
@@ -148,7 +152,8 @@ void DrawRun(Draws& d, const CaseShape& shape, GeneratedCase& c) {
   run.mapX = beyond ? d.Int(w, 70000) : d.Int(0, w - 1);
   run.mapY = beyond ? d.Int(0, 300) : d.Int(0, h - 1);
   run.blend = d.Int(0, 127);
-  run.tableName = std::string(static_cast<std::size_t>(d.Int(0, 50)), 'a' + static_cast<char>(d.Int(0, 25)));
+  run.tableName =
+      std::string(static_cast<std::size_t>(d.Int(0, 50)), 'a' + static_cast<char>(d.Int(0, 25)));
   c.randomState = static_cast<uint32_t>(d.Next());
 }
 
@@ -174,7 +179,8 @@ GeneratedCase GenerateCase(uint64_t seed, const CaseShape& shape) {
   recipe.integratorKind = d.Int(0, 3);
   const int32_t stepChoices[] = {-3, 0, 1, 2, 3, 5};
   recipe.steps = stepChoices[d.Int(0, 5)];
-  recipe.timeStep = d.Chance(0.1) ? -d.Uniform(0.3, 2.0) : (d.Chance(0.05) ? 0.0 : d.Uniform(0.3, 2.0));
+  recipe.timeStep =
+      d.Chance(0.1) ? -d.Uniform(0.3, 2.0) : (d.Chance(0.05) ? 0.0 : d.Uniform(0.3, 2.0));
   const double tolerances[] = {1e-3, 1e-5, 1e-7};
   recipe.tolerance = tolerances[d.Int(0, 2)];
   if (d.Chance(0.25)) std::shuffle(recipe.listKinds.begin(), recipe.listKinds.end(), d);
@@ -185,15 +191,16 @@ GeneratedCase GenerateCase(uint64_t seed, const CaseShape& shape) {
   int32_t total = 0;
   for (std::size_t l = 0; l < 4; ++l) {
     const int32_t count = std::min(d.Int(0, 2), shape.maxElements - total);
-    for (int32_t k = 0; k < count; ++k) recipe.lists[l].push_back(DrawElement(d, recipe.listKinds[l], box));
+    for (int32_t k = 0; k < count; ++k)
+      recipe.lists[l].push_back(DrawElement(d, recipe.listKinds[l], box));
     total += std::max(count, 0);
   }
 
   std::ostringstream label;
-  label << "seed " << seed << ", domain " << kDomainNames[style] << ", format " << shape.format << " "
-        << c.run.tableWidth << "x" << c.run.tableHeight << ", accuracy " << recipe.accuracy << ", steps "
-        << recipe.steps << ", timeStep " << recipe.timeStep << ", out of bounds " << shape.outOfBounds
-        << ", elements " << total;
+  label << "seed " << seed << ", domain " << kDomainNames[style] << ", format " << shape.format
+        << " " << c.run.tableWidth << "x" << c.run.tableHeight << ", accuracy " << recipe.accuracy
+        << ", steps " << recipe.steps << ", timeStep " << recipe.timeStep << ", out of bounds "
+        << shape.outOfBounds << ", elements " << total;
   c.label = label.str();
   return c;
 }

@@ -29,7 +29,8 @@ void ReadLooping(const SavedImage& image, DecodedGif& gif) {
     }
     const ExtensionBlock& data = image.ExtensionBlocks[e + 1];
     gif.loops = true;
-    if (data.ByteCount == 3 && data.Bytes[0] == 1) gif.loopCount = data.Bytes[1] | data.Bytes[2] << 8;
+    if (data.ByteCount == 3 && data.Bytes[0] == 1)
+      gif.loopCount = data.Bytes[1] | data.Bytes[2] << 8;
   }
 }
 
@@ -87,8 +88,9 @@ DecodedGif DecodeGif(const std::string& bytes) {
       gif.palette.push_back({c.Red, c.Green, c.Blue});
     }
   }
-  std::vector<uint8_t> screen(static_cast<std::size_t>(gif.width) * static_cast<std::size_t>(gif.height),
-                              static_cast<uint8_t>(file->SBackGroundColor));
+  std::vector<uint8_t> screen(
+      static_cast<std::size_t>(gif.width) * static_cast<std::size_t>(gif.height),
+      static_cast<uint8_t>(file->SBackGroundColor));
   for (int i = 0; i < file->ImageCount; ++i) {
     ReadLooping(file->SavedImages[i], gif);
     Compose(file, i, screen, gif);

@@ -23,13 +23,15 @@ PngPixels ReadPngPixels(const std::string& path) {
   return png;
 }
 
-bool WritePngPixels(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb) {
+bool WritePngPixels(const std::string& path, int width, int height,
+                    const std::vector<uint32_t>& rgb) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_surface_flush(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   for (int y = 0; y < height; ++y) {
-    std::memcpy(data + y * stride, rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+    std::memcpy(data + y * stride,
+                rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                 static_cast<std::size_t>(width) * 4);
   }
   cairo_surface_mark_dirty(surface);

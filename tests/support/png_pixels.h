@@ -11,10 +11,14 @@ struct PngPixels {
   int height = 0;
   std::vector<uint32_t> rgb;
 
-  uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+  uint32_t At(int x, int y) const {
+    return rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x)];
+  }
 };
 
 PngPixels ReadPngPixels(const std::string& path);
 
 // Writes a PNG of `width` x `height` opaque 0xRRGGBB pixels with Cairo; returns false on failure.
-bool WritePngPixels(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb);
+bool WritePngPixels(const std::string& path, int width, int height,
+                    const std::vector<uint32_t>& rgb);

@@ -17,12 +17,19 @@ constexpr double kOneOver32767 = 3.051850947599719e-05;
 
 // Modulation block entries in file order.
 enum Block {
-  kCosineOffset = 1, kCosineAmplitude = 2, kCosineFrequency = 3,
+  kCosineOffset = 1,
+  kCosineAmplitude = 2,
+  kCosineFrequency = 3,
   kLogScale = 7,
-  kExpOffset = 10, kExpScale = 11,
-  kLinearOffset = 15, kLinearScale = 16,
-  kPowerOffset = 20, kPowerScale = 21, kPowerExponent = 22,
-  kRandomOffset = 26, kRandomScale = 27,
+  kExpOffset = 10,
+  kExpScale = 11,
+  kLinearOffset = 15,
+  kLinearScale = 16,
+  kPowerOffset = 20,
+  kPowerScale = 21,
+  kPowerExponent = 22,
+  kRandomOffset = 26,
+  kRandomScale = 27,
 };
 
 // The classic 32-bit linear congruential generator.
@@ -79,12 +86,14 @@ double Envelope(const Element& el, double x, double y, Generator& random) {
   const double r = std::sqrt(dy * dy + dx * dx);
   const std::array<double, 28>& p = el.block;
   double m = 1.0;
-  if (el.use[0] != 0) m = (std::cos(r * p[kCosineFrequency]) + 1.0) * p[kCosineAmplitude] + p[kCosineOffset];
+  if (el.use[0] != 0)
+    m = (std::cos(r * p[kCosineFrequency]) + 1.0) * p[kCosineAmplitude] + p[kCosineOffset];
   if (el.use[1] != 0) m = (std::log(r) * p[kLogScale]) * m;
   if (el.use[2] != 0) m = (std::exp(r) * p[kExpScale] + p[kExpOffset]) * m;
   if (el.use[3] != 0) m = (r * p[kLinearScale] + p[kLinearOffset]) * m;
   if (el.use[4] != 0) m = (std::pow(r, p[kPowerExponent]) * p[kPowerScale] + p[kPowerOffset]) * m;
-  if (el.use[5] != 0) m = ((random.Draw() * kOneOver32767) * p[kRandomScale] + p[kRandomOffset]) * m;
+  if (el.use[5] != 0)
+    m = ((random.Draw() * kOneOver32767) * p[kRandomScale] + p[kRandomOffset]) * m;
   return m;
 }
 
@@ -126,7 +135,8 @@ double ElementCachedVelocityY(const Element& el) {
     case 1:
       return cdy * el.factor;
     case 2:
-      return el.modulated ? -(((cdx * cdy) * el.factor) * el.a) : -(((cdx * cdy) * el.a) / el.factor);
+      return el.modulated ? -(((cdx * cdy) * el.factor) * el.a)
+                          : -(((cdx * cdy) * el.a) / el.factor);
     default:
       return -(cdx * el.factor);
   }
@@ -225,7 +235,8 @@ class Stepper {
     S4();
     const double w6 = 1.0 / 6.0;
     const double w3 = 1.0 / 3.0;
-    for (int i = 0; i < 2; ++i) f_.Var(i) = f_.Var(i) + ((k1_[i] + k4_[i]) * w6 + (k2_[i] + k3_[i]) * w3);
+    for (int i = 0; i < 2; ++i)
+      f_.Var(i) = f_.Var(i) + ((k1_[i] + k4_[i]) * w6 + (k2_[i] + k3_[i]) * w3);
   }
   // The first stage of an adaptive pass: 0 halves h and saves the start, 1 is the plain
   // first stage, 2 reuses the saved derivatives with the full step.
@@ -349,7 +360,8 @@ ReferenceTable ComputeReferenceTable(const EffectRecipe& recipe, const TableRun&
   Field field;
   field.random.state = randomState;
   for (std::size_t l = 0; l < 4; ++l) {
-    for (const ElementRecipe& e : recipe.lists[l]) field.lists[l].push_back(MakeElement(recipe.listKinds[l], e));
+    for (const ElementRecipe& e : recipe.lists[l])
+      field.lists[l].push_back(MakeElement(recipe.listKinds[l], e));
   }
   const double minX = recipe.domain[0], maxX = recipe.domain[1];
   const double minY = recipe.domain[2], maxY = recipe.domain[3];

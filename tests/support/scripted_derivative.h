@@ -17,7 +17,8 @@ class ScriptedDerivativeOf : public Base {
   // rule(value of the driven double, number of earlier calls) -> derivative.
   using Rule = std::function<double(double value, int callIndex)>;
 
-  explicit ScriptedDerivativeOf(Rule derivativeRule, char callTag = '?', std::string* callLog = nullptr)
+  explicit ScriptedDerivativeOf(Rule derivativeRule, char callTag = '?',
+                                std::string* callLog = nullptr)
       : rule(std::move(derivativeRule)), tag(callTag), log(callLog) {}
 
   // A derivative that is the same constant at every call.

@@ -25,7 +25,8 @@ std::string StdoutCapture::Finish() {
   std::string text;
   std::rewind(sink_);
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, sink_)) > 0;) text.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, sink_)) > 0;)
+    text.append(buffer, n);
   std::fclose(sink_);
   sink_ = nullptr;
   return text;

@@ -25,7 +25,8 @@ void ReadData(const std::string& d, SvgPath& path) {
     }
     ++p;
   }
-  for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) path.points.push_back({numbers[i], numbers[i + 1]});
+  for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
+    path.points.push_back({numbers[i], numbers[i + 1]});
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ std::vector<SvgPath> ReadSvgPaths(const std::string& svg) {
     ReadData(Attribute(tag, "d"), path);
     const std::size_t clipOpen = svg.rfind("<clipPath", at);
     const std::size_t clipClose = svg.rfind("</clipPath>", at);
-    path.inClipPath = clipOpen != std::string::npos && (clipClose == std::string::npos || clipClose < clipOpen);
+    path.inClipPath =
+        clipOpen != std::string::npos && (clipClose == std::string::npos || clipClose < clipOpen);
     paths.push_back(std::move(path));
     at = end;
   }

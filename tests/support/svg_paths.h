@@ -17,7 +17,9 @@ struct SvgPath {
   bool closed = false;
   bool inClipPath = false;  // the path belongs to a <clipPath>
 
-  bool Has(const std::string& styleText) const { return style.find(styleText) != std::string::npos; }
+  bool Has(const std::string& styleText) const {
+    return style.find(styleText) != std::string::npos;
+  }
 };
 
 std::vector<SvgPath> ReadSvgPaths(const std::string& svg);
