@@ -1,4 +1,4 @@
-// FLOWTAB_THREADS and FLOWTAB_KERNEL as the engine reads them.
+// FLOWTAB_THREADS, FLOWTAB_KERNEL and FLOWTAB_SIMD as the engine reads them.
 
 #include "table/engine_environment.h"
 
