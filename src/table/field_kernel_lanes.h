@@ -11,29 +11,68 @@
 
 using Element = FieldKernel::Element;
 
-// The L points of one evaluation, or the running x and y totals of one list.
-template <std::size_t L>
-struct Lanes {
-  double x[L];
-  double y[L];
+// W doubles in one value of the compiler's vector type: every operation works lane by lane with
+// the IEEE operation of one double (NaN, infinities and denormals as in scalar code). The lane
+// path sets kPackWidth to its registers' width in doubles.
+template <std::size_t W>
+struct PackOf {
+  typedef double type __attribute__((vector_size(W * sizeof(double))));
+};
+template <>
+struct PackOf<1> {
+  typedef double type;
 };
 
+// L lanes as L / W register-wide packs (W = kPackWidth, or L when that is smaller), laid out
+// as L consecutive doubles. Several packs in flight hide the divider's latency.
+template <std::size_t L>
+struct Group {
+  static constexpr std::size_t W = L < kPackWidth ? L : kPackWidth;
+  static constexpr std::size_t N = L / W;
+  using Pack = typename PackOf<W>::type;
+  Pack pack[N];
+};
+
+// Groups travel by reference only: packs passed by value would cross calls in a different
+// form on each target.
+template <std::size_t L>
+inline void LoadGroup(const double* from, Group<L>& group) {
+  static_assert(sizeof(Group<L>) == L * sizeof(double));
+  __builtin_memcpy(&group, from, sizeof group);
+}
+
+template <std::size_t L>
+inline void StoreGroup(const Group<L>& group, double* to) {
+  __builtin_memcpy(to, &group, sizeof group);
+}
+
+// `value` in every lane.
+template <std::size_t L>
+inline void Splat(double value, Group<L>& group) {
+  double lanes[L];
+  for (std::size_t l = 0; l < L; ++l) lanes[l] = value;
+  LoadGroup<L>(lanes, group);
+}
+
 // One element's x and y velocity at (x, y), with envelope factor m when modulated, in the
-// grouping of the element classes' VelocityX and CachedVelocityY.
-template <int Kind, bool Modulated>
-inline void Contribution(const Element& e, double x, double y, double m, double& vx, double& vy) {
+// grouping of the element classes' VelocityX and CachedVelocityY; T is a double or a pack, and a
+// pack computes lane by lane.
+template <int Kind, bool Modulated, class T>
+inline void Contribution(const Element& e, const T& x, const T& y, const T& m, T& vx, T& vy) {
   if constexpr (Kind == ELEMENT_UNIFORM_FLOW) {
-    vx = Modulated ? e.a * m : e.a;
-    vy = Modulated ? m * e.b : e.b;
+    // Unmodulated uniform flows add their constants directly (see AddRun).
+    static_assert(Modulated);
+    vx = e.a * m;
+    vy = m * e.b;
   } else {
-    const double dx = x - e.x0;
-    const double dy = y - e.y0;
-    const double r2 = dy * dy + dx * dx;
+    const T dx = x - e.x0;
+    const T dy = y - e.y0;
+    const T r2 = dy * dy + dx * dx;
     if constexpr (Kind == ELEMENT_DOUBLET) {
-      const double r4 = r2 * r2;
-      const double numerator = (dy * dy - dx * dx) * e.b;
+      const T r4 = r2 * r2;
+      const T numerator = (dy * dy - dx * dx) * e.b;
       if constexpr (Modulated) {
-        const double f = m / r4;
+        const T f = m / r4;
         vx = numerator * f;
         vy = -(((dx * dy) * f) * e.a);
       } else {
@@ -41,84 +80,102 @@ inline void Contribution(const Element& e, double x, double y, double m, double&
         vy = -(((dx * dy) * e.a) / r4);
       }
     } else {
-      const double f = Modulated ? (m * e.a) / r2 : e.a / r2;
-      vx = Kind == ELEMENT_SOURCE ? dx * f : dy * f;
-      vy = Kind == ELEMENT_SOURCE ? dy * f : -(dx * f);
+      T f;
+      if constexpr (Modulated) {
+        f = (m * e.a) / r2;
+      } else {
+        f = e.a / r2;
+      }
+      if constexpr (Kind == ELEMENT_SOURCE) {
+        vx = dx * f;
+        vy = dy * f;
+      } else {
+        vx = dy * f;
+        vy = -(dx * f);
+      }
     }
   }
 }
 
-// Adds a run of `count` elements of one kind to every lane's totals, element by element. The
-// envelope factors are the scalar glibc calls, once per lane, each lane with its own draws.
+// Adds a run of `count` elements of one kind to every lane's totals sx, sy, element by element.
+// px, py: the lanes' points as doubles. The envelope factors are the scalar glibc calls, once
+// per lane, each lane with its own draws.
 template <int Kind, bool Modulated, std::size_t L>
-void AddRun(const Element* elements, int32_t count, const Modulation* envelopes, const Lanes<L>& at,
-            Lanes<L>& sum, uint32_t* rng) {
+void AddRun(const Element* elements, int32_t count, const Modulation* envelopes, const double* px,
+            const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy, uint32_t* rng) {
   for (int32_t k = 0; k < count; ++k) {
     const Element& e = elements[k];
-    double m[L] = {};
-    if constexpr (Modulated) {
-      const Modulation& envelope = envelopes[e.envelope];
-      for (std::size_t l = 0; l < L; ++l) {
-        m[l] = envelope.FactorWith(Vec2{at.x[l], at.y[l]}, [rng, l] { return flow::AdvanceRandom(rng[l]); });
+    if constexpr (Kind == ELEMENT_UNIFORM_FLOW && !Modulated) {
+      for (std::size_t n = 0; n < Group<L>::N; ++n) {
+        sx.pack[n] = sx.pack[n] + e.a;
+        sy.pack[n] = sy.pack[n] + e.b;
       }
-    }
-    for (std::size_t l = 0; l < L; ++l) {
-      double vx, vy;
-      Contribution<Kind, Modulated>(e, at.x[l], at.y[l], m[l], vx, vy);
-      sum.x[l] = sum.x[l] + vx;
-      sum.y[l] = sum.y[l] + vy;
+    } else {
+      Group<L> m = {};
+      if constexpr (Modulated) {
+        const Modulation& envelope = envelopes[e.envelope];
+        double factors[L];
+        for (std::size_t l = 0; l < L; ++l) {
+          factors[l] = envelope.FactorWith(Vec2{px[l], py[l]}, [rng, l] { return flow::AdvanceRandom(rng[l]); });
+        }
+        LoadGroup<L>(factors, m);
+      }
+      for (std::size_t n = 0; n < Group<L>::N; ++n) {
+        typename Group<L>::Pack vx, vy;
+        Contribution<Kind, Modulated>(e, x.pack[n], y.pack[n], m.pack[n], vx, vy);
+        sx.pack[n] = sx.pack[n] + vx;
+        sy.pack[n] = sy.pack[n] + vy;
+      }
     }
   }
 }
 
 template <std::size_t L>
-void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* envelopes,
-              const Lanes<L>& at, Lanes<L>& sum, uint32_t* rng) {
+void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* envelopes, const double* px,
+              const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy, uint32_t* rng) {
   const int32_t n = run.count;
   switch (run.kind * 2 + (run.modulated ? 1 : 0)) {
-    case ELEMENT_UNIFORM_FLOW * 2: return AddRun<ELEMENT_UNIFORM_FLOW, false, L>(e, n, envelopes, at, sum, rng);
-    case ELEMENT_UNIFORM_FLOW * 2 + 1: return AddRun<ELEMENT_UNIFORM_FLOW, true, L>(e, n, envelopes, at, sum, rng);
-    case ELEMENT_SOURCE * 2: return AddRun<ELEMENT_SOURCE, false, L>(e, n, envelopes, at, sum, rng);
-    case ELEMENT_SOURCE * 2 + 1: return AddRun<ELEMENT_SOURCE, true, L>(e, n, envelopes, at, sum, rng);
-    case ELEMENT_DOUBLET * 2: return AddRun<ELEMENT_DOUBLET, false, L>(e, n, envelopes, at, sum, rng);
-    case ELEMENT_DOUBLET * 2 + 1: return AddRun<ELEMENT_DOUBLET, true, L>(e, n, envelopes, at, sum, rng);
-    case ELEMENT_VORTEX * 2: return AddRun<ELEMENT_VORTEX, false, L>(e, n, envelopes, at, sum, rng);
-    case ELEMENT_VORTEX * 2 + 1: return AddRun<ELEMENT_VORTEX, true, L>(e, n, envelopes, at, sum, rng);
+    case ELEMENT_UNIFORM_FLOW * 2:
+      return AddRun<ELEMENT_UNIFORM_FLOW, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_UNIFORM_FLOW * 2 + 1:
+      return AddRun<ELEMENT_UNIFORM_FLOW, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_SOURCE * 2: return AddRun<ELEMENT_SOURCE, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_SOURCE * 2 + 1: return AddRun<ELEMENT_SOURCE, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_DOUBLET * 2: return AddRun<ELEMENT_DOUBLET, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_DOUBLET * 2 + 1: return AddRun<ELEMENT_DOUBLET, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_VORTEX * 2: return AddRun<ELEMENT_VORTEX, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_VORTEX * 2 + 1: return AddRun<ELEMENT_VORTEX, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
   }
 }
 
 // One list's x and y totals at the lanes' points.
 template <std::size_t L>
-void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const double* x, const double* y,
-             double* sx, double* sy, uint32_t* rng) {
-  Lanes<L> at;
-  Lanes<L> sum;
-  for (std::size_t l = 0; l < L; ++l) {
-    at.x[l] = x[l];
-    at.y[l] = y[l];
-    sum.x[l] = list.startX;
-    sum.y[l] = list.startY;
-  }
+void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const double* px, const double* py,
+             const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy, uint32_t* rng) {
+  Splat<L>(list.startX, sx);
+  Splat<L>(list.startY, sy);
   for (int32_t r = 0; r < list.runCount; ++r) {
     const FieldKernel::Run& run = kernel.Runs()[list.firstRun + r];
-    AddRunOf<L>(run, kernel.Elements() + run.first, kernel.Envelopes(), at, sum, rng);
-  }
-  for (std::size_t l = 0; l < L; ++l) {
-    sx[l] = sum.x[l];
-    sy[l] = sum.y[l];
+    AddRunOf<L>(run, kernel.Elements() + run.first, kernel.Envelopes(), px, py, x, y, sx, sy, rng);
   }
 }
 
 template <std::size_t L>
-void LaneVelocities(const FieldKernel& kernel, const double* x, const double* y, double* u, double* v,
+void LaneVelocities(const FieldKernel& kernel, const double* px, const double* py, double* u, double* v,
                     uint32_t* rng) {
-  double sx[4][L];
-  double sy[4][L];
+  Group<L> x, y;
+  LoadGroup<L>(px, x);
+  LoadGroup<L>(py, y);
+  Group<L> sx[4];
+  Group<L> sy[4];
   for (int position : {3, 2, 4, 1}) {
-    SumList<L>(kernel, kernel.ListAt(position), x, y, sx[position - 1], sy[position - 1], rng);
+    SumList<L>(kernel, kernel.ListAt(position), px, py, x, y, sx[position - 1], sy[position - 1], rng);
   }
-  for (std::size_t l = 0; l < L; ++l) {
-    u[l] = -(((sx[2][l] + sx[1][l]) + sx[3][l]) + sx[0][l]);
-    v[l] = -(((sy[3][l] + sy[2][l]) + sy[1][l]) + sy[0][l]);
+  Group<L> tu, tv;
+  for (std::size_t n = 0; n < Group<L>::N; ++n) {
+    tu.pack[n] = -(((sx[2].pack[n] + sx[1].pack[n]) + sx[3].pack[n]) + sx[0].pack[n]);
+    tv.pack[n] = -(((sy[3].pack[n] + sy[2].pack[n]) + sy[1].pack[n]) + sy[0].pack[n]);
   }
+  StoreGroup<L>(tu, u);
+  StoreGroup<L>(tv, v);
 }

@@ -1,4 +1,4 @@
-// The AVX2 form of the lane loops: 8 lanes, four doubles per instruction.
+// The AVX2 form of the lane loops: 16 lanes, four packs of four doubles in flight.
 // The target enables AVX2 and what it implies, not FMA; -ffp-contract=off
 // keeps every multiply and add apart. It runs only where the processor reports avx2.
 
@@ -11,6 +11,7 @@
 #pragma GCC target("avx2")
 #endif
 namespace lanes_avx2 {
+inline constexpr std::size_t kPackWidth = 4;
 #include "table/lane_path_body.h"
 }  // namespace lanes_avx2
 #if defined(__clang__)
@@ -20,6 +21,6 @@ namespace lanes_avx2 {
 #endif
 
 const LanePath& Avx2LanePath() {
-  static const LanePath path{&lanes_avx2::FixedEntry<8>, &lanes_avx2::AdaptiveEntry<8>};
+  static const LanePath path{&lanes_avx2::FixedEntry<16>, &lanes_avx2::AdaptiveEntry<16>};
   return path;
 }

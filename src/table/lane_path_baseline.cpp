@@ -1,10 +1,11 @@
 // The lane loops at the baseline instruction set: the scalar form (one lane) and the SSE2
-// form (8 lanes, which the compiler carries two doubles per instruction), and the baseline
+// form (8 lanes: four packs of two doubles in flight), and the baseline
 // FieldKernel::Velocities.
 
 #include "table/lane_path.h"
 
 namespace lanes_baseline {
+inline constexpr std::size_t kPackWidth = 2;
 #include "table/lane_path_body.h"
 }  // namespace lanes_baseline
 
