@@ -24,7 +24,8 @@ struct PackOf<1> {
 };
 
 // L lanes as L / W register-wide packs (W = kPackWidth, or L when that is smaller), laid out
-// as L consecutive doubles. Several packs in flight hide the divider's latency.
+// as L consecutive doubles. Several packs in flight hide the divider's latency; the loops over
+// the packs are unrolled so that the running totals stay in registers.
 template <std::size_t L>
 struct Group {
   static constexpr std::size_t W = L < kPackWidth ? L : kPackWidth;
@@ -106,6 +107,7 @@ void AddRun(const Element* elements, int32_t count, const Modulation* envelopes,
   for (int32_t k = 0; k < count; ++k) {
     const Element& e = elements[k];
     if constexpr (Kind == ELEMENT_UNIFORM_FLOW && !Modulated) {
+#pragma GCC unroll 8
       for (std::size_t n = 0; n < Group<L>::N; ++n) {
         sx.pack[n] = sx.pack[n] + e.a;
         sy.pack[n] = sy.pack[n] + e.b;
@@ -120,6 +122,7 @@ void AddRun(const Element* elements, int32_t count, const Modulation* envelopes,
         }
         LoadGroup<L>(factors, m);
       }
+#pragma GCC unroll 8
       for (std::size_t n = 0; n < Group<L>::N; ++n) {
         typename Group<L>::Pack vx, vy;
         Contribution<Kind, Modulated>(e, x.pack[n], y.pack[n], m.pack[n], vx, vy);
