@@ -47,12 +47,12 @@ inline void StoreGroup(const Group<L>& group, double* to) {
   __builtin_memcpy(to, &group, sizeof group);
 }
 
-// `value` in every lane.
+// `value` in every lane: value - (+0.0) is value itself, a negative zero and a NaN included.
 template <std::size_t L>
 inline void Splat(double value, Group<L>& group) {
-  double lanes[L];
-  for (std::size_t l = 0; l < L; ++l) lanes[l] = value;
-  LoadGroup<L>(lanes, group);
+  using Pack = typename Group<L>::Pack;
+#pragma GCC unroll 8
+  for (std::size_t n = 0; n < Group<L>::N; ++n) group.pack[n] = value - Pack{};
 }
 
 // One element's x and y velocity at (x, y), with envelope factor m when modulated, in the
