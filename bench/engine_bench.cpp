@@ -1,8 +1,8 @@
 // The table engine on the anchors' effect (bench/anchor_effect.json: 16 unmodulated elements,
 // RK4, steps 5, time step 2 over 640 x 480), compiled in-process in cells per second: the flat
-// kernel at one thread and at every available processor, next to the reference kernel (the
-// cell-by-cell path through the element and integrator classes, as compiled before the engine)
-// as baseline; the same with the adaptive integrator; and a 2560 x 1920 grid for the scaling.
+// kernel on each vector path the processor offers, at one thread and at every available
+// processor, next to the reference kernel (the cell-by-cell path through the element and
+// integrator classes, as compiled before the engine) as baseline; the same with the adaptive integrator; and a 2560 x 1920 grid for the scaling.
 // The cells are computed and packed, then dropped.
 
 #include <benchmark/benchmark.h>
@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/effect_document.h"
 #include "table/engine_environment.h"
+#include "table/lane_path.h"
 #include "table/table_engine.h"
 #include "table/table_layout.h"
 
@@ -44,8 +47,8 @@ std::unique_ptr<EffectDocument> LoadAnchorEffect() {
   return document;
 }
 
-void CompileAnchor(benchmark::State& state, TableKernel kernel, int32_t threads, int32_t accuracy,
-                   int32_t width, int32_t height) {
+void CompileAnchor(benchmark::State& state, EngineOptions options, int32_t accuracy, int32_t width,
+                   int32_t height) {
   std::unique_ptr<EffectDocument> document = LoadAnchorEffect();
   if (document == nullptr) {
     state.SkipWithError("no anchor_effect.pfd; build the anchor_effect target first");
@@ -58,19 +61,28 @@ void CompileAnchor(benchmark::State& state, TableKernel kernel, int32_t threads,
   for (auto _ : state) {
     DroppingSink sink(width);
     const EngineOutcome outcome =
-        RunTableEngine(document->elements(), settings, mapping, sink, progress, {threads, kernel});
+        RunTableEngine(document->elements(), settings, mapping, sink, progress, options);
     benchmark::DoNotOptimize(outcome.lastPoint);
   }
   state.counters["cells_per_second"] = benchmark::Counter(
       static_cast<double>(width) * height * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void Register(const std::string& name, TableKernel kernel, int32_t threads, int32_t accuracy, int32_t width,
-              int32_t height) {
-  benchmark::RegisterBenchmark(name.c_str(), CompileAnchor, kernel, threads, accuracy, width, height)
+void Register(const std::string& name, EngineOptions options, int32_t accuracy, int32_t width, int32_t height) {
+  benchmark::RegisterBenchmark(name.c_str(), CompileAnchor, options, accuracy, width, height)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->MinTime(1.0);
+}
+
+// The flat kernel's vector paths that this processor runs as asked, with their names.
+std::vector<std::pair<VectorPath, std::string>> OfferedPaths() {
+  std::vector<std::pair<VectorPath, std::string>> offered;
+  for (const auto& [path, name] : {std::pair{VectorPath::kScalar, "off"}, std::pair{VectorPath::kSse2, "sse2"},
+                                   std::pair{VectorPath::kAvx2, "avx2"}, std::pair{VectorPath::kAvx512, "avx512"}}) {
+    if (AvailableVectorPath(path) == path) offered.emplace_back(path, name);
+  }
+  return offered;
 }
 
 }  // namespace
@@ -81,12 +93,16 @@ int main(int argc, char** argv) {
   const std::string allName = "threads:" + std::to_string(all);
   for (const auto& [accuracy, integrator] : {std::pair{2, "rk4"}, std::pair{3, "adaptive"}}) {
     const std::string prefix = std::string("Anchor640x480/") + integrator + "/";
-    Register(prefix + "reference/threads:1", TableKernel::kReference, 1, accuracy, 640, 480);
-    Register(prefix + "flat/threads:1", TableKernel::kFlat, 1, accuracy, 640, 480);
-    Register(prefix + "flat/" + allName, TableKernel::kFlat, all, accuracy, 640, 480);
+    Register(prefix + "reference/threads:1", {1, TableKernel::kReference}, accuracy, 640, 480);
+    for (const auto& [path, name] : OfferedPaths()) {
+      Register(prefix + "flat/" + name + "/threads:1", {1, TableKernel::kFlat, path}, accuracy, 640, 480);
+      Register(prefix + "flat/" + name + "/" + allName, {all, TableKernel::kFlat, path}, accuracy, 640, 480);
+    }
   }
-  Register("Anchor2560x1920/rk4/flat/threads:1", TableKernel::kFlat, 1, 2, 2560, 1920);
-  Register("Anchor2560x1920/rk4/flat/" + allName, TableKernel::kFlat, all, 2, 2560, 1920);
+  for (const auto& [path, name] : OfferedPaths()) {
+    Register("Anchor2560x1920/rk4/flat/" + name + "/threads:1", {1, TableKernel::kFlat, path}, 2, 2560, 1920);
+    Register("Anchor2560x1920/rk4/flat/" + name + "/" + allName, {all, TableKernel::kFlat, path}, 2, 2560, 1920);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

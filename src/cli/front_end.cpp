@@ -116,7 +116,8 @@ std::optional<Outcome> ScanOptions(int argc, const char* const* argv, RunParamet
 }
 
 // Checks that need every option: the map point must lie inside the grid, FLOWTAB_THREADS must
-// be a thread count, and the effect must be complete with an accuracy that names an integrator.
+// be a thread count, FLOWTAB_SIMD a vector path, and the effect must be complete with an
+// accuracy that names an integrator.
 std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDocument& document) {
   if (run.outOfBounds == OOB_MAP_TO_POINT) {
     TableLayout layout = TableLayout::For(run.format, run.tableWidth, run.tableHeight, run.blend);
@@ -132,6 +133,7 @@ std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDo
   if (!engine_environment::ThreadCount()) {
     return Outcome{"Invalid FLOWTAB_THREADS value. Must be between 1 and 1024!\n", EXIT_BAD_ENVIRONMENT};
   }
+  if (!engine_environment::VectorChoice()) return Outcome{"Invalid FLOWTAB_SIMD value!\n", 9};
   if (!document.IsComplete() || document.accuracy < INTEGRATOR_EULER ||
       document.accuracy > INTEGRATOR_ADAPTIVE_RK4) {
     return Outcome{"Invalid effect file!\n", EXIT_INVALID_EFFECT};

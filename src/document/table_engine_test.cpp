@@ -1,6 +1,7 @@
-// RunTableEngine: the flat kernel against the reference kernel at 1, 2, 3 and 8 threads over
-// generated effects (every integrator and none, every layout and out-of-bounds mode, envelope
-// and random terms, odd domains, steps <= 0, singular cells, grids cut into many blocks and
+// RunTableEngine: the flat kernel, on every vector path the processor offers, against the
+// reference kernel at 1, 2, 3 and 8 threads over generated effects (every integrator and none,
+// every layout and out-of-bounds mode, envelope and random terms, odd domains, steps <= 0,
+// singular cells, overflowing end points, grids cut into many blocks and
 // rows cut into pieces), requiring the same bytes, the same printed progress, the same random
 // generator state and the same last point; the stop at the first failed row; the in-memory
 // cells and their statuses.
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -23,6 +25,7 @@
 #include "support/memory_stream.h"
 #include "support/stdout_capture.h"
 #include "table/console_progress.h"
+#include "table/lane_path.h"
 #include "table/table_file_sink.h"
 #include "table/table_layout.h"
 
@@ -101,9 +104,27 @@ GeneratedCase SingularCase(int32_t accuracy) {
   return c;
 }
 
+// A uniform flow strong enough, with a time step large enough, that each step moves a point by
+// about 1.3e308: the end points overflow to infinities.
+GeneratedCase OverflowingCase(int32_t accuracy) {
+  GeneratedCase c;
+  c.recipe.accuracy = accuracy;
+  c.recipe.steps = 1;
+  c.recipe.timeStep = 1.5e298;
+  ElementRecipe uniform{0.0, 0.0, 1e10};
+  uniform.angle = 0.5;
+  c.recipe.lists[0] = {uniform};
+  c.run.format = FORMAT_LINUX_MAC;
+  c.run.tableWidth = 37;
+  c.run.tableHeight = 24;
+  c.label = "overflowing end points, accuracy " + std::to_string(accuracy);
+  return c;
+}
+
 struct DifferentialCase {
   GeneratedCase generated;
   bool randomTerm;
+  bool endsAtInfinity = false;  // the last cell's end point is infinite
 };
 
 void PrintTo(const DifferentialCase& c, std::ostream* os) {
@@ -130,23 +151,50 @@ std::vector<DifferentialCase> DifferentialCases() {
   const CaseShape fullGrids[] = {{0, 2, 2, 0, 0, 5}, {2, 1, 3, 0, 0, 3}, {0, 3, 1, 0, 0, 2}};
   for (int n = 0; n < 3; ++n) cases.push_back({GenerateCase(static_cast<uint64_t>(6020 + n), fullGrids[n]), n == 0});
   for (int32_t accuracy = 0; accuracy < 4; ++accuracy) cases.push_back({SingularCase(accuracy), accuracy % 2 == 0});
+  for (int32_t accuracy = 0; accuracy < 4; ++accuracy) cases.push_back({OverflowingCase(accuracy), accuracy == 3, accuracy < 3});
   for (DifferentialCase& c : cases) {
     if (c.randomTerm) AddRandomTerm(c.generated.recipe);
   }
   return cases;
 }
 
+// The flat kernel's runs: the processor's preferred vector path at 1, 2, 3 and 8 threads, then
+// every path this processor offers at 1 and 3 threads; and the reference kernel at 8 threads.
+std::vector<EngineOptions> ComparedOptions() {
+  std::vector<EngineOptions> options = {{1, TableKernel::kFlat}, {2, TableKernel::kFlat}, {3, TableKernel::kFlat},
+                                        {8, TableKernel::kFlat}, {8, TableKernel::kReference}};
+  std::vector<VectorPath> offered;
+  for (VectorPath path : {VectorPath::kScalar, VectorPath::kSse2, VectorPath::kAvx2, VectorPath::kAvx512}) {
+    if (AvailableVectorPath(path) != path) continue;
+    options.push_back({1, TableKernel::kFlat, path});
+    options.push_back({3, TableKernel::kFlat, path});
+  }
+  return options;
+}
+
+const char* PathName(VectorPath path) {
+  switch (path) {
+    case VectorPath::kScalar: return "off";
+    case VectorPath::kSse2: return "sse2";
+    case VectorPath::kAvx2: return "avx2";
+    case VectorPath::kAvx512: return "avx512";
+    default: return "preferred";
+  }
+}
+
 class EngineDifferentialTest : public testing::TestWithParam<DifferentialCase> {};
 
-TEST_P(EngineDifferentialTest, EveryKernelAndThreadCountWritesTheSameTable) {
+TEST_P(EngineDifferentialTest, EveryKernelVectorPathAndThreadCountWritesTheSameTable) {
   const GeneratedCase& c = GetParam().generated;
   const EngineRun reference = RunEngine(c.recipe, c.run, c.randomState, {1, TableKernel::kReference});
   ASSERT_TRUE(reference.outcome.complete);
-  const EngineOptions others[] = {{1, TableKernel::kFlat}, {2, TableKernel::kFlat}, {3, TableKernel::kFlat},
-                                  {8, TableKernel::kFlat}, {8, TableKernel::kReference}};
-  for (const EngineOptions& options : others) {
+  if (GetParam().endsAtInfinity) {
+    ASSERT_TRUE(std::isinf(reference.outcome.lastPoint.x) || std::isinf(reference.outcome.lastPoint.y))
+        << "the last cell should end at an infinity";
+  }
+  for (const EngineOptions& options : ComparedOptions()) {
     SCOPED_TRACE(testing::Message() << (options.kernel == TableKernel::kFlat ? "flat" : "reference") << " kernel, "
-                                    << options.threads << " threads");
+                                    << PathName(options.vectors) << " vectors, " << options.threads << " threads");
     const EngineRun run = RunEngine(c.recipe, c.run, c.randomState, options);
     EXPECT_TRUE(run.bytes == reference.bytes) << "the tables differ";
     EXPECT_EQ(run.printed, reference.printed);

@@ -22,9 +22,22 @@ enum class TableKernel {
   kReference,
 };
 
-// How the engine runs: the thread count (1 computes in the calling thread) and the kernel.
-// The reference kernel and the adaptive integrator with a random term always use one thread.
+// Which compiled form of the flat kernel's lane loops runs: one cell at a time, the baseline
+// instruction set's two-double vectors, or the AVX2 and AVX-512 forms. kWidest (and a form the
+// processor lacks) means the widest form this processor runs.
+enum class VectorPath {
+  kWidest,
+  kScalar,
+  kSse2,
+  kAvx2,
+  kAvx512,
+};
+
+// How the engine runs: the thread count (1 computes in the calling thread), the kernel and the
+// vector path of the flat kernel. The reference kernel and the adaptive integrator with a
+// random term always use one thread.
 struct EngineOptions {
   int32_t threads = 1;
   TableKernel kernel = TableKernel::kFlat;
+  VectorPath vectors = VectorPath::kWidest;
 };

@@ -1,4 +1,4 @@
-// FLOWTAB_THREADS and FLOWTAB_KERNEL as the engine reads them.
+// FLOWTAB_THREADS, FLOWTAB_KERNEL and FLOWTAB_SIMD as the engine reads them.
 
 #include "table/engine_environment.h"
 
@@ -57,6 +57,23 @@ TEST(EngineEnvironmentTest, UnsetThreadCountIsTheProcessorsAvailable) {
   EXPECT_GE(processors, 1);
   EXPECT_LE(processors, engine_environment::kMaxThreads);
   EXPECT_EQ(engine_environment::ThreadCount(), processors);
+}
+
+TEST(EngineEnvironmentTest, VectorPathIsOneOfFourNames) {
+  const struct {
+    const char* text;
+    std::optional<VectorPath> path;
+  } cases[] = {
+      {nullptr, VectorPath::kWidest},  {"off", VectorPath::kScalar},   {"sse2", VectorPath::kSse2},
+      {"avx2", VectorPath::kAvx2},     {"avx512", VectorPath::kAvx512}, {"", std::nullopt},
+      {"AVX2", std::nullopt},          {"avx", std::nullopt},           {"avx2 ", std::nullopt},
+      {"scalar", std::nullopt},        {"avx5120", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ScopedVariable simd("FLOWTAB_SIMD", c.text);
+    EXPECT_EQ(engine_environment::VectorChoice(), c.path) << (c.text ? c.text : "(unset)");
+    EXPECT_EQ(engine_environment::Options().vectors, c.path.value_or(VectorPath::kWidest));
+  }
 }
 
 TEST(EngineEnvironmentTest, OnlyReferenceSelectsTheReferenceKernel) {

@@ -19,7 +19,8 @@ class FieldKernel {
   explicit FieldKernel(const ElementSet& elements);
 
   // u[l], v[l]: the reversed velocity at (x[l], y[l]) for each lane l < L. Lane l's random
-  // draws advance rng[l]; rng is read only when RandomElementCount() > 0.
+  // draws advance rng[l]; rng is read only when RandomElementCount() > 0. This is the
+  // baseline compiled form, for L = 1, 2, 4 and 8 (the lane paths have their own).
   template <std::size_t L>
   void Velocities(const double* x, const double* y, double* u, double* v, uint32_t* rng) const;
 
@@ -53,11 +54,14 @@ class FieldKernel {
     double startY = 0.0;
   };
 
- private:
-  template <std::size_t L>
-  void SumList(const List& list, const double* x, const double* y, double* sx, double* sy,
-               uint32_t* rng) const;
+  // The flat records, for the lane loops (table/field_kernel_lanes.h).
+  const Element* Elements() const { return elements_.data(); }
+  const Run* Runs() const { return runs_.data(); }
+  const Modulation* Envelopes() const { return envelopes_.data(); }
+  // List position 1 to 4.
+  const List& ListAt(int position) const { return lists_[position - 1]; }
 
+ private:
   std::vector<Element> elements_;
   std::vector<Run> runs_;
   std::vector<Modulation> envelopes_;

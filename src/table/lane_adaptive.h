@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cmath>
-
-#include "table/lane_stages.h"
+// Part of the lane loops: included by table/lane_path_body.h inside a lane path's namespace,
+// after table/lane_stages.h, so it includes nothing itself.
 
 // The adaptive step-doubling integrator on L cells at once. An attempt is the same 23 sweeps
 // for every lane (two half steps and a full step, each pass its stage sweeps and then a

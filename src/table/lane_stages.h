@@ -1,6 +1,7 @@
 #pragma once
 
-#include "table/field_kernel.h"
+// Part of the lane loops: included by table/lane_path_body.h inside a lane path's namespace,
+// after table/field_kernel_lanes.h, so it includes nothing itself.
 
 // The stage sweeps of the Runge-Kutta family and the Euler, midpoint and RK4 steps, run on L
 // cells at once over the flat kernel. Each lane goes through exactly the arithmetic of the
@@ -14,7 +15,7 @@ class LaneStages {
   LaneStages(const FieldKernel& kernel, uint32_t* rng) : kernel_(kernel), rng_(rng) {}
 
   // u, v := the field at the lanes' points.
-  void Evaluate() { kernel_.Velocities<L>(x, y, u, v, rng_); }
+  void Evaluate() { LaneVelocities<L>(kernel_, x, y, u, v, rng_); }
 
   void Stage1() {
     Evaluate();

@@ -73,7 +73,7 @@ EngineOutcome RunTableEngine(ElementSet& elements, const CompileSettings& settin
     producer = std::make_unique<ReferenceProducer>(elements, settings, grid);
   } else {
     kernel = std::make_unique<FieldKernel>(elements);
-    producer = std::make_unique<KernelProducer>(*kernel, settings, grid, flow::RandomState());
+    producer = std::make_unique<KernelProducer>(*kernel, settings, grid, flow::RandomState(), options.vectors);
   }
   const bool sequential = producer->Sequential();
   const BlockPlan plan(grid.width(), grid.height(), sequential);

@@ -1,0 +1,32 @@
+#include "table/lane_path.h"
+
+namespace {
+
+// What the processor (and the system, which must save the wider registers) supports.
+bool Supports(VectorPath path) {
+  __builtin_cpu_init();
+  switch (path) {
+    case VectorPath::kAvx2: return __builtin_cpu_supports("avx2") != 0;
+    case VectorPath::kAvx512: return __builtin_cpu_supports("avx512f") != 0;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+// Unasked, AVX2 is preferred to AVX-512: the kernel is bound by packed division, which retires
+// no more doubles per cycle on 512-bit registers than on 256-bit ones.
+VectorPath AvailableVectorPath(VectorPath requested) {
+  if (requested != VectorPath::kWidest && Supports(requested)) return requested;
+  if (Supports(VectorPath::kAvx2)) return VectorPath::kAvx2;
+  return VectorPath::kSse2;
+}
+
+const LanePath& LanePathOf(VectorPath path) {
+  switch (path) {
+    case VectorPath::kScalar: return ScalarLanePath();
+    case VectorPath::kAvx2: return Avx2LanePath();
+    case VectorPath::kAvx512: return Avx512LanePath();
+    default: return Sse2LanePath();
+  }
+}
