@@ -46,21 +46,51 @@ const VariableRefusalCase kRefusals[] = {
     {"JustTooMany", {"FLOWTAB_THREADS=1025"}, {"e.pfd", "out.tab"}, 9, kBadThreads},
     {"Empty", {"FLOWTAB_THREADS="}, {"e.pfd", "out.tab"}, 9, kBadThreads},
     {"Negative", {"FLOWTAB_THREADS=-4"}, {"e.pfd", "out.tab"}, 9, kBadThreads},
-    {"LeadingSpace", {"FLOWTAB_THREADS= 4"}, {"e.pfd", "out.tab", "-f2", "-x3", "-y2"}, 9, kBadThreads},
-    {"OptionCheckedFirst", {"FLOWTAB_THREADS=0"}, {"e.pfd", "out.tab", "-b200"}, 5, "Invalid blend value. Must be between 0 and 127!\n"},
-    {"MapPointCheckedFirst", {"FLOWTAB_THREADS=0"}, {"e.pfd", "out.tab", "-o4", "-X320"}, 10,
+    {"LeadingSpace",
+     {"FLOWTAB_THREADS= 4"},
+     {"e.pfd", "out.tab", "-f2", "-x3", "-y2"},
+     9,
+     kBadThreads},
+    {"OptionCheckedFirst",
+     {"FLOWTAB_THREADS=0"},
+     {"e.pfd", "out.tab", "-b200"},
+     5,
+     "Invalid blend value. Must be between 0 and 127!\n"},
+    {"MapPointCheckedFirst",
+     {"FLOWTAB_THREADS=0"},
+     {"e.pfd", "out.tab", "-o4", "-X320"},
+     10,
      "Invalid point x-coordinate. Must be less than the table width!\n"},
     {"BeforeTheEffectCheck", {"FLOWTAB_THREADS=0"}, {"e.pfd", "out.tab"}, 9, kBadThreads, true},
-    {"BeforeOpeningTheOutput", {"FLOWTAB_THREADS=0"}, {"e.pfd", "nofolder/out.tab"}, 9, kBadThreads},
+    {"BeforeOpeningTheOutput",
+     {"FLOWTAB_THREADS=0"},
+     {"e.pfd", "nofolder/out.tab"},
+     9,
+     kBadThreads},
     {"SimdUnknown", {"FLOWTAB_SIMD=avx"}, {"e.pfd", "out.tab"}, 9, kBadSimd},
     {"SimdUpperCase", {"FLOWTAB_SIMD=AVX2"}, {"e.pfd", "out.tab"}, 9, kBadSimd},
     {"SimdEmpty", {"FLOWTAB_SIMD="}, {"e.pfd", "out.tab"}, 9, kBadSimd},
-    {"SimdTrailingSpace", {"FLOWTAB_SIMD=sse2 "}, {"e.pfd", "out.tab", "-f2", "-x3", "-y2"}, 9, kBadSimd},
-    {"SimdAfterTheMapPoint", {"FLOWTAB_SIMD=none"}, {"e.pfd", "out.tab", "-o4", "-X320"}, 10,
+    {"SimdTrailingSpace",
+     {"FLOWTAB_SIMD=sse2 "},
+     {"e.pfd", "out.tab", "-f2", "-x3", "-y2"},
+     9,
+     kBadSimd},
+    {"SimdAfterTheMapPoint",
+     {"FLOWTAB_SIMD=none"},
+     {"e.pfd", "out.tab", "-o4", "-X320"},
+     10,
      "Invalid point x-coordinate. Must be less than the table width!\n"},
-    {"SimdAfterTheThreadCount", {"FLOWTAB_THREADS=0", "FLOWTAB_SIMD=none"}, {"e.pfd", "out.tab"}, 9, kBadThreads},
+    {"SimdAfterTheThreadCount",
+     {"FLOWTAB_THREADS=0", "FLOWTAB_SIMD=none"},
+     {"e.pfd", "out.tab"},
+     9,
+     kBadThreads},
     {"SimdBeforeTheEffectCheck", {"FLOWTAB_SIMD=none"}, {"e.pfd", "out.tab"}, 9, kBadSimd, true},
-    {"SimdBeforeOpeningTheOutput", {"FLOWTAB_SIMD=none"}, {"e.pfd", "nofolder/out.tab"}, 9, kBadSimd},
+    {"SimdBeforeOpeningTheOutput",
+     {"FLOWTAB_SIMD=none"},
+     {"e.pfd", "nofolder/out.tab"},
+     9,
+     kBadSimd},
 };
 
 void PrintTo(const VariableRefusalCase& c, std::ostream* os) { *os << c.name; }
@@ -86,7 +116,9 @@ TEST_P(VariableRefusalTest, PrintsItsMessageAndLeavesTheFolderAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, VariableRefusalTest, testing::ValuesIn(kRefusals),
-                         [](const testing::TestParamInfo<VariableRefusalCase>& testCase) { return std::string(testCase.param.name); });
+                         [](const testing::TestParamInfo<VariableRefusalCase>& testCase) {
+                           return std::string(testCase.param.name);
+                         });
 
 // Showing an effect's texts compiles nothing, so neither variable is looked at.
 TEST(ThreadsVariableTest, InformationModeIgnoresIt) {
@@ -132,13 +164,14 @@ TEST(ThreadsVariableTest, EveryThreadCountVectorPathAndKernelWritesTheSameTable)
     ASSERT_EQ(expected.exitCode, 0);
     ASSERT_EQ(expected.out, BannerText() + ProgressText(61));
     const std::string table = ReadFileBytes(dir.File("default.tab"));
-    for (const Args& variables : {Args{"FLOWTAB_THREADS=1"}, Args{"FLOWTAB_THREADS=2"}, Args{"FLOWTAB_THREADS=7"},
-                                  Args{"FLOWTAB_THREADS=15"}, Args{"FLOWTAB_THREADS=1024"},
-                                  Args{"FLOWTAB_KERNEL=reference"}, Args{"FLOWTAB_SIMD=off"},
-                                  Args{"FLOWTAB_SIMD=sse2"}, Args{"FLOWTAB_SIMD=avx2"}, Args{"FLOWTAB_SIMD=avx512"},
-                                  Args{"FLOWTAB_SIMD=off", "FLOWTAB_THREADS=7"},
-                                  Args{"FLOWTAB_SIMD=sse2", "FLOWTAB_THREADS=7"},
-                                  Args{"FLOWTAB_SIMD=avx2", "FLOWTAB_THREADS=7"}}) {
+    for (const Args& variables :
+         {Args{"FLOWTAB_THREADS=1"}, Args{"FLOWTAB_THREADS=2"}, Args{"FLOWTAB_THREADS=7"},
+          Args{"FLOWTAB_THREADS=15"}, Args{"FLOWTAB_THREADS=1024"},
+          Args{"FLOWTAB_KERNEL=reference"}, Args{"FLOWTAB_SIMD=off"}, Args{"FLOWTAB_SIMD=sse2"},
+          Args{"FLOWTAB_SIMD=avx2"}, Args{"FLOWTAB_SIMD=avx512"},
+          Args{"FLOWTAB_SIMD=off", "FLOWTAB_THREADS=7"},
+          Args{"FLOWTAB_SIMD=sse2", "FLOWTAB_THREADS=7"},
+          Args{"FLOWTAB_SIMD=avx2", "FLOWTAB_THREADS=7"}}) {
       SCOPED_TRACE(variables.size() > 1 ? variables[0] + " " + variables[1] : variables[0]);
       args[1] = "other.tab";
       const ProgramRun run = RunWith(variables, args, dir.path());

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "base/out_of_memory.h"
+#include "base/output_file.h"
 #include "cli/banner.h"
 #include "cli/exit_codes.h"
 #include "cli/information.h"
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
-#include "base/output_file.h"
-#include "base/out_of_memory.h"
 #include "cli/run_parameters.h"
 #include "document/effect_document.h"
 #include "table/engine_environment.h"
@@ -131,7 +131,8 @@ std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDo
     }
   }
   if (!engine_environment::ThreadCount()) {
-    return Outcome{"Invalid FLOWTAB_THREADS value. Must be between 1 and 1024!\n", EXIT_BAD_ENVIRONMENT};
+    return Outcome{"Invalid FLOWTAB_THREADS value. Must be between 1 and 1024!\n",
+                   EXIT_BAD_ENVIRONMENT};
   }
   if (!engine_environment::VectorChoice()) return Outcome{"Invalid FLOWTAB_SIMD value!\n", 9};
   if (!document.IsComplete() || document.accuracy < INTEGRATOR_EULER ||

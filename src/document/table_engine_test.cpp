@@ -32,12 +32,15 @@
 namespace {
 
 CompileSettings SettingsOf(const EffectDocument& document) {
-  return CompileSettings{document.domain, document.steps, document.timeStep, document.accuracy, document.tolerance};
+  return CompileSettings{document.domain, document.steps, document.timeStep, document.accuracy,
+                         document.tolerance};
 }
 
 CellMapping MappingOf(const TableRun& run) {
-  const TableLayout layout = TableLayout::For(static_cast<TableFormat>(run.format), run.tableWidth, run.tableHeight, run.blend);
-  return CellMapping{static_cast<OutOfBoundsMode>(run.outOfBounds), layout.width, layout.height, run.mapX, run.mapY};
+  const TableLayout layout = TableLayout::For(static_cast<TableFormat>(run.format), run.tableWidth,
+                                              run.tableHeight, run.blend);
+  return CellMapping{static_cast<OutOfBoundsMode>(run.outOfBounds), layout.width, layout.height,
+                     run.mapX, run.mapY};
 }
 
 // One engine run into a table file in memory, seen from outside.
@@ -53,13 +56,15 @@ EngineRun RunEngine(const EffectRecipe& recipe, const TableRun& run, uint32_t ra
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(recipe));
   MemoryStream out;
-  const TableLayout layout = TableLayout::For(static_cast<TableFormat>(run.format), run.tableWidth, run.tableHeight, run.blend);
+  const TableLayout layout = TableLayout::For(static_cast<TableFormat>(run.format), run.tableWidth,
+                                              run.tableHeight, run.blend);
   TableFileSink sink(out.stream(), layout, run.tableName);
   ConsoleProgress progress;
   EngineRun result;
   flow::SetRandomState(randomState);
   StdoutCapture capture;
-  result.outcome = RunTableEngine(document.elements(), SettingsOf(document), MappingOf(run), sink, progress, options);
+  result.outcome = RunTableEngine(document.elements(), SettingsOf(document), MappingOf(run), sink,
+                                  progress, options);
   result.printed = capture.Finish();
   result.randomState = flow::RandomState();
   result.bytes = out.Finish();
@@ -149,9 +154,12 @@ std::vector<DifferentialCase> DifferentialCases() {
     cases.push_back(c);
   }
   const CaseShape fullGrids[] = {{0, 2, 2, 0, 0, 5}, {2, 1, 3, 0, 0, 3}, {0, 3, 1, 0, 0, 2}};
-  for (int n = 0; n < 3; ++n) cases.push_back({GenerateCase(static_cast<uint64_t>(6020 + n), fullGrids[n]), n == 0});
-  for (int32_t accuracy = 0; accuracy < 4; ++accuracy) cases.push_back({SingularCase(accuracy), accuracy % 2 == 0});
-  for (int32_t accuracy = 0; accuracy < 4; ++accuracy) cases.push_back({OverflowingCase(accuracy), accuracy == 3, accuracy < 3});
+  for (int n = 0; n < 3; ++n)
+    cases.push_back({GenerateCase(static_cast<uint64_t>(6020 + n), fullGrids[n]), n == 0});
+  for (int32_t accuracy = 0; accuracy < 4; ++accuracy)
+    cases.push_back({SingularCase(accuracy), accuracy % 2 == 0});
+  for (int32_t accuracy = 0; accuracy < 4; ++accuracy)
+    cases.push_back({OverflowingCase(accuracy), accuracy == 3, accuracy < 3});
   for (DifferentialCase& c : cases) {
     if (c.randomTerm) AddRandomTerm(c.generated.recipe);
   }
@@ -161,10 +169,14 @@ std::vector<DifferentialCase> DifferentialCases() {
 // The flat kernel's runs: the processor's preferred vector path at 1, 2, 3 and 8 threads, then
 // every path this processor offers at 1 and 3 threads; and the reference kernel at 8 threads.
 std::vector<EngineOptions> ComparedOptions() {
-  std::vector<EngineOptions> options = {{1, TableKernel::kFlat}, {2, TableKernel::kFlat}, {3, TableKernel::kFlat},
-                                        {8, TableKernel::kFlat}, {8, TableKernel::kReference}};
+  std::vector<EngineOptions> options = {{1, TableKernel::kFlat},
+                                        {2, TableKernel::kFlat},
+                                        {3, TableKernel::kFlat},
+                                        {8, TableKernel::kFlat},
+                                        {8, TableKernel::kReference}};
   std::vector<VectorPath> offered;
-  for (VectorPath path : {VectorPath::kScalar, VectorPath::kSse2, VectorPath::kAvx2, VectorPath::kAvx512}) {
+  for (VectorPath path :
+       {VectorPath::kScalar, VectorPath::kSse2, VectorPath::kAvx2, VectorPath::kAvx512}) {
     if (AvailableVectorPath(path) != path) continue;
     options.push_back({1, TableKernel::kFlat, path});
     options.push_back({3, TableKernel::kFlat, path});
@@ -174,11 +186,16 @@ std::vector<EngineOptions> ComparedOptions() {
 
 const char* PathName(VectorPath path) {
   switch (path) {
-    case VectorPath::kScalar: return "off";
-    case VectorPath::kSse2: return "sse2";
-    case VectorPath::kAvx2: return "avx2";
-    case VectorPath::kAvx512: return "avx512";
-    default: return "preferred";
+    case VectorPath::kScalar:
+      return "off";
+    case VectorPath::kSse2:
+      return "sse2";
+    case VectorPath::kAvx2:
+      return "avx2";
+    case VectorPath::kAvx512:
+      return "avx512";
+    default:
+      return "preferred";
   }
 }
 
@@ -186,15 +203,18 @@ class EngineDifferentialTest : public testing::TestWithParam<DifferentialCase> {
 
 TEST_P(EngineDifferentialTest, EveryKernelVectorPathAndThreadCountWritesTheSameTable) {
   const GeneratedCase& c = GetParam().generated;
-  const EngineRun reference = RunEngine(c.recipe, c.run, c.randomState, {1, TableKernel::kReference});
+  const EngineRun reference =
+      RunEngine(c.recipe, c.run, c.randomState, {1, TableKernel::kReference});
   ASSERT_TRUE(reference.outcome.complete);
   if (GetParam().endsAtInfinity) {
-    ASSERT_TRUE(std::isinf(reference.outcome.lastPoint.x) || std::isinf(reference.outcome.lastPoint.y))
+    ASSERT_TRUE(std::isinf(reference.outcome.lastPoint.x) ||
+                std::isinf(reference.outcome.lastPoint.y))
         << "the last cell should end at an infinity";
   }
   for (const EngineOptions& options : ComparedOptions()) {
-    SCOPED_TRACE(testing::Message() << (options.kernel == TableKernel::kFlat ? "flat" : "reference") << " kernel, "
-                                    << PathName(options.vectors) << " vectors, " << options.threads << " threads");
+    SCOPED_TRACE(testing::Message()
+                 << (options.kernel == TableKernel::kFlat ? "flat" : "reference") << " kernel, "
+                 << PathName(options.vectors) << " vectors, " << options.threads << " threads");
     const EngineRun run = RunEngine(c.recipe, c.run, c.randomState, options);
     EXPECT_TRUE(run.bytes == reference.bytes) << "the tables differ";
     EXPECT_EQ(run.printed, reference.printed);
@@ -205,7 +225,8 @@ TEST_P(EngineDifferentialTest, EveryKernelVectorPathAndThreadCountWritesTheSameT
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(GeneratedEffects, EngineDifferentialTest, testing::ValuesIn(DifferentialCases()));
+INSTANTIATE_TEST_SUITE_P(GeneratedEffects, EngineDifferentialTest,
+                         testing::ValuesIn(DifferentialCases()));
 
 // Two uniform flows, one with a random term whose factor is 1, on a 9 x 11 grid of unit cells.
 EffectRecipe RandomDrawingRecipe(int32_t accuracy) {
@@ -246,18 +267,21 @@ class FailingSink : public TableSink {
 TEST(EngineStopTest, NothingIsComputedAfterTheFirstRowThatFailsToWrite) {
   const int32_t sweeps[] = {1, 2, 4};
   for (int32_t accuracy = 0; accuracy < 4; ++accuracy) {
-    for (const EngineOptions options : {EngineOptions{1, TableKernel::kFlat}, EngineOptions{8, TableKernel::kFlat},
-                                        EngineOptions{4, TableKernel::kReference}}) {
-      SCOPED_TRACE(testing::Message() << "accuracy " << accuracy << ", " << options.threads << " threads"
-                                      << (options.kernel == TableKernel::kReference ? ", reference" : ""));
+    for (const EngineOptions options :
+         {EngineOptions{1, TableKernel::kFlat}, EngineOptions{8, TableKernel::kFlat},
+          EngineOptions{4, TableKernel::kReference}}) {
+      SCOPED_TRACE(testing::Message()
+                   << "accuracy " << accuracy << ", " << options.threads << " threads"
+                   << (options.kernel == TableKernel::kReference ? ", reference" : ""));
       EffectDocument document;
       LoadEffectBytes(document, BuildEffectBytes(RandomDrawingRecipe(accuracy)));
       FailingSink sink(4);
       ConsoleProgress progress;
       flow::SetRandomState(1);
       StdoutCapture capture;
-      const EngineOutcome outcome = RunTableEngine(document.elements(), SettingsOf(document),
-                                                   CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink, progress, options);
+      const EngineOutcome outcome =
+          RunTableEngine(document.elements(), SettingsOf(document),
+                         CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink, progress, options);
       EXPECT_EQ(capture.Finish(), RowProgressText(11, 4));
       EXPECT_FALSE(outcome.complete);
       EXPECT_EQ(sink.lastRow, 4);
@@ -281,8 +305,9 @@ TEST(EngineStopTest, AHeaderThatFailsToWriteComputesNothing) {
   ConsoleProgress progress;
   flow::SetRandomState(1);
   StdoutCapture capture;
-  const EngineOutcome outcome = RunTableEngine(document.elements(), SettingsOf(document),
-                                               CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink, progress, {8});
+  const EngineOutcome outcome =
+      RunTableEngine(document.elements(), SettingsOf(document), CellMapping{OOB_WRAP, 9, 11, 0, 0},
+                     sink, progress, {8});
   EXPECT_EQ(capture.Finish(), "");
   std::fclose(full);
   EXPECT_FALSE(outcome.complete);
@@ -313,8 +338,9 @@ TEST(CompileCellsTest, EveryCellInGridOrderWithItsStatus) {
   for (const int32_t mode : {OOB_WRAP, OOB_STILL}) {
     for (const int32_t threads : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << threads << " threads");
-      const std::vector<TableCell> cells = CompileCells(document.elements(), SettingsOf(document),
-                                                        CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0}, {threads});
+      const std::vector<TableCell> cells =
+          CompileCells(document.elements(), SettingsOf(document),
+                       CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0}, {threads});
       ASSERT_EQ(cells.size(), 48u);
       for (int32_t j = 0; j < 6; ++j) {
         for (int32_t i = 0; i < 8; ++i) {

@@ -18,13 +18,13 @@ struct PlanCase {
 TEST(BlockPlanTest, CoversTheGridInOrderWithBlocksOfWholeRowsOrOfOneRow) {
   const int32_t target = BlockPlan::kTargetCells;
   const PlanCase cases[] = {
-      {1, 1, false},          {1, 65535, false},          {7, 700, false},
-      {320, 204, false},      {640, 480, true},           {target, 3, false},
-      {target + 1, 2, false}, {3 * target - 1, 2, false}, {65535, 3, false},
-      {65535, 2, true},       {13, 5, true},              {target / 2 + 1, 9, false},
+      {1, 1, false},     {1, 65535, false},  {7, 700, false},        {320, 204, false},
+      {640, 480, true},  {target, 3, false}, {target + 1, 2, false}, {3 * target - 1, 2, false},
+      {65535, 3, false}, {65535, 2, true},   {13, 5, true},          {target / 2 + 1, 9, false},
   };
   for (const PlanCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.rowByRow ? " row by row" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " x " << c.height << (c.rowByRow ? " row by row" : ""));
     const BlockPlan plan(c.width, c.height, c.rowByRow);
     int64_t next = 0;
     int32_t largest = 0;

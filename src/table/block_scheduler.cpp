@@ -28,8 +28,10 @@ int64_t RunInline(const BlockPlan& plan, BlockWork& work) {
 // number delivered. Block b uses slot b % window and may start once b < delivered + window.
 class Window {
  public:
-  Window(const BlockPlan& plan, int64_t size) : plan_(plan), slots_(static_cast<std::size_t>(size)),
-                                                ready_(static_cast<std::size_t>(size), false) {
+  Window(const BlockPlan& plan, int64_t size)
+      : plan_(plan),
+        slots_(static_cast<std::size_t>(size)),
+        ready_(static_cast<std::size_t>(size), false) {
     for (BlockResult& slot : slots_) slot.cells.resize(static_cast<std::size_t>(plan.maxCells()));
   }
 
@@ -88,7 +90,9 @@ class Window {
   int64_t Size() const { return static_cast<int64_t>(slots_.size()); }
   std::size_t Index(int64_t block) const { return static_cast<std::size_t>(block % Size()); }
   BlockResult& Slot(int64_t block) { return slots_[Index(block)]; }
-  bool Startable() const { return !stopped_ && next_ < plan_.blockCount() && next_ < delivered_ + Size(); }
+  bool Startable() const {
+    return !stopped_ && next_ < plan_.blockCount() && next_ < delivered_ + Size();
+  }
 
   // Takes the next block, computes it with the lock released and marks it ready.
   void ComputeNext(BlockWork& work, std::unique_lock<std::mutex>& lock) {

@@ -19,13 +19,15 @@ class RecordingWork : public BlockWork {
 
   void Compute(int64_t block, BlockResult& result) override {
     ++computed;
-    for (int32_t k = 0; k < plan_.CellCount(block); ++k) result.cells[static_cast<std::size_t>(k)].column = static_cast<int32_t>(block);
+    for (int32_t k = 0; k < plan_.CellCount(block); ++k)
+      result.cells[static_cast<std::size_t>(k)].column = static_cast<int32_t>(block);
     result.lastEnd = Vec2{static_cast<double>(block), 0.0};
   }
 
   bool Deliver(int64_t block, const BlockResult& result) override {
     bool intact = result.lastEnd.x == static_cast<double>(block);
-    for (int32_t k = 0; k < plan_.CellCount(block); ++k) intact = intact && result.cells[static_cast<std::size_t>(k)].column == block;
+    for (int32_t k = 0; k < plan_.CellCount(block); ++k)
+      intact = intact && result.cells[static_cast<std::size_t>(k)].column == block;
     delivered.push_back(intact ? block : -1);
     otherThread = otherThread || std::this_thread::get_id() != caller;
     return block != stopAt_;

@@ -29,11 +29,11 @@ TEST(TruncateToCellTest, TruncatesTowardZeroAndKeepsTheLow32Bits) {
       {2147483648.0, -2147483647 - 1},
       {4294967295.0, -1},
       {4294967296.0 + 5.75, 5},
-      {1099511627776.0 + 12345.0, 12345},    // 2^40 + 12345
-      {-(1099511627776.0 + 3.0), -3},        // low bits of a negative 64-bit value
-      {-9223372036854775808.0, 0},           // -2^63 fits; its low 32 bits are 0
-      {9223372036854774784.0, -1024},        // the largest double below 2^63: 2^63 - 1024
-      {9223372036854775808.0, 0},            // 2^63 does not fit
+      {1099511627776.0 + 12345.0, 12345},  // 2^40 + 12345
+      {-(1099511627776.0 + 3.0), -3},      // low bits of a negative 64-bit value
+      {-9223372036854775808.0, 0},         // -2^63 fits; its low 32 bits are 0
+      {9223372036854774784.0, -1024},      // the largest double below 2^63: 2^63 - 1024
+      {9223372036854775808.0, 0},          // 2^63 does not fit
       {1e19, 0},
       {-1e19, 0},
       {kInf, 0},
@@ -94,7 +94,9 @@ TEST_P(CellMappingTest, BringsTheEndCellIntoTheGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CellMappingTest, testing::ValuesIn(kMappings),
-                         [](const testing::TestParamInfo<MappingCase>& testCase) { return testCase.param.name; });
+                         [](const testing::TestParamInfo<MappingCase>& testCase) {
+                           return testCase.param.name;
+                         });
 
 TEST(CellMappingTest, MapPointNamesCell645OfTheDosGrid) {
   const CellMapping mapping{OOB_MAP_TO_POINT, 320, 204, 5, 2};

@@ -51,7 +51,9 @@ std::optional<VectorPath> VectorChoice() {
   const struct {
     const char* name;
     VectorPath path;
-  } names[] = {{"off", VectorPath::kScalar}, {"sse2", VectorPath::kSse2}, {"avx2", VectorPath::kAvx2},
+  } names[] = {{"off", VectorPath::kScalar},
+               {"sse2", VectorPath::kSse2},
+               {"avx2", VectorPath::kAvx2},
                {"avx512", VectorPath::kAvx512}};
   for (const auto& name : names) {
     if (std::strcmp(text, name.name) == 0) return name.path;
@@ -64,7 +66,8 @@ EngineOptions Options() {
   options.threads = ThreadCount().value_or(AvailableProcessors());
   options.vectors = VectorChoice().value_or(VectorPath::kWidest);
   const char* kernel = std::getenv("FLOWTAB_KERNEL");
-  if (kernel != nullptr && std::strcmp(kernel, "reference") == 0) options.kernel = TableKernel::kReference;
+  if (kernel != nullptr && std::strcmp(kernel, "reference") == 0)
+    options.kernel = TableKernel::kReference;
   return options;
 }
 

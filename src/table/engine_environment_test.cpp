@@ -39,15 +39,28 @@ TEST(EngineEnvironmentTest, ThreadCountIsANumberFrom1To1024) {
     const char* text;
     std::optional<int32_t> count;
   } cases[] = {
-      {"1", 1},      {"15", 15},         {"1024", 1024}, {"0007", 7},         {"0", std::nullopt},
-      {"1025", std::nullopt}, {"2000", std::nullopt}, {"99999999999999999999", std::nullopt},
-      {"abc", std::nullopt},  {"", std::nullopt},     {"-4", std::nullopt},  {"+4", std::nullopt},
-      {" 4", std::nullopt},   {"4 ", std::nullopt},   {"4x", std::nullopt},  {"2.0", std::nullopt},
+      {"1", 1},
+      {"15", 15},
+      {"1024", 1024},
+      {"0007", 7},
+      {"0", std::nullopt},
+      {"1025", std::nullopt},
+      {"2000", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"-4", std::nullopt},
+      {"+4", std::nullopt},
+      {" 4", std::nullopt},
+      {"4 ", std::nullopt},
+      {"4x", std::nullopt},
+      {"2.0", std::nullopt},
   };
   for (const auto& c : cases) {
     ScopedVariable threads("FLOWTAB_THREADS", c.text);
     EXPECT_EQ(engine_environment::ThreadCount(), c.count) << '"' << c.text << '"';
-    EXPECT_EQ(engine_environment::Options().threads, c.count.value_or(engine_environment::AvailableProcessors()));
+    EXPECT_EQ(engine_environment::Options().threads,
+              c.count.value_or(engine_environment::AvailableProcessors()));
   }
 }
 
@@ -64,10 +77,10 @@ TEST(EngineEnvironmentTest, VectorPathIsOneOfFourNames) {
     const char* text;
     std::optional<VectorPath> path;
   } cases[] = {
-      {nullptr, VectorPath::kWidest},  {"off", VectorPath::kScalar},   {"sse2", VectorPath::kSse2},
-      {"avx2", VectorPath::kAvx2},     {"avx512", VectorPath::kAvx512}, {"", std::nullopt},
-      {"AVX2", std::nullopt},          {"avx", std::nullopt},           {"avx2 ", std::nullopt},
-      {"scalar", std::nullopt},        {"avx5120", std::nullopt},
+      {nullptr, VectorPath::kWidest}, {"off", VectorPath::kScalar},    {"sse2", VectorPath::kSse2},
+      {"avx2", VectorPath::kAvx2},    {"avx512", VectorPath::kAvx512}, {"", std::nullopt},
+      {"AVX2", std::nullopt},         {"avx", std::nullopt},           {"avx2 ", std::nullopt},
+      {"scalar", std::nullopt},       {"avx5120", std::nullopt},
   };
   for (const auto& c : cases) {
     ScopedVariable simd("FLOWTAB_SIMD", c.text);
@@ -81,10 +94,8 @@ TEST(EngineEnvironmentTest, OnlyReferenceSelectsTheReferenceKernel) {
     const char* text;
     TableKernel kernel;
   } cases[] = {
-      {nullptr, TableKernel::kFlat},
-      {"reference", TableKernel::kReference},
-      {"Reference", TableKernel::kFlat},
-      {"flat", TableKernel::kFlat},
+      {nullptr, TableKernel::kFlat},     {"reference", TableKernel::kReference},
+      {"Reference", TableKernel::kFlat}, {"flat", TableKernel::kFlat},
       {"", TableKernel::kFlat},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 #include "table/field_kernel.h"
 
-#include "flow/element_set.h"
 #include "flow/doublet.h"
+#include "flow/element_set.h"
 #include "flow/random_generator.h"
 #include "flow/source.h"
 #include "flow/uniform_flow.h"
@@ -61,7 +61,8 @@ FieldKernel::FieldKernel(const ElementSet& set) {
         if (element.modulation.useRandom != 0) ++randomElements_;
       }
       const bool extends = static_cast<int32_t>(runs_.size()) > flat.firstRun &&
-                           runs_.back().kind == element.Kind() && runs_.back().modulated == modulated;
+                           runs_.back().kind == element.Kind() &&
+                           runs_.back().modulated == modulated;
       if (extends) {
         ++runs_.back().count;
       } else {
@@ -72,4 +73,3 @@ FieldKernel::FieldKernel(const ElementSet& set) {
     flat.runCount = static_cast<int32_t>(runs_.size()) - flat.firstRun;
   }
 }
-

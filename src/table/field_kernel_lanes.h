@@ -103,7 +103,8 @@ inline void Contribution(const Element& e, const T& x, const T& y, const T& m, T
 // per lane, each lane with its own draws.
 template <int Kind, bool Modulated, std::size_t L>
 void AddRun(const Element* elements, int32_t count, const Modulation* envelopes, const double* px,
-            const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy, uint32_t* rng) {
+            const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy,
+            uint32_t* rng) {
   for (int32_t k = 0; k < count; ++k) {
     const Element& e = elements[k];
     if constexpr (Kind == ELEMENT_UNIFORM_FLOW && !Modulated) {
@@ -118,7 +119,8 @@ void AddRun(const Element* elements, int32_t count, const Modulation* envelopes,
         const Modulation& envelope = envelopes[e.envelope];
         double factors[L];
         for (std::size_t l = 0; l < L; ++l) {
-          factors[l] = envelope.FactorWith(Vec2{px[l], py[l]}, [rng, l] { return flow::AdvanceRandom(rng[l]); });
+          factors[l] = envelope.FactorWith(Vec2{px[l], py[l]},
+                                           [rng, l] { return flow::AdvanceRandom(rng[l]); });
         }
         LoadGroup<L>(factors, m);
       }
@@ -134,27 +136,35 @@ void AddRun(const Element* elements, int32_t count, const Modulation* envelopes,
 }
 
 template <std::size_t L>
-void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* envelopes, const double* px,
-              const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy, uint32_t* rng) {
+void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* envelopes,
+              const double* px, const double* py, const Group<L>& x, const Group<L>& y,
+              Group<L>& sx, Group<L>& sy, uint32_t* rng) {
   const int32_t n = run.count;
   switch (run.kind * 2 + (run.modulated ? 1 : 0)) {
     case ELEMENT_UNIFORM_FLOW * 2:
       return AddRun<ELEMENT_UNIFORM_FLOW, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
     case ELEMENT_UNIFORM_FLOW * 2 + 1:
       return AddRun<ELEMENT_UNIFORM_FLOW, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_SOURCE * 2: return AddRun<ELEMENT_SOURCE, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_SOURCE * 2 + 1: return AddRun<ELEMENT_SOURCE, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_DOUBLET * 2: return AddRun<ELEMENT_DOUBLET, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_DOUBLET * 2 + 1: return AddRun<ELEMENT_DOUBLET, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_VORTEX * 2: return AddRun<ELEMENT_VORTEX, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_VORTEX * 2 + 1: return AddRun<ELEMENT_VORTEX, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_SOURCE * 2:
+      return AddRun<ELEMENT_SOURCE, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_SOURCE * 2 + 1:
+      return AddRun<ELEMENT_SOURCE, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_DOUBLET * 2:
+      return AddRun<ELEMENT_DOUBLET, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_DOUBLET * 2 + 1:
+      return AddRun<ELEMENT_DOUBLET, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_VORTEX * 2:
+      return AddRun<ELEMENT_VORTEX, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    case ELEMENT_VORTEX * 2 + 1:
+      return AddRun<ELEMENT_VORTEX, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
   }
 }
 
 // One list's x and y totals at the lanes' points.
 template <std::size_t L>
-void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const double* px, const double* py,
-             const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy, uint32_t* rng) {
+void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const double* px,
+             const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy,
+             uint32_t* rng) {
   Splat<L>(list.startX, sx);
   Splat<L>(list.startY, sy);
   for (int32_t r = 0; r < list.runCount; ++r) {
@@ -164,15 +174,16 @@ void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const dou
 }
 
 template <std::size_t L>
-void LaneVelocities(const FieldKernel& kernel, const double* px, const double* py, double* u, double* v,
-                    uint32_t* rng) {
+void LaneVelocities(const FieldKernel& kernel, const double* px, const double* py, double* u,
+                    double* v, uint32_t* rng) {
   Group<L> x, y;
   LoadGroup<L>(px, x);
   LoadGroup<L>(py, y);
   Group<L> sx[4];
   Group<L> sy[4];
   for (int position : {3, 2, 4, 1}) {
-    SumList<L>(kernel, kernel.ListAt(position), px, py, x, y, sx[position - 1], sy[position - 1], rng);
+    SumList<L>(kernel, kernel.ListAt(position), px, py, x, y, sx[position - 1], sy[position - 1],
+               rng);
   }
   Group<L> tu, tv;
   for (std::size_t n = 0; n < Group<L>::N; ++n) {

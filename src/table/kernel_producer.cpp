@@ -8,10 +8,14 @@ namespace {
 // Sweeps per step of the fixed-step integrators; each sweep makes one draw per random element.
 uint64_t SweepsPerStep(int32_t accuracy) {
   switch (accuracy) {
-    case INTEGRATOR_EULER: return 1;
-    case INTEGRATOR_MIDPOINT: return 2;
-    case INTEGRATOR_RK4: return 4;
-    default: return 0;
+    case INTEGRATOR_EULER:
+      return 1;
+    case INTEGRATOR_MIDPOINT:
+      return 2;
+    case INTEGRATOR_RK4:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -47,12 +51,14 @@ Vec2 KernelProducer::Produce(int64_t first, int32_t count, TableCell* cells) {
     case INTEGRATOR_EULER:
     case INTEGRATOR_MIDPOINT:
     case INTEGRATOR_RK4: {
-      const uint32_t state = RandomJump::Over(static_cast<uint64_t>(first) * drawsPerCell_).Apply(randomStart_);
+      const uint32_t state =
+          RandomJump::Over(static_cast<uint64_t>(first) * drawsPerCell_).Apply(randomStart_);
       return lanes_.fixedSteps(job_, first, count, cells, state);
     }
     case INTEGRATOR_ADAPTIVE_RK4:
       return lanes_.adaptiveSteps(job_, first, count, cells, Sequential() ? &carried_ : nullptr);
-    default: return StartPoints(first, count, cells);
+    default:
+      return StartPoints(first, count, cells);
   }
 }
 
@@ -61,7 +67,8 @@ void KernelProducer::SettleRandom(int64_t cells) {
   if (adaptive_) {
     flow::SetRandomState(carried_);
   } else {
-    flow::SetRandomState(RandomJump::Over(static_cast<uint64_t>(cells) * drawsPerCell_).Apply(randomStart_));
+    flow::SetRandomState(
+        RandomJump::Over(static_cast<uint64_t>(cells) * drawsPerCell_).Apply(randomStart_));
   }
 }
 

@@ -13,7 +13,8 @@ template <std::size_t L>
 class LaneAdaptive {
  public:
   // scaleX, scaleY: the error scale of each coordinate; tolerance divides the largest error.
-  LaneAdaptive(const FieldKernel& kernel, uint32_t* rng, double tolerance, double scaleX, double scaleY)
+  LaneAdaptive(const FieldKernel& kernel, uint32_t* rng, double tolerance, double scaleX,
+               double scaleY)
       : stages(kernel, rng), tolerance_(tolerance), scaleX_(scaleX), scaleY_(scaleY) {}
 
   // One attempt on every lane from its current point and step; the points then hold the full

@@ -36,10 +36,12 @@ struct LaneJob {
 struct LanePath {
   // Euler, midpoint or RK4 over cells first to first + count - 1; `state` is the generator
   // state before the first cell's draws. Returns the last cell's end point.
-  Vec2 (*fixedSteps)(const LaneJob& job, int64_t first, int32_t count, TableCell* cells, uint32_t state);
+  Vec2 (*fixedSteps)(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
+                     uint32_t state);
   // The adaptive integrator over the same cells. `carried` null: no random term, the cells run
   // in lanes; otherwise one cell at a time, drawing from and advancing *carried.
-  Vec2 (*adaptiveSteps)(const LaneJob& job, int64_t first, int32_t count, TableCell* cells, uint32_t* carried);
+  Vec2 (*adaptiveSteps)(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
+                        uint32_t* carried);
 };
 
 // The path that runs for a request: the one asked for when the processor has it, else the

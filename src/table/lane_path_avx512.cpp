@@ -1,6 +1,7 @@
 // The AVX-512 form of the lane loops: 32 lanes, four packs of eight doubles in flight.
-// The target enables AVX-512F and what it implies (its own fused forms among them); -ffp-contract=off
-// keeps every multiply and add apart. It runs only where the processor reports avx512f.
+// The target enables AVX-512F and what it implies (its own fused forms among them);
+// -ffp-contract=off keeps every multiply and add apart. It runs only where the processor reports
+// avx512f.
 
 #include "table/lane_path.h"
 

@@ -8,10 +8,13 @@
 
 #include "table/field_kernel_lanes.h"
 #include "table/lane_stages.h"
+
+// LaneAdaptive is built on LaneStages, so it comes after it.
 #include "table/lane_adaptive.h"
 
 template <int Kind, std::size_t L>
-Vec2 FixedSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cells, uint32_t state) {
+Vec2 FixedSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
+                uint32_t state) {
   const int32_t width = job.grid.width();
   uint32_t next = state;
   uint32_t rng[L] = {};
@@ -38,7 +41,8 @@ Vec2 FixedSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cel
       if constexpr (Kind == INTEGRATOR_RK4) lanes.Rk4Step();
     }
     for (std::size_t l = 0; l < n; ++l) {
-      cells[static_cast<std::size_t>(group) + l] = job.grid.Locate(lanes.x[l], lanes.y[l], column[l], row[l]);
+      cells[static_cast<std::size_t>(group) + l] =
+          job.grid.Locate(lanes.x[l], lanes.y[l], column[l], row[l]);
     }
     last = Vec2{lanes.x[n - 1], lanes.y[n - 1]};
   }
@@ -46,11 +50,15 @@ Vec2 FixedSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cel
 }
 
 template <std::size_t L>
-Vec2 FixedEntry(const LaneJob& job, int64_t first, int32_t count, TableCell* cells, uint32_t state) {
+Vec2 FixedEntry(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
+                uint32_t state) {
   switch (job.accuracy) {
-    case INTEGRATOR_EULER: return FixedSteps<INTEGRATOR_EULER, L>(job, first, count, cells, state);
-    case INTEGRATOR_MIDPOINT: return FixedSteps<INTEGRATOR_MIDPOINT, L>(job, first, count, cells, state);
-    default: return FixedSteps<INTEGRATOR_RK4, L>(job, first, count, cells, state);
+    case INTEGRATOR_EULER:
+      return FixedSteps<INTEGRATOR_EULER, L>(job, first, count, cells, state);
+    case INTEGRATOR_MIDPOINT:
+      return FixedSteps<INTEGRATOR_MIDPOINT, L>(job, first, count, cells, state);
+    default:
+      return FixedSteps<INTEGRATOR_RK4, L>(job, first, count, cells, state);
   }
 }
 
@@ -87,7 +95,8 @@ bool LoadCell(const LaneJob& job, std::size_t l, int64_t first, int32_t count, L
 
 // Lanes that finish their cell take up the next one of the block while the others carry on.
 template <std::size_t L>
-Vec2 AdaptiveSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cells, uint32_t* rng) {
+Vec2 AdaptiveSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
+                   uint32_t* rng) {
   LaneAdaptive<L> adaptive(job.kernel, rng, job.tolerance, job.scaleX, job.scaleY);
   LaneStages<L>& at = adaptive.stages;
   LaneCells<L> lanes;
@@ -111,7 +120,8 @@ Vec2 AdaptiveSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* 
 }
 
 template <std::size_t L>
-Vec2 AdaptiveEntry(const LaneJob& job, int64_t first, int32_t count, TableCell* cells, uint32_t* carried) {
+Vec2 AdaptiveEntry(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
+                   uint32_t* carried) {
   if (carried != nullptr) return AdaptiveSteps<1>(job, first, count, cells, carried);
   uint32_t unused[L] = {};
   return AdaptiveSteps<L>(job, first, count, cells, unused);

@@ -6,9 +6,12 @@ namespace {
 bool Supports(VectorPath path) {
   __builtin_cpu_init();
   switch (path) {
-    case VectorPath::kAvx2: return __builtin_cpu_supports("avx2") != 0;
-    case VectorPath::kAvx512: return __builtin_cpu_supports("avx512f") != 0;
-    default: return true;
+    case VectorPath::kAvx2:
+      return __builtin_cpu_supports("avx2") != 0;
+    case VectorPath::kAvx512:
+      return __builtin_cpu_supports("avx512f") != 0;
+    default:
+      return true;
   }
 }
 
@@ -24,9 +27,13 @@ VectorPath AvailableVectorPath(VectorPath requested) {
 
 const LanePath& LanePathOf(VectorPath path) {
   switch (path) {
-    case VectorPath::kScalar: return ScalarLanePath();
-    case VectorPath::kAvx2: return Avx2LanePath();
-    case VectorPath::kAvx512: return Avx512LanePath();
-    default: return Sse2LanePath();
+    case VectorPath::kScalar:
+      return ScalarLanePath();
+    case VectorPath::kAvx2:
+      return Avx2LanePath();
+    case VectorPath::kAvx512:
+      return Avx512LanePath();
+    default:
+      return Sse2LanePath();
   }
 }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "base/vec2.h"
+#include "table/cell_mapping.h"
 #include "table/compile_settings.h"
 #include "table/table_cell.h"
-#include "table/table_progress.h"
-#include "table/cell_mapping.h"
 #include "table/table_layout.h"
+#include "table/table_progress.h"
 
 class ElementSet;
 

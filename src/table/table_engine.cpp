@@ -20,10 +20,16 @@ class RowDelivery : public BlockWork {
  public:
   RowDelivery(CellProducer& producer, const BlockPlan& plan, int32_t width, int32_t height,
               TableSink& sink, TableProgress& progress)
-      : producer_(producer), plan_(plan), width_(width), height_(height), sink_(sink), progress_(progress) {}
+      : producer_(producer),
+        plan_(plan),
+        width_(width),
+        height_(height),
+        sink_(sink),
+        progress_(progress) {}
 
   void Compute(int64_t block, BlockResult& result) override {
-    result.lastEnd = producer_.Produce(plan_.FirstCell(block), plan_.CellCount(block), result.cells.data());
+    result.lastEnd =
+        producer_.Produce(plan_.FirstCell(block), plan_.CellCount(block), result.cells.data());
   }
 
   bool Deliver(int64_t block, const BlockResult& result) override {
@@ -35,7 +41,9 @@ class RowDelivery : public BlockWork {
       const int32_t row = static_cast<int32_t>((first + offset) / width_);
       const int32_t column = static_cast<int32_t>((first + offset) % width_);
       const int32_t n = std::min(count - offset, width_ - column);
-      sink_.PutCells(row, column, std::span<const TableCell>(result.cells.data() + offset, static_cast<std::size_t>(n)));
+      sink_.PutCells(
+          row, column,
+          std::span<const TableCell>(result.cells.data() + offset, static_cast<std::size_t>(n)));
       offset += n;
       if (column + n < width_) continue;
       rowsComputed = row + 1;
@@ -73,7 +81,8 @@ EngineOutcome RunTableEngine(ElementSet& elements, const CompileSettings& settin
     producer = std::make_unique<ReferenceProducer>(elements, settings, grid);
   } else {
     kernel = std::make_unique<FieldKernel>(elements);
-    producer = std::make_unique<KernelProducer>(*kernel, settings, grid, flow::RandomState(), options.vectors);
+    producer = std::make_unique<KernelProducer>(*kernel, settings, grid, flow::RandomState(),
+                                                options.vectors);
   }
   const bool sequential = producer->Sequential();
   const BlockPlan plan(grid.width(), grid.height(), sequential);

@@ -4,7 +4,8 @@
 
 #include "base/binary_writer.h"
 
-TableLayout TableLayout::For(TableFormat format, int32_t tableWidth, int32_t tableHeight, int32_t blend) {
+TableLayout TableLayout::For(TableFormat format, int32_t tableWidth, int32_t tableHeight,
+                             int32_t blend) {
   TableLayout layout;
   layout.format = format;
   layout.blend = blend;

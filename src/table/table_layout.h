@@ -22,7 +22,8 @@ struct TableLayout {
   int32_t blend = 0;
 
   // The layout for `format`; the requested size counts for FORMAT_LINUX_MAC only.
-  static TableLayout For(TableFormat format, int32_t tableWidth, int32_t tableHeight, int32_t blend);
+  static TableLayout For(TableFormat format, int32_t tableWidth, int32_t tableHeight,
+                         int32_t blend);
 
   bool HasHeader() const { return format == FORMAT_LINUX_MAC; }
   // The cell naming column c, row r (both within the grid, or the caller's map point),

@@ -32,8 +32,8 @@ TEST(TableLayoutTest, GridAndCellWidth) {
       {FORMAT_DOS, 7, 9, 320, 204, 2},
       {FORMAT_WINAMP, 7, 9, 640, 480, 4},
       {FORMAT_LINUX_MAC, 1, 1, 1, 1, 2},
-      {FORMAT_LINUX_MAC, 255, 257, 255, 257, 2},    // 65535 cells
-      {FORMAT_LINUX_MAC, 256, 256, 256, 256, 4},    // 65536 cells
+      {FORMAT_LINUX_MAC, 255, 257, 255, 257, 2},  // 65535 cells
+      {FORMAT_LINUX_MAC, 256, 256, 256, 256, 4},  // 65536 cells
       {FORMAT_LINUX_MAC, 65535, 1, 65535, 1, 2},
       {FORMAT_LINUX_MAC, 65535, 2, 65535, 2, 4},
       {FORMAT_LINUX_MAC, 65535, 65535, 65535, 65535, 4},  // the product does not fit 32 bits
@@ -43,7 +43,8 @@ TEST(TableLayoutTest, GridAndCellWidth) {
     const TableLayout layout = TableLayout::For(c.format, c.tableWidth, c.tableHeight, 12);
     EXPECT_EQ(layout.width, c.width) << c.format << " " << c.tableWidth << "x" << c.tableHeight;
     EXPECT_EQ(layout.height, c.height) << c.format << " " << c.tableWidth << "x" << c.tableHeight;
-    EXPECT_EQ(layout.cellBytes, c.cellBytes) << c.format << " " << c.tableWidth << "x" << c.tableHeight;
+    EXPECT_EQ(layout.cellBytes, c.cellBytes)
+        << c.format << " " << c.tableWidth << "x" << c.tableHeight;
     EXPECT_EQ(layout.HasHeader(), c.format == FORMAT_LINUX_MAC);
   }
 }
@@ -135,7 +136,9 @@ TEST_P(TableFileTest, SizeAndHeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TableFileTest, testing::ValuesIn(FileCases()),
-                         [](const testing::TestParamInfo<FileCase>& testCase) { return testCase.param.name; });
+                         [](const testing::TestParamInfo<FileCase>& testCase) {
+                           return testCase.param.name;
+                         });
 
 // 256 x 256 cells of 2.5 x 1.875 are exact, so zero flow gives the identity, which shows the
 // 32-bit cells: a 16-bit reading would go wrong from cell 65536/2 on.
