@@ -1,4 +1,4 @@
-// A form over one part of the effect's JSON form: a row per field, nested objects as groups,
+// A form over one section of the effect's JSON form: a row per field, nested objects as groups,
 // the derived constants read-only. A changed field reports its key path and the value typed;
 // warnings and server errors appear beside the field they are about.
 import { INTEGRATOR_NAMES, getPath } from './effect_model.js';
@@ -13,7 +13,7 @@ const LABELS = {
   position: 'position', modulated: 'modulated', modulation: 'envelope', derived: 'derived (read-only)',
   extraInfo: 'extra info',
 };
-const SPECIAL_REALS = /^(-?inf|-?nan|nan:0x[0-9a-fA-F]{16})$/;
+const NON_FINITE_WORDS = /^(-?inf|-?nan|nan:0x[0-9a-fA-F]{16})$/;
 const NUMBER = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/;
 
 function isFlag(key) {
@@ -24,13 +24,13 @@ function lastKey(path) {
   return path.slice(path.lastIndexOf('.') + 1);
 }
 
-// The JSON value for the text typed into a field: a number when it reads as one, the special
-// reals as they are, anything else as typed (the server then names what is wrong with it).
+// The JSON value for the text typed into a field: a number when it reads as one, the words for
+// non-finite reals as they are, anything else as typed (the server then names what is wrong with it).
 export function typedValue(path, text) {
   const key = lastKey(path);
   if (TEXT_KEYS.has(key)) return text;
   const trimmed = text.trim();
-  if (SPECIAL_REALS.test(trimmed)) return trimmed;
+  if (NON_FINITE_WORDS.test(trimmed)) return trimmed;
   if (NUMBER.test(trimmed)) {
     const value = Number(trimmed);
     return INTEGER_KEYS.has(key) && Object.is(value, -0) ? 0 : value;
