@@ -1,6 +1,7 @@
 // Compiles every shipped example (FLOWTAB_BUILD_DIR/examples/*.pfd, built from examples/*.json)
 // in each layout and with each accuracy 0 to 3, and reports cells compiled per second. The
-// table goes to /dev/null and the progress lines are kept off the benchmark's own output.
+// table goes to /dev/null and the progress lines are kept off the benchmark's own output. The
+// engine runs as FLOWTAB_THREADS, FLOWTAB_SIMD and FLOWTAB_KERNEL say, as in flowtab.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "document/effect_document.h"
 #include "table/cell_mapping.h"
+#include "table/engine_settings.h"
 #include "table/table_layout.h"
 
 namespace {
@@ -64,7 +67,7 @@ class QuietStdout {
 };
 
 void CompileExample(benchmark::State& state, const std::filesystem::path& effect, Layout layout,
-                    int32_t accuracy) {
+                    int32_t accuracy, const EngineOptions& engine) {
   auto document = std::make_unique<EffectDocument>();
   std::FILE* in = std::fopen(effect.c_str(), "rb");
   if (in == nullptr) {
@@ -79,8 +82,12 @@ void CompileExample(benchmark::State& state, const std::filesystem::path& effect
   const double cells = static_cast<double>(grid.width) * grid.height;
   for (auto _ : state) {
     QuietStdout quiet;
-    bool written = document->CompileTable(out, layout.width, layout.height, layout.format,
-                                          effect.filename().string(), OOB_WRAP, 0, 0, 12);
+    TableRequest request;
+    request.tableWidth = layout.width;
+    request.tableHeight = layout.height;
+    request.format = layout.format;
+    request.tableName = effect.filename().string();
+    bool written = document->CompileTable(out, request, engine);
     benchmark::DoNotOptimize(written);
   }
   std::fclose(out);
@@ -92,6 +99,8 @@ void CompileExample(benchmark::State& state, const std::filesystem::path& effect
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  const EngineOptions engine = engine_settings::Options(
+      {std::getenv("FLOWTAB_THREADS"), std::getenv("FLOWTAB_SIMD"), std::getenv("FLOWTAB_KERNEL")});
   const std::vector<std::filesystem::path> effects = ExampleEffects();
   if (effects.empty()) {
     std::fprintf(stderr, "no example effects in %s/examples; build the examples target first\n",
@@ -103,7 +112,7 @@ int main(int argc, char** argv) {
       for (int32_t accuracy = 0; accuracy < 4; ++accuracy) {
         const std::string name = "Compile/" + effect.stem().string() + "/" + layout.name +
                                  "/accuracy" + std::to_string(accuracy);
-        benchmark::RegisterBenchmark(name.c_str(), CompileExample, effect, layout, accuracy)
+        benchmark::RegisterBenchmark(name.c_str(), CompileExample, effect, layout, accuracy, engine)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);
       }

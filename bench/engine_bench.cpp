@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/effect_document.h"
-#include "table/engine_environment.h"
+#include "table/engine_settings.h"
 #include "table/lane_path.h"
 #include "table/table_engine.h"
 #include "table/table_layout.h"
@@ -65,7 +65,8 @@ void CompileAnchor(benchmark::State& state, EngineOptions options, int32_t accur
   for (auto _ : state) {
     DroppingSink sink(width);
     const EngineOutcome outcome =
-        RunTableEngine(document->elements(), settings, mapping, sink, progress, options);
+        RunTableEngine(document->elements(), settings, mapping, sink, progress, options,
+                       flow::Random());
     benchmark::DoNotOptimize(outcome.lastPoint);
   }
   state.counters["cells_per_second"] = benchmark::Counter(
@@ -96,7 +97,7 @@ std::vector<std::pair<VectorPath, std::string>> OfferedPaths() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const int32_t all = engine_environment::AvailableProcessors();
+  const int32_t all = engine_settings::AvailableProcessors();
   const std::string allName = "threads:" + std::to_string(all);
   for (const auto& [accuracy, integrator] : {std::pair{2, "rk4"}, std::pair{3, "adaptive"}}) {
     const std::string prefix = std::string("Anchor640x480/") + integrator + "/";

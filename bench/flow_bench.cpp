@@ -60,13 +60,12 @@ void BM_SumVelocity(benchmark::State& state) {
   Vec2 points[kPoints];
   for (int i = 0; i < kPoints; ++i) points[i] = {3.5 + 9.75 * i, 470.25 - 7.125 * i};
   int next = 0;
+  flow::Random random;
   for (auto _ : state) {
     const Vec2& p = points[next];
     next = (next + 1) % kPoints;
-    double u = set.SumVelocityX(p);
-    double v = set.SumCachedVelocityY();
-    benchmark::DoNotOptimize(u);
-    benchmark::DoNotOptimize(v);
+    Vec2 velocity = set.SumVelocity(p, random);
+    benchmark::DoNotOptimize(velocity);
   }
   state.counters["per_element"] = benchmark::Counter(
       kElements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -14,9 +14,9 @@
 #include "cli/information.h"
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
-#include "cli/run_parameters.h"
 #include "document/effect_document.h"
-#include "table/engine_environment.h"
+#include "table/engine_settings.h"
+#include "table/table_compiler.h"
 
 const char kNotEnoughMemory[] = "Not enough memory\n";
 
@@ -56,7 +56,7 @@ std::optional<Outcome> TakeInteger(const char* text, int32_t low, int32_t high, 
   return std::nullopt;
 }
 
-std::optional<Outcome> ApplyOption(int32_t option, const char* text, RunParameters& run,
+std::optional<Outcome> ApplyOption(int32_t option, const char* text, TableRequest& run,
                                    EffectDocument& document) {
   switch (option) {
     case 'f':
@@ -103,7 +103,7 @@ std::optional<Outcome> ApplyOption(int32_t option, const char* text, RunParamete
   }
 }
 
-std::optional<Outcome> ScanOptions(int argc, const char* const* argv, RunParameters& run,
+std::optional<Outcome> ScanOptions(int argc, const char* const* argv, TableRequest& run,
                                    EffectDocument& document) {
   OptionScanner scanner;
   scanner.optind = 3;
@@ -118,7 +118,8 @@ std::optional<Outcome> ScanOptions(int argc, const char* const* argv, RunParamet
 // Checks that need every option: the map point must lie inside the grid, FLOWTAB_THREADS must
 // be a thread count, FLOWTAB_SIMD a vector path, and the effect must be complete with an
 // accuracy that names an integrator.
-std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDocument& document) {
+std::optional<Outcome> CheckCompilation(const TableRequest& run, const EffectDocument& document,
+                                        const EngineSettingTexts& engine) {
   if (run.outOfBounds == OOB_MAP_TO_POINT) {
     TableLayout layout = TableLayout::For(run.format, run.tableWidth, run.tableHeight, run.blend);
     if (run.mapX >= layout.width) {
@@ -130,11 +131,11 @@ std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDo
                      EXIT_BAD_MAP_Y};
     }
   }
-  if (!engine_environment::ThreadCount()) {
+  if (!engine_settings::ThreadCount(engine.threads)) {
     return Outcome{"Invalid FLOWTAB_THREADS value. Must be between 1 and 1024!\n",
                    EXIT_BAD_ENVIRONMENT};
   }
-  if (!engine_environment::VectorChoice()) return Outcome{"Invalid FLOWTAB_SIMD value!\n", 9};
+  if (!engine_settings::VectorChoice(engine.simd)) return Outcome{"Invalid FLOWTAB_SIMD value!\n", 9};
   if (!document.IsComplete() || document.accuracy < INTEGRATOR_EULER ||
       document.accuracy > INTEGRATOR_ADAPTIVE_RK4) {
     return Outcome{"Invalid effect file!\n", EXIT_INVALID_EFFECT};
@@ -147,25 +148,30 @@ int Refuse(const Outcome& outcome) {
   return outcome.exitCode;
 }
 
-int Compile(int argc, const char* const* argv, EffectDocument& document) {
-  RunParameters run;
+int Compile(int argc, const char* const* argv, EffectDocument& document,
+            const EngineSettingTexts& engine) {
+  TableRequest run;
+  run.tableName = argv[1];
   if (argc == 3) {
     if (argv[2][0] == '-') return Refuse({"Must specify outfile.tab!\n", EXIT_NO_OUTPUT_NAMED});
   } else if (std::optional<Outcome> refused = ScanOptions(argc, argv, run, document)) {
     return Refuse(*refused);
   }
-  if (std::optional<Outcome> refused = CheckCompilation(run, document)) return Refuse(*refused);
+  if (std::optional<Outcome> refused = CheckCompilation(run, document, engine)) {
+    return Refuse(*refused);
+  }
   OutputFile output;
   if (!output.Open(argv[2])) return Refuse({"Cannot open output file\n", EXIT_CANNOT_OPEN_OUTPUT});
-  bool written = document.CompileTable(output.stream(), run.tableWidth, run.tableHeight, run.format,
-                                       argv[1], run.outOfBounds, run.mapX, run.mapY, run.blend);
+  const bool written =
+      document.CompileTable(output.stream(), run, engine_settings::Options(engine));
   if (!written || !output.Commit()) {
     return Refuse({"Cannot write output file\n", EXIT_CANNOT_WRITE_OUTPUT});
   }
   return EXIT_TABLE_WRITTEN;
 }
 
-int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
+int Dispatch(int argc, const char* const* argv, EffectDocument& document,
+             const EngineSettingTexts& engine) {
   if (argc != 2) PrintBanner();
   if (argc < 2 || argc > 9) {
     PrintUsage();
@@ -178,16 +184,16 @@ int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
     PrintInformation(document, stdout);
     return EXIT_INFORMATION_SHOWN;
   }
-  return Compile(argc, argv, document);
+  return Compile(argc, argv, document, engine);
 }
 
 }  // namespace
 
-int RunFlowtab(int argc, const char* const* argv) {
+int RunFlowtab(int argc, const char* const* argv, const EngineSettingTexts& engine) {
   int code;
   try {
     EffectDocument document;
-    code = Dispatch(argc, argv, document);
+    code = Dispatch(argc, argv, document, engine);
   } catch (const std::bad_alloc&) {
     code = Refuse({kNotEnoughMemory, EXIT_NOT_ENOUGH_MEMORY});
   }

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "base/out_of_memory.h"
 #include "base/output_cleanup.h"
 #include "cli/front_end.h"
@@ -5,5 +7,8 @@
 int main(int argc, char** argv) {
   OutputCleanup::Install();
   EndUncaughtAllocationFailures(stdout, kNotEnoughMemory);
-  return RunFlowtab(argc, argv);
+  // The only place flowtab reads its environment.
+  return RunFlowtab(argc, argv,
+                    {std::getenv("FLOWTAB_THREADS"), std::getenv("FLOWTAB_SIMD"),
+                     std::getenv("FLOWTAB_KERNEL")});
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "design/effect_codec.h"
-#include "design/engine_guard.h"
 #include "design/memory_stream.h"
 #include "design/request_fields.h"
 #include "design/streamlines.h"
@@ -55,8 +54,9 @@ uint64_t ReadRevision(RequestFields& fields) {
 
 }  // namespace
 
-DesignApi::DesignApi(DesignSession& session, const EffectCodec& codec)
-    : session_(session), codec_(codec) {}
+DesignApi::DesignApi(DesignSession& session, const EffectCodec& codec,
+                     const EngineOptions& engine)
+    : session_(session), codec_(codec), engine_(engine) {}
 
 ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {
   const EffectFile& file = session_.file();
@@ -139,12 +139,8 @@ ApiReply DesignApi::Compile(const std::string& body) {
     if (!CurrentDocument(document, revision, refusal)) return refusal;
     CheckCompilable(document, request);
     std::string bytes;
-    bool compiled = false;
-    {
-      EngineGuard engine(document.elements());
-      compiled = CompileTableBytes(document, request, bytes);
-    }
-    if (!compiled)
+    // A document of its own, with a fresh generator: the same request gives the same bytes.
+    if (!CompileTableBytes(document, request, engine_, bytes))
       return ErrorReply(500, "out of memory for the table", "", RequestError::Scope::kRequest);
     return ApiReply{200,
                     "application/octet-stream",
@@ -162,12 +158,7 @@ ApiReply DesignApi::Envelope(const std::string& body) {
     uint64_t revision = 0;
     ApiReply refusal;
     if (!CurrentDocument(document, revision, refusal)) return refusal;
-    DesignJson factors;
-    {
-      // The curve evaluates an envelope whether or not its element is modulated.
-      EngineGuard engine(true);
-      factors = EnvelopeCurve(document, fields);
-    }
+    DesignJson factors = EnvelopeCurve(document, fields);
     fields.Finish();
     DesignJson reply = {{"revision", revision}, {"factors", std::move(factors)}};
     return JsonReply(200, reply);

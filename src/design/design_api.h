@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/design_session.h"
+#include "table/compile_settings.h"
 
 class EffectCodec;
 class EffectDocument;
@@ -31,7 +32,8 @@ struct ApiReply {
 // "effect": the JSON form of pfdtool dump and build}.
 class DesignApi {
  public:
-  DesignApi(DesignSession& session, const EffectCodec& codec);
+  // Tables are compiled with the engine run as `engine` says.
+  DesignApi(DesignSession& session, const EffectCodec& codec, const EngineOptions& engine);
 
   // GET: the effect state.
   ApiReply GetEffect() const;
@@ -58,4 +60,5 @@ class DesignApi {
 
   DesignSession& session_;
   const EffectCodec& codec_;
+  EngineOptions engine_;
 };

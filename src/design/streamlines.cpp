@@ -5,7 +5,6 @@
 #include <string>
 #include <thread>
 
-#include "design/engine_guard.h"
 #include "design/request_fields.h"
 #include "document/effect_document.h"
 
@@ -62,10 +61,9 @@ void CheckTraceable(const EffectDocument& document, std::size_t lineCount) {
 }
 
 // Traces share `part` of `parts` of the lines, a run of consecutive start points, in order,
-// under an engine guard of this document's own.
+// with a document (and so a generator) of its own.
 DesignJson TraceShare(EffectDocument& document, const std::vector<Vec2>& starts, std::size_t part,
                       std::size_t parts) {
-  EngineGuard engine(document.elements());
   DesignJson lines = DesignJson::array();
   document.SetLineCount(1);
   const std::size_t end = starts.size() * (part + 1) / parts;
@@ -104,7 +102,7 @@ DesignJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>(
                             const std::vector<Vec2>& starts) {
   std::unique_ptr<EffectDocument> first = makeDocument();
   CheckTraceable(*first, starts.size());
-  const std::size_t threads = DrawsRandomNumbers(first->elements())
+  const std::size_t threads = first->elements().DrawsRandomNumbers()
                                   ? 1
                                   : std::min(ThreadCount(), 1 + starts.size() / kLinesPerThread);
   std::vector<DesignJson> parts(threads);
@@ -134,10 +132,13 @@ DesignJson EnvelopeCurve(EffectDocument& document, RequestFields& fields) {
   if (index >= elements.count) throw RequestError("index", "no such element in this list");
   const FlowElement& element = elements[index];
   DesignJson factors = DesignJson::array();
+  // A fresh generator: the curve evaluates the envelope whether or not its element is
+  // modulated, and the same request gives the same curve.
+  flow::Random random;
   for (int32_t k = 0; k < samples; ++k) {
     const double offset = distance * k / (samples - 1);
     factors.push_back(Coordinate(
-        element.modulation.Factor(Vec2{element.position.x + offset, element.position.y})));
+        element.modulation.Factor(Vec2{element.position.x + offset, element.position.y}, random)));
   }
   return factors;
 }

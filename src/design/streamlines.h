@@ -30,6 +30,6 @@ DesignJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>(
 
 // The envelope factor of one element at `samples` points on the ray from its position in the
 // direction of increasing x, from distance 0 to `distance`: the request names "list" (0 to 3),
-// "index", "distance" and "samples" (2 to 1000). The caller holds an EngineGuard. Throws
+// "index", "distance" and "samples" (2 to 1000), with a fresh generator. Throws
 // RequestError naming the key of a bad field.
 DesignJson EnvelopeCurve(EffectDocument& document, RequestFields& fields);

@@ -6,11 +6,12 @@
 #include "document/effect_document.h"
 #include "table/table_progress.h"
 
-bool CompileTableBytes(EffectDocument& document, const TableRequest& request, std::string& bytes) {
+bool CompileTableBytes(EffectDocument& document, const TableRequest& request,
+                       const EngineOptions& engine, std::string& bytes) {
   return WriteToMemory(
-      [&document, &request](std::FILE* memory) {
+      [&document, &request, &engine](std::FILE* memory) {
         SilentProgress quiet;
-        return document.CompileTableTo(memory, request, quiet);
+        return document.CompileTableTo(memory, request, engine, quiet);
       },
       bytes);
 }

@@ -346,12 +346,9 @@ TEST(CompileTableStateTest, RestoresForwardEvaluatorsAndAFreshIntegrator) {
     if (accuracy == 3) {
       EXPECT_EQ(static_cast<const AdaptiveRK4Integrator&>(integrator).Tolerance(), 1e-6);
     }
-    ASSERT_NE(document.velocityX, nullptr);
-    ASSERT_NE(document.velocityY, nullptr);
-    const VelocityComponent& x = *document.velocityX;
-    const VelocityComponent& y = *document.velocityY;
-    EXPECT_EQ(typeid(x), typeid(VelocityX));
-    EXPECT_EQ(typeid(y), typeid(VelocityY));
+    EXPECT_EQ(document.velocityX, &document.forwardField.X());
+    EXPECT_EQ(document.velocityY, &document.forwardField.Y());
+    EXPECT_EQ(document.forwardField.direction(), FieldDirection::kForward);
     EXPECT_EQ(document.velocityX->Variable(), &document.point.x);
     EXPECT_EQ(document.velocityY->Variable(), &document.point.y);
     document.point = Vec2{3.0, 4.0};
@@ -375,16 +372,15 @@ TEST(CompileTableStateTest, StopsAtAShortWrite) {
   recipe.lists[0] = {element};
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(recipe));
-  flow::SetRandomState(1);
   StdoutCapture capture;
-  const bool written = document.CompileTable(full, 320, 204, FORMAT_DOS, "", OOB_WRAP, 0, 0, 12);
+  const bool written = document.CompileTable(full, TableRequest{}, EngineOptions{});
   const std::string progress = capture.Finish();
   std::fclose(full);
   EXPECT_FALSE(written);
   EXPECT_EQ(progress, "");
   uint32_t state = 1;
   for (int draw = 0; draw < 320 * 6 * 2; ++draw) state = state * 214013u + 2531011u;
-  EXPECT_EQ(flow::RandomState(), state);
+  EXPECT_EQ(document.random.state(), state);
 }
 
 }  // namespace

@@ -75,37 +75,32 @@ bool EffectDocument::Save(std::FILE* stream) const {
   return !writer.failed();
 }
 
-bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight,
-                                  int32_t format, const std::string& tableName, int32_t outOfBounds,
-                                  int32_t mapX, int32_t mapY, int32_t blend) {
-  TableRequest request;
-  request.tableWidth = tableWidth;
-  request.tableHeight = tableHeight;
-  request.format = static_cast<TableFormat>(format);
-  request.tableName = tableName;
-  request.outOfBounds = static_cast<OutOfBoundsMode>(outOfBounds);
-  request.mapX = mapX;
-  request.mapY = mapY;
-  request.blend = blend;
-  bool written = ::CompileTable(out, request, CurrentCompileSettings(), elements(), point);
-  // The compile integrated with an integrator of its own; the document gets a fresh one over
-  // the forward field, as after any change of integrator kind.
-  SetIntegratorKind(accuracy);
-  return written;
+bool EffectDocument::CompileTable(std::FILE* out, const TableRequest& request,
+                                  const EngineOptions& engine) {
+  return Settle(::CompileTable(out, request, CurrentCompileJob(engine), elements()));
 }
 
 bool EffectDocument::CompileTableTo(std::FILE* out, const TableRequest& request,
-                                    TableProgress& progress) {
-  bool written =
-      ::CompileTable(out, request, CurrentCompileSettings(), elements(), point, progress);
+                                    const EngineOptions& engine, TableProgress& progress) {
+  return Settle(::CompileTable(out, request, CurrentCompileJob(engine), elements(), progress));
+}
+
+bool EffectDocument::Settle(const EngineOutcome& outcome) {
+  if (outcome.computedAny) point = outcome.lastPoint;
+  random = outcome.random;
+  // The compile integrated with an integrator of its own; the document gets a fresh one over
+  // the forward field, as after any change of integrator kind.
   SetIntegratorKind(accuracy);
-  return written;
+  return outcome.complete;
 }
 
-std::vector<TableCell> EffectDocument::CompileCellsOf(const TableRequest& request) {
-  return ::CompileCells(request, CurrentCompileSettings(), elements());
+std::vector<TableCell> EffectDocument::CompileCellsOf(const TableRequest& request,
+                                                      const EngineOptions& engine) {
+  CompiledCells compiled = ::CompileCells(request, CurrentCompileJob(engine), elements());
+  random = compiled.random;
+  return std::move(compiled.cells);
 }
 
-CompileSettings EffectDocument::CurrentCompileSettings() const {
-  return CompileSettings{domain, steps, timeStep, accuracy, tolerance};
+CompileJob EffectDocument::CurrentCompileJob(const EngineOptions& engine) const {
+  return CompileJob{CompileSettings{domain, steps, timeStep, accuracy, tolerance}, engine, random};
 }

@@ -16,7 +16,6 @@
 class EffectDocument : public FlowField {
  public:
   EffectDocument();
-  ~EffectDocument() override = default;
 
   // Restores the default settings (bounds, step, steps, adaptive integrator, accuracy 1).
   void Reset();
@@ -28,18 +27,19 @@ class EffectDocument : public FlowField {
   // Writes the whole effect file; returns false when a write came up short.
   bool Save(std::FILE* stream) const;
 
-  // Writes a translation table of the effect to `out` (row by row, printing progress).
-  // Returns false when a write to `out` came up short; nothing is computed after that row.
-  bool CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight, int32_t format,
-                    const std::string& tableName, int32_t outOfBounds, int32_t mapX, int32_t mapY,
-                    int32_t blend);
-
-  // The same table for `request`, with each row written reported to `progress` instead of
-  // printed; the document is left as CompileTable leaves it.
-  bool CompileTableTo(std::FILE* out, const TableRequest& request, TableProgress& progress);
+  // Writes the translation table `request` asks for to `out` (row by row, printing progress),
+  // with the engine run as `engine` says. Returns false when a write to `out` came up short;
+  // nothing is computed after that row. The cells draw from the tracer's generator and leave
+  // it where the last of them did; `point` holds the last cell's end point, and the document
+  // gets a fresh integrator of kind `accuracy`.
+  [[nodiscard]] bool CompileTable(std::FILE* out, const TableRequest& request,
+                                  const EngineOptions& engine);
+  // The same, with each row written reported to `progress` instead of printed.
+  [[nodiscard]] bool CompileTableTo(std::FILE* out, const TableRequest& request,
+                                    const EngineOptions& engine, TableProgress& progress);
   // Every cell of that table in memory, row-major, with where its point ended. Leaves the
-  // point, the evaluators and the integrator as they were.
-  std::vector<TableCell> CompileCellsOf(const TableRequest& request);
+  // point and the integrator as they were; the generator moves on as for CompileTable.
+  std::vector<TableCell> CompileCellsOf(const TableRequest& request, const EngineOptions& engine);
 
   // True when the last Load read version word 1, every field through `steps`, and no bad
   // element kind. Text sections may have been cut short.
@@ -63,8 +63,10 @@ class EffectDocument : public FlowField {
 
  private:
   void LoadFields(BinaryReader& reader);
-  // The settings of this effect that a compilation uses.
-  CompileSettings CurrentCompileSettings() const;
+  // What a compilation of this effect starts from.
+  CompileJob CurrentCompileJob(const EngineOptions& engine) const;
+  // Takes over what a compilation came to: the end point, the generator, a fresh integrator.
+  bool Settle(const EngineOutcome& outcome);
   void ReadTexts(BinaryReader& reader);
 
   bool complete = false;

@@ -10,7 +10,7 @@
 
 #include "document/effect_document.h"
 #include "flow/random_generator.h"
-#include "flow/velocity_component.h"
+#include "flow/field_velocity.h"
 #include "support/document_io.h"
 #include "support/effect_samples.h"
 #include "support/exact_double.h"
@@ -34,19 +34,11 @@ std::vector<Vec2> SamplePoints(const EffectRecipe& recipe) {
 }
 
 // The reverse evaluators' pair at `p` with the generator at `state`; `state` moves on.
-void ReferencePair(EffectDocument& document, Vec2 p, uint32_t& state, double& u, double& v) {
+void ReferencePair(EffectDocument& document, Vec2 p, flow::Random& random, double& u, double& v) {
   Vec2 point = p;
-  ReverseVelocityX x;
-  ReverseVelocityY y;
-  for (VelocityComponent* c :
-       {static_cast<VelocityComponent*>(&x), static_cast<VelocityComponent*>(&y)}) {
-    c->BindPoint(&point);
-    c->BindElements(&document.elements());
-  }
-  flow::SetRandomState(state);
-  u = x.Evaluate();
-  v = y.Evaluate();
-  state = flow::RandomState();
+  FieldVelocity reversed(point, document.elements(), random, FieldDirection::kReversed);
+  u = reversed.X().Evaluate();
+  v = reversed.Y().Evaluate();
 }
 
 // Evaluates the kernel on the points L at a time, each lane with its own generator state, and
@@ -56,11 +48,11 @@ void ExpectSameAsEvaluators(EffectDocument& document, const std::vector<Vec2>& p
   const FieldKernel kernel(document.elements());
   for (std::size_t first = 0; first + L <= points.size(); first += L) {
     double x[L], y[L], u[L], v[L];
-    uint32_t rng[L], expectedRng[L];
+    flow::Random rng[L], expectedRng[L];
     for (std::size_t l = 0; l < L; ++l) {
       x[l] = points[first + l].x;
       y[l] = points[first + l].y;
-      rng[l] = expectedRng[l] = 0x1234567u * static_cast<uint32_t>(first + l + 1);
+      rng[l] = expectedRng[l] = flow::Random(0x1234567u * static_cast<uint32_t>(first + l + 1));
     }
     kernel.Velocities<L>(x, y, u, v, rng);
     for (std::size_t l = 0; l < L; ++l) {
@@ -69,7 +61,7 @@ void ExpectSameAsEvaluators(EffectDocument& document, const std::vector<Vec2>& p
       SCOPED_TRACE(testing::Message() << L << " lanes, point " << first + l);
       EXPECT_SAME_DOUBLE(expectedU, u[l]);
       EXPECT_SAME_DOUBLE(expectedV, v[l]);
-      EXPECT_EQ(rng[l], expectedRng[l]) << "a different number of random draws";
+      EXPECT_EQ(rng[l].state(), expectedRng[l].state()) << "a different number of random draws";
     }
   }
 }

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "document/flow_tracer.h"
+#include "flow/field_velocity.h"
 #include "flow/element_set.h"
 
 class BinaryReader;
 class BinaryWriter;
 
-// A tracer whose field is its own element set: the constructor installs the forward
-// evaluators, bound to `point` and to this set, and a midpoint integrator over them.
+// A tracer whose field is its own element set: the constructor installs the forward field
+// over `point` and this set, and a midpoint integrator over it.
 class FlowField : public ElementSet, public FlowTracer {
  public:
   FlowField();
-  ~FlowField() override;
 
   // The flow settings record, then the four element lists.
   void Read(BinaryReader& reader);
@@ -19,4 +19,8 @@ class FlowField : public ElementSet, public FlowTracer {
 
   ElementSet& elements() { return *this; }
   const ElementSet& elements() const { return *this; }
+
+  // The forward field over `point` and this set, drawing from the tracer's generator. As a
+  // member it goes before the tracer's integrator and the element set.
+  FieldVelocity forwardField{point, elements(), random, FieldDirection::kForward};
 };

@@ -27,8 +27,8 @@ void FlowTracer::SetIntegratorKind(int32_t kind) {
   integrator.reset();
   integrator = MakeIntegrator(kind, 2);
   if (!integrator) return;
-  integrator->BindVariable(0, velocityX.get());
-  integrator->BindVariable(1, velocityY.get());
+  integrator->BindVariable(0, velocityX);
+  integrator->BindVariable(1, velocityY);
 }
 
 bool FlowTracer::StepIntegrator() {

@@ -6,7 +6,7 @@
 
 #include "base/rect.h"
 #include "base/vec2.h"
-#include "flow/velocity_component.h"
+#include "flow/random_generator.h"
 #include "integrate/integrator.h"
 #include "trace/point_list.h"
 
@@ -14,24 +14,26 @@ class BinaryReader;
 class BinaryWriter;
 
 // A state point moved through a velocity field by an owned integrator, with the settings and
-// point lists for traced streamlines. The integrator may be absent (after a kind outside 0 to 3);
-// then nothing steps.
+// point lists for traced streamlines, and the generator the field's envelopes draw from. The
+// integrator may be absent (after a kind outside 0 to 3); then nothing steps.
 class FlowTracer {
  public:
   FlowTracer() = default;
-  virtual ~FlowTracer();
+  ~FlowTracer();
   FlowTracer(const FlowTracer&) = delete;
   FlowTracer& operator=(const FlowTracer&) = delete;
 
   // Replaces the point lists by `count` empty ones (none for count <= 0); lineCount := count.
-  virtual void SetLineCount(int32_t count);
+  void SetLineCount(int32_t count);
   // Stores `kind`, destroys the integrator and creates one of that kind (none outside 0 to 3)
-  // bound to the evaluators installed now: variable 0 to velocityX, 1 to velocityY.
-  virtual void SetIntegratorKind(int32_t kind);
-  virtual int32_t GetIntegratorKind() const { return integratorKind; }
+  // over the installed field: variable 0 to velocityX, 1 to velocityY.
+  void SetIntegratorKind(int32_t kind);
+  int32_t GetIntegratorKind() const { return integratorKind; }
   // Traces one streamline from `start` into list `lineIndex`. Does nothing without an
   // integrator or for an index outside 0 to lineCount - 1.
-  virtual void TraceLine(const Vec2& start, int32_t lineIndex);
+  void TraceLine(const Vec2& start, int32_t lineIndex);
+  // The same with another integrator over this tracer's point (one of integratorKind).
+  void TraceLineWith(Integrator& stepper, const Vec2& start, int32_t lineIndex);
 
   // Reads the 60-byte flow settings record; a short read leaves the rest untouched and calls
   // neither SetLineCount nor SetIntegratorKind.
@@ -47,8 +49,13 @@ class FlowTracer {
 
   int32_t integratorKind = 0;
   Vec2 point;
-  std::unique_ptr<VelocityComponent> velocityX;
-  std::unique_ptr<VelocityComponent> velocityY;
+  // The generator the envelopes draw from while this tracer traces (and where a compilation of
+  // the effect starts and leaves it).
+  flow::Random random;
+  // The derivatives of the point's coordinates in the field the tracer moves through (x, then
+  // y), installed and owned by the owner of the field.
+  Derivative* velocityX = nullptr;
+  Derivative* velocityY = nullptr;
   std::unique_ptr<Integrator> integrator;
   Rect traceBounds;
   double timeStep = 0.0;

@@ -15,27 +15,23 @@
 
 namespace {
 
-using ScriptedTracerDerivative = ScriptedDerivativeOf<VelocityComponent>;
+using ScriptedTracerDerivative = ScriptedDerivativeOf<Derivative>;
 
 // A bare tracer whose evaluators are constant derivatives (2, -1) driving its point.
 class TracerWithScriptedField : public testing::Test {
  protected:
   TracerWithScriptedField() {
-    auto xDerivative =
-        std::make_unique<ScriptedTracerDerivative>(ScriptedTracerDerivative::Constant(2.0));
-    auto yDerivative =
-        std::make_unique<ScriptedTracerDerivative>(ScriptedTracerDerivative::Constant(-1.0));
-    xDerivative->Drive(&tracer.point.x);
-    yDerivative->Drive(&tracer.point.y);
-    x = xDerivative.get();
-    y = yDerivative.get();
-    tracer.velocityX = std::move(xDerivative);
-    tracer.velocityY = std::move(yDerivative);
+    xDerivative.Drive(&tracer.point.x);
+    yDerivative.Drive(&tracer.point.y);
+    tracer.velocityX = &xDerivative;
+    tracer.velocityY = &yDerivative;
   }
 
+  ScriptedTracerDerivative xDerivative{ScriptedTracerDerivative::Constant(2.0)};
+  ScriptedTracerDerivative yDerivative{ScriptedTracerDerivative::Constant(-1.0)};
   FlowTracer tracer;
-  ScriptedTracerDerivative* x = nullptr;
-  ScriptedTracerDerivative* y = nullptr;
+  ScriptedTracerDerivative* x = &xDerivative;
+  ScriptedTracerDerivative* y = &yDerivative;
 };
 
 struct KindClass {

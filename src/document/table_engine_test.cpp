@@ -61,12 +61,11 @@ EngineRun RunEngine(const EffectRecipe& recipe, const TableRun& run, uint32_t ra
   TableFileSink sink(out.stream(), layout, run.tableName);
   ConsoleProgress progress;
   EngineRun result;
-  flow::SetRandomState(randomState);
   StdoutCapture capture;
   result.outcome = RunTableEngine(document.elements(), SettingsOf(document), MappingOf(run), sink,
-                                  progress, options);
+                                  progress, options, flow::Random(randomState));
   result.printed = capture.Finish();
-  result.randomState = flow::RandomState();
+  result.randomState = result.outcome.random.state();
   result.bytes = out.Finish();
   return result;
 }
@@ -277,20 +276,19 @@ TEST(EngineStopTest, NothingIsComputedAfterTheFirstRowThatFailsToWrite) {
       LoadEffectBytes(document, BuildEffectBytes(RandomDrawingRecipe(accuracy)));
       FailingSink sink(4);
       ConsoleProgress progress;
-      flow::SetRandomState(1);
       StdoutCapture capture;
       const EngineOutcome outcome =
           RunTableEngine(document.elements(), SettingsOf(document),
-                         CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink, progress, options);
+                         CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink, progress, options, flow::Random());
       EXPECT_EQ(capture.Finish(), RowProgressText(11, 4));
       EXPECT_FALSE(outcome.complete);
       EXPECT_EQ(sink.lastRow, 4);
       EXPECT_EQ(sink.cellCount, 5 * 9);
       // Uniform fields keep every adaptive attempt: 3 steps of 23 sweeps per cell.
-      uint32_t state = 1;
+      flow::Random expected;
       const int32_t draws = 5 * 9 * 3 * (accuracy == 3 ? 23 : sweeps[accuracy]);
-      for (int32_t k = 0; k < draws; ++k) flow::AdvanceRandom(state);
-      EXPECT_EQ(flow::RandomState(), state);
+      for (int32_t k = 0; k < draws; ++k) expected.Next();
+      EXPECT_EQ(outcome.random.state(), expected.state());
     }
   }
 }
@@ -303,16 +301,15 @@ TEST(EngineStopTest, AHeaderThatFailsToWriteComputesNothing) {
   LoadEffectBytes(document, BuildEffectBytes(RandomDrawingRecipe(2)));
   TableFileSink sink(full, TableLayout::For(FORMAT_LINUX_MAC, 9, 11, 0), "name");
   ConsoleProgress progress;
-  flow::SetRandomState(1);
   StdoutCapture capture;
   const EngineOutcome outcome =
       RunTableEngine(document.elements(), SettingsOf(document), CellMapping{OOB_WRAP, 9, 11, 0, 0},
-                     sink, progress, {8});
+                     sink, progress, {8}, flow::Random(5));
   EXPECT_EQ(capture.Finish(), "");
   std::fclose(full);
   EXPECT_FALSE(outcome.complete);
   EXPECT_FALSE(outcome.computedAny);
-  EXPECT_EQ(flow::RandomState(), 1u);
+  EXPECT_EQ(outcome.random.state(), 5u);
 }
 
 // An 8 x 6 grid of unit cells in a uniform stream of one cell per step along x (so column 0
@@ -338,9 +335,11 @@ TEST(CompileCellsTest, EveryCellInGridOrderWithItsStatus) {
   for (const int32_t mode : {OOB_WRAP, OOB_STILL}) {
     for (const int32_t threads : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << threads << " threads");
+      flow::Random random;
       const std::vector<TableCell> cells =
           CompileCells(document.elements(), SettingsOf(document),
-                       CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0}, {threads});
+                       CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0}, {threads},
+                       random);
       ASSERT_EQ(cells.size(), 48u);
       for (int32_t j = 0; j < 6; ++j) {
         for (int32_t i = 0; i < 8; ++i) {

@@ -15,23 +15,27 @@ bool OutsideBounds(const Vec2& p, const Rect& bounds) {
 }  // namespace
 
 void FlowTracer::TraceLine(const Vec2& start, int32_t lineIndex) {
-  if (!integrator || lineIndex < 0 || lineIndex >= lineCount) return;
-  if (integratorKind == INTEGRATOR_ADAPTIVE_RK4) {
+  if (integrator) TraceLineWith(*integrator, start, lineIndex);
+}
+
+void FlowTracer::TraceLineWith(Integrator& stepper, const Vec2& start, int32_t lineIndex) {
+  if (lineIndex < 0 || lineIndex >= lineCount) return;
+  if (auto* adaptive = dynamic_cast<AdaptiveRK4Integrator*>(&stepper)) {
     const double scale[2] = {traceBounds.maxX - traceBounds.minX,
                              traceBounds.maxY - traceBounds.minY};
-    static_cast<AdaptiveRK4Integrator*>(integrator.get())->SetTolerance(tolerance, scale);
+    adaptive->SetTolerance(tolerance, scale);
   }
-  integrator->SetStepSize(timeStep);
-  integrator->SetVariable(0, start.x);
-  integrator->SetVariable(1, start.y);
+  stepper.SetStepSize(timeStep);
+  stepper.SetVariable(0, start.x);
+  stepper.SetVariable(1, start.y);
   PointList& line = lines.try_emplace(lineIndex).first->second;
   line.Start(start.x, start.y);
-  integrator->Step();
+  stepper.Step();
   line.Append(point.x, point.y);
   // A 64-bit counter, so that a limit of INT32_MAX ends the loop instead of overflowing.
   for (int64_t i = 1; i <= maxTracePoints; ++i) {
     if (OutsideBounds(point, traceBounds)) break;
-    integrator->Step();
+    stepper.Step();
     line.Append(point.x, point.y);
   }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -25,22 +24,19 @@ namespace {
 class UniformStreamSteps : public testing::TestWithParam<SweepCount> {
  protected:
   void SetUp() override {
-    savedRandomState = flow::RandomState();
     UniformFlow& stream = AddPinnedStream(document, u, v);
     stream.modulated = 1;
     stream.modulation.useRandom = 1;
     stream.modulation.randomScale = 0.0;
     stream.modulation.randomOffset = 1.0;
   }
-  void TearDown() override { flow::SetRandomState(savedRandomState); }
-
-  // Draws made since the generator stood at `before`, found by stepping it again from there.
-  static int DrawsSince(uint32_t before) {
-    const uint32_t after = flow::RandomState();
-    flow::SetRandomState(before);
+  // Draws the document's generator made since it stood at `before`, found by stepping a copy
+  // from there.
+  int DrawsSince(uint32_t before) const {
+    flow::Random replay(before);
     int draws = 0;
-    while (flow::RandomState() != after && draws < 1000000) {
-      flow::NextRandomDraw();
+    while (replay.state() != document.random.state() && draws < 1000000) {
+      replay.Next();
       ++draws;
     }
     return draws;
@@ -49,7 +45,6 @@ class UniformStreamSteps : public testing::TestWithParam<SweepCount> {
   const double u = 1.5;
   const double v = -0.5;
   EffectDocument document;
-  uint32_t savedRandomState = 0;
 };
 
 TEST_P(UniformStreamSteps, OneStepMovesByVelocityTimesStepAndDrawsOncePerSweep) {
@@ -59,7 +54,7 @@ TEST_P(UniformStreamSteps, OneStepMovesByVelocityTimesStepAndDrawsOncePerSweep) 
   integrator->SetStepSize(h);
   integrator->SetVariable(0, 3.0);
   integrator->SetVariable(1, 2.0);
-  flow::SetRandomState(12345u);
+  document.random = flow::Random(12345u);
   ASSERT_TRUE(document.StepIntegrator());
 
   EXPECT_EQ(document.point.x, 3.0 + u * h);
@@ -103,13 +98,11 @@ TEST(AdaptiveRK4Integrator, UniformFieldTakesTheStepInForceAndDoublesIt) {
 
 TEST(FlowFieldEvaluators, ConstructorInstallsTheForwardPairOnItsPointAndItsOwnElements) {
   FlowField field;
-  ASSERT_NE(dynamic_cast<VelocityX*>(field.velocityX.get()), nullptr);
-  ASSERT_NE(dynamic_cast<VelocityY*>(field.velocityY.get()), nullptr);
-  for (const VelocityComponent* c : std::initializer_list<const VelocityComponent*>{
-           field.velocityX.get(), field.velocityY.get()}) {
-    EXPECT_EQ(c->point, &field.point);
-    EXPECT_EQ(c->elements, static_cast<ElementSet*>(&field));
-  }
+  EXPECT_EQ(field.velocityX, &field.forwardField.X());
+  EXPECT_EQ(field.velocityY, &field.forwardField.Y());
+  EXPECT_EQ(field.forwardField.direction(), FieldDirection::kForward);
+  EXPECT_EQ(field.velocityX->Variable(), &field.point.x);
+  EXPECT_EQ(field.velocityY->Variable(), &field.point.y);
   field.List(2).Append();
   field.List(2)[0].Set(1.0, Vec2{0.0, 0.0});
   field.point = {3, 4};

@@ -60,14 +60,19 @@ void ElementList::Write(BinaryWriter& writer) const {
   for (std::size_t i = 0; i < Size(); ++i) items[i]->Write(writer);
 }
 
-double ElementList::SumVelocityX(const Vec2& point) const {
-  double total = 0.0;
-  for (std::size_t i = 0; i < Size(); ++i) total = total + items[i]->VelocityX(point);
+Vec2 ElementList::SumVelocity(const Vec2& point, flow::Random& random) const {
+  Vec2 total;
+  for (std::size_t i = 0; i < Size(); ++i) {
+    const Vec2 v = items[i]->Velocity(point, random);
+    total.x = total.x + v.x;
+    total.y = total.y + v.y;
+  }
   return total;
 }
 
-double ElementList::SumCachedVelocityY() const {
-  double total = 0.0;
-  for (std::size_t i = 0; i < Size(); ++i) total = total + items[i]->CachedVelocityY();
-  return total;
+bool ElementList::DrawsRandomNumbers() const {
+  for (std::size_t i = 0; i < Size(); ++i) {
+    if (items[i]->modulated != 0 && items[i]->modulation.useRandom != 0) return true;
+  }
+  return false;
 }

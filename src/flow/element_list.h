@@ -34,9 +34,11 @@ class ElementList {
   // Writes the list record.
   void Write(BinaryWriter& writer) const;
 
-  // Sums of the elements' VelocityX at `point` / CachedVelocityY, in index order from 0.
-  double SumVelocityX(const Vec2& point) const;
-  double SumCachedVelocityY() const;
+  // The sums of the elements' x and y velocities at `point`, each from 0 in index order;
+  // the elements draw from `random` in that order.
+  Vec2 SumVelocity(const Vec2& point, flow::Random& random) const;
+  // True when some element is modulated with the envelope's random term.
+  bool DrawsRandomNumbers() const;
 
   FlowElement& operator[](int32_t index) const { return *items[static_cast<std::size_t>(index)]; }
 

@@ -1,5 +1,7 @@
 #include "flow/element_set.h"
 
+#include "flow/list_order.h"
+
 void ElementSet::Clear() {
   for (ElementList* list : lists_) list->Clear();
 }
@@ -12,18 +14,23 @@ void ElementSet::Write(BinaryWriter& writer) const {
   for (const ElementList* list : lists_) list->Write(writer);
 }
 
-double ElementSet::SumVelocityX(const Vec2& point) const {
-  double l3 = doublets_.SumVelocityX(point);
-  double l2 = sources_.SumVelocityX(point);
-  double l4 = vortices_.SumVelocityX(point);
-  double l1 = uniformFlows_.SumVelocityX(point);
-  return ((l3 + l2) + l4) + l1;
+Vec2 ElementSet::SumVelocity(const Vec2& point, flow::Random& random) const {
+  double totalX[4];
+  double totalY[4];
+  for (int position : flow::kListVisitOrder) {
+    const Vec2 sum = List(position).SumVelocity(point, random);
+    totalX[position - 1] = sum.x;
+    totalY[position - 1] = sum.y;
+  }
+  Vec2 sum;
+  flow::TotalOfListsX(totalX, sum.x);
+  flow::TotalOfListsY(totalY, sum.y);
+  return sum;
 }
 
-double ElementSet::SumCachedVelocityY() const {
-  double l4 = vortices_.SumCachedVelocityY();
-  double l3 = doublets_.SumCachedVelocityY();
-  double l2 = sources_.SumCachedVelocityY();
-  double l1 = uniformFlows_.SumCachedVelocityY();
-  return ((l4 + l3) + l2) + l1;
+bool ElementSet::DrawsRandomNumbers() const {
+  for (const ElementList* list : lists_) {
+    if (list->DrawsRandomNumbers()) return true;
+  }
+  return false;
 }

@@ -20,11 +20,11 @@ class ElementSet {
   void Read(BinaryReader& reader);
   void Write(BinaryWriter& writer) const;
 
-  // ((L3 + L2) + L4) + L1 of the lists' VelocityX sums: the lists are visited in the order
-  // 3, 2, 4, 1, which decides which element receives which random draw.
-  double SumVelocityX(const Vec2& point) const;
-  // ((L4 + L3) + L2) + L1 of the lists' CachedVelocityY sums.
-  double SumCachedVelocityY() const;
+  // The summed velocity of every element at `point`, the lists visited and totalled as
+  // flow/list_order.h says; the elements draw from `random` in the order they are visited.
+  Vec2 SumVelocity(const Vec2& point, flow::Random& random) const;
+  // True when some element of some list is modulated with the envelope's random term.
+  bool DrawsRandomNumbers() const;
 
   ElementList& List(int position) { return *lists_[position - 1]; }
   const ElementList& List(int position) const { return *lists_[position - 1]; }

@@ -37,12 +37,4 @@ void FlowElement::Write(BinaryWriter& writer) const {
 
 void FlowElement::VisitStoredFields(const FieldVisitor&) {}
 
-void FlowElement::ShowStoredFields(const ConstFieldVisitor& visit) const {
-  const_cast<FlowElement*>(this)->VisitStoredFields(
-      [&visit](const char* name, double& field) { visit(name, field); });
-}
-
-void FlowElement::ShowDerivedFields(const ConstFieldVisitor& visit) const {
-  const_cast<FlowElement*>(this)->VisitDerivedFields(
-      [&visit](const char* name, double& field) { visit(name, field); });
-}
+void FlowElement::ShowStoredFields(const ConstFieldVisitor&) const {}

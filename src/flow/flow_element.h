@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "base/vec2.h"
+#include "flow/element_constants.h"
 #include "flow/element_fields.h"
 #include "flow/modulation.h"
+#include "flow/random_generator.h"
 
 class BinaryReader;
 class BinaryWriter;
@@ -17,10 +19,9 @@ enum ElementKind : int32_t {
   ELEMENT_VORTEX = 3,
 };
 
-// One elementary potential flow, optionally scaled by its envelope.
-// VelocityX leaves in the element everything CachedVelocityY needs, so the y velocity of the
-// point last given to VelocityX costs only a few multiplications and draws no random number.
-// Non-finite values at singular points are returned unchanged.
+// One elementary potential flow, optionally scaled by its envelope. Evaluation changes nothing
+// in the element: the only state it touches is the generator it is handed. Non-finite values at
+// singular points are returned unchanged.
 class FlowElement {
  public:
   FlowElement() = default;
@@ -28,36 +29,48 @@ class FlowElement {
   FlowElement(const FlowElement&) = delete;
   FlowElement& operator=(const FlowElement&) = delete;
 
-  virtual double StreamFunction(const Vec2& point) = 0;
-  // The x velocity at `point`; evaluates the envelope once when modulated and fills the cache.
-  virtual double VelocityX(const Vec2& point) = 0;
-  // The y velocity at the point of the last VelocityX call, with that call's envelope factor.
-  virtual double CachedVelocityY() = 0;
-  virtual double VelocityY(const Vec2& point) = 0;
+  // The stream function at `point`; evaluates the envelope once when modulated.
+  virtual double StreamFunction(const Vec2& point, flow::Random& random) const = 0;
+  // The x and y velocity at `point`, both with one evaluation of the envelope when modulated
+  // (one draw from `random` when it has the random term), in the kind's Formula.
+  virtual Vec2 Velocity(const Vec2& point, flow::Random& random) const = 0;
   // Stores strength and position and moves the envelope centres onto the position.
   virtual void Set(double newStrength, const Vec2& newPosition);
   // Reads the element record and applies Set, then reads the kind's own stored fields and
   // applies them; a short read stops before the Set or the apply that it would have reached.
-  virtual void Read(BinaryReader& reader);
+  void Read(BinaryReader& reader);
   // Writes the element record; the reserved word is always 1.
-  virtual void Write(BinaryWriter& writer) const;
+  void Write(BinaryWriter& writer) const;
 
   // The kind code of the concrete class.
   virtual ElementKind Kind() const = 0;
+  // The position and the two constants the kind's Formula reads.
+  virtual ElementConstants Constants() const = 0;
   // The kind's own stored fields (none for most kinds), which the file keeps after the envelope.
   virtual void VisitStoredFields(const FieldVisitor& visit);
+  virtual void ShowStoredFields(const ConstFieldVisitor& visit) const;
   // The constants Set derives from the stored fields, by name.
-  virtual void VisitDerivedFields(const FieldVisitor& visit) = 0;
+  virtual void ShowDerivedFields(const ConstFieldVisitor& visit) const = 0;
   // Recomputes what depends on the kind's stored fields once they have been read.
   virtual void ApplyStoredFields() {}
-  // Read-only walks of the same two lists.
-  void ShowStoredFields(const ConstFieldVisitor& visit) const;
-  void ShowDerivedFields(const ConstFieldVisitor& visit) const;
 
   double strength = 0.0;
   Vec2 position;
-  double cachedFactor = 0.0;
-  Vec2 cachedPoint;
   Modulation modulation;
   int32_t modulated = 0;
 };
+
+// The velocity of `element` at `point` by its kind's Formula: the shared body of the kinds'
+// Velocity.
+template <class Kind>
+Vec2 VelocityByFormula(const FlowElement& element, const Vec2& point, flow::Random& random) {
+  const ElementConstants e = element.Constants();
+  Vec2 v;
+  if (element.modulated == 0) {
+    Kind::template Formula<false>(e, point.x, point.y, 1.0, v.x, v.y);
+  } else {
+    const double m = element.modulation.Factor(point, random);
+    Kind::template Formula<true>(e, point.x, point.y, m, v.x, v.y);
+  }
+  return v;
+}

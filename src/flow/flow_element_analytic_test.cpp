@@ -21,12 +21,16 @@ struct Velocity {
   double u, v;
 };
 
-// The velocity at `p` both ways the element offers it: VelocityX with CachedVelocityY, and
-// VelocityY on its own. The two must agree to rounding.
-Velocity VelocityAt(FlowElement& element, const Vec2& p) {
-  Velocity w{element.VelocityX(p), element.CachedVelocityY()};
-  EXPECT_NEAR(w.v, element.VelocityY(p), 1e-15 * std::fabs(w.v) + 1e-300);
-  return w;
+// The velocity at `p` (these elements are unmodulated and draw nothing).
+Velocity VelocityAt(const FlowElement& element, const Vec2& p) {
+  flow::Random random;
+  const Vec2 w = element.Velocity(p, random);
+  return {w.x, w.y};
+}
+
+double StreamAt(const FlowElement& element, const Vec2& p) {
+  flow::Random random;
+  return element.StreamFunction(p, random);
 }
 
 TEST(FlowElementAnalytic, VelocityIsTheCurlOfTheStreamFunction) {
@@ -38,11 +42,9 @@ TEST(FlowElementAnalytic, VelocityIsTheCurlOfTheStreamFunction) {
         const Vec2 p{kPosition.x + d.x, kPosition.y + d.y};
         const Velocity w = VelocityAt(*element, p);
         const double dpsiDy =
-            (element->StreamFunction({p.x, p.y + h}) - element->StreamFunction({p.x, p.y - h})) /
-            (2 * h);
+            (StreamAt(*element, {p.x, p.y + h}) - StreamAt(*element, {p.x, p.y - h})) / (2 * h);
         const double dpsiDx =
-            (element->StreamFunction({p.x + h, p.y}) - element->StreamFunction({p.x - h, p.y})) /
-            (2 * h);
+            (StreamAt(*element, {p.x + h, p.y}) - StreamAt(*element, {p.x - h, p.y})) / (2 * h);
         const double scale = std::hypot(w.u, w.v);
         EXPECT_NEAR(w.u, dpsiDy, 1e-5 * scale)
             << ElementKindName(kind) << " at " << d.x << "," << d.y;

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum Operation { STREAM, VELOCITY_X, CACHED_Y, VELOCITY_Y };
+enum Operation { STREAM, VELOCITY_X, VELOCITY_Y };
 
 // The inputs of one evaluation as the formulas name them.
 struct Terms {
@@ -45,18 +45,12 @@ const Case kCases[] = {
     {"modulated source u", ELEMENT_SOURCE, true, VELOCITY_X,
      [](const Terms& t) { return t.dx * ((t.m * t.over2Pi) / t.r2); },
      [](const Terms& t) { return t.dx * (t.m * (t.over2Pi / t.r2)); }},
-    {"source cached v", ELEMENT_SOURCE, false, CACHED_Y,
+    {"source v", ELEMENT_SOURCE, false, VELOCITY_Y,
      [](const Terms& t) { return t.dy * (t.over2Pi / t.r2); },
      [](const Terms& t) { return (t.dy * t.over2Pi) / t.r2; }},
-    {"modulated source cached v", ELEMENT_SOURCE, true, CACHED_Y,
+    {"modulated source v", ELEMENT_SOURCE, true, VELOCITY_Y,
      [](const Terms& t) { return t.dy * ((t.m * t.over2Pi) / t.r2); },
      [](const Terms& t) { return ((t.dy * t.m) * t.over2Pi) / t.r2; }},
-    {"source v", ELEMENT_SOURCE, false, VELOCITY_Y,
-     [](const Terms& t) { return (t.dy * t.over2Pi) / t.r2; },
-     [](const Terms& t) { return t.dy * (t.over2Pi / t.r2); }},
-    {"modulated source v", ELEMENT_SOURCE, true, VELOCITY_Y,
-     [](const Terms& t) { return ((t.dy * t.m) * t.over2Pi) / t.r2; },
-     [](const Terms& t) { return (t.dy * (t.m * t.over2Pi)) / t.r2; }},
 
     // Doublet, k1 = strengthOverPi, k2 = strengthOver2Pi, r4 = r2 * r2.
     {"doublet psi", ELEMENT_DOUBLET, false, STREAM,
@@ -75,18 +69,12 @@ const Case kCases[] = {
      [](const Terms& t) {
        return (((t.dy * t.dy - t.dx * t.dx) * t.over2Pi) * t.m) / (t.r2 * t.r2);
      }},
-    {"doublet cached v", ELEMENT_DOUBLET, false, CACHED_Y,
-     [](const Terms& t) { return -(((t.dx * t.dy) * t.overPi) / (t.r2 * t.r2)); },
-     [](const Terms& t) { return -((t.dx * t.dy) * (t.overPi / (t.r2 * t.r2))); }},
-    {"modulated doublet cached v", ELEMENT_DOUBLET, true, CACHED_Y,
-     [](const Terms& t) { return -(((t.dx * t.dy) * (t.m / (t.r2 * t.r2))) * t.overPi); },
-     [](const Terms& t) { return -((((t.dx * t.dy) * t.m) * t.overPi) / (t.r2 * t.r2)); }},
     {"doublet v", ELEMENT_DOUBLET, false, VELOCITY_Y,
      [](const Terms& t) { return -(((t.dx * t.dy) * t.overPi) / (t.r2 * t.r2)); },
-     [](const Terms& t) { return -(((t.dx * t.dy) * t.overPi) / t.r2 / t.r2); }},
+     [](const Terms& t) { return -((t.dx * t.dy) * (t.overPi / (t.r2 * t.r2))); }},
     {"modulated doublet v", ELEMENT_DOUBLET, true, VELOCITY_Y,
-     [](const Terms& t) { return -((((t.dx * t.dy) * t.m) * t.overPi) / (t.r2 * t.r2)); },
-     [](const Terms& t) { return -(((t.dx * t.dy) * (t.m / (t.r2 * t.r2))) * t.overPi); }},
+     [](const Terms& t) { return -(((t.dx * t.dy) * (t.m / (t.r2 * t.r2))) * t.overPi); },
+     [](const Terms& t) { return -((((t.dx * t.dy) * t.m) * t.overPi) / (t.r2 * t.r2)); }},
 
     // Vortex, k1 = strengthOver2Pi, k2 = strengthOver4Pi.
     {"vortex psi", ELEMENT_VORTEX, false, STREAM,
@@ -101,18 +89,12 @@ const Case kCases[] = {
     {"modulated vortex u", ELEMENT_VORTEX, true, VELOCITY_X,
      [](const Terms& t) { return t.dy * ((t.m * t.over2Pi) / t.r2); },
      [](const Terms& t) { return t.dy * (t.m * (t.over2Pi / t.r2)); }},
-    {"vortex cached v", ELEMENT_VORTEX, false, CACHED_Y,
+    {"vortex v", ELEMENT_VORTEX, false, VELOCITY_Y,
      [](const Terms& t) { return -(t.dx * (t.over2Pi / t.r2)); },
      [](const Terms& t) { return -((t.dx * t.over2Pi) / t.r2); }},
-    {"modulated vortex cached v", ELEMENT_VORTEX, true, CACHED_Y,
+    {"modulated vortex v", ELEMENT_VORTEX, true, VELOCITY_Y,
      [](const Terms& t) { return -(t.dx * ((t.m * t.over2Pi) / t.r2)); },
      [](const Terms& t) { return -(((t.dx * t.m) * t.over2Pi) / t.r2); }},
-    {"vortex v", ELEMENT_VORTEX, false, VELOCITY_Y,
-     [](const Terms& t) { return -((t.dx * t.over2Pi) / t.r2); },
-     [](const Terms& t) { return -(t.dx * (t.over2Pi / t.r2)); }},
-    {"modulated vortex v", ELEMENT_VORTEX, true, VELOCITY_Y,
-     [](const Terms& t) { return -(((t.dx * t.m) * t.over2Pi) / t.r2); },
-     [](const Terms& t) { return -((t.dx * (t.m * t.over2Pi)) / t.r2); }},
 
     // Uniform flow: the absolute point, not the offset from the position.
     {"uniform psi", ELEMENT_UNIFORM_FLOW, false, STREAM,
@@ -143,7 +125,8 @@ Terms TermsAt(const FlowElement& element, const Vec2& p) {
   t.dx = p.x - kPosition.x;
   t.dy = p.y - kPosition.y;
   t.r2 = t.dy * t.dy + t.dx * t.dx;
-  t.m = element.modulated != 0 ? element.modulation.Factor(p) : 1.0;
+  flow::Random random;
+  t.m = element.modulated != 0 ? element.modulation.Factor(p, random) : 1.0;
   t.over2Pi = kStrength * flow::kOneOver2Pi;
   t.overPi = kStrength * flow::kOneOverPi;
   t.over4Pi = kStrength * flow::kOneOver4Pi;
@@ -152,17 +135,15 @@ Terms TermsAt(const FlowElement& element, const Vec2& p) {
   return t;
 }
 
-double RunOperation(FlowElement& element, Operation operation, const Vec2& p) {
+double RunOperation(const FlowElement& element, Operation operation, const Vec2& p) {
+  flow::Random random;
   switch (operation) {
     case STREAM:
-      return element.StreamFunction(p);
+      return element.StreamFunction(p, random);
     case VELOCITY_X:
-      return element.VelocityX(p);
-    case CACHED_Y:
-      element.VelocityX(p);
-      return element.CachedVelocityY();
+      return element.Velocity(p, random).x;
     case VELOCITY_Y:
-      return element.VelocityY(p);
+      return element.Velocity(p, random).y;
   }
   return 0.0;
 }

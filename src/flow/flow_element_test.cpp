@@ -15,21 +15,28 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The four operations of an element at one point, VelocityX first so the cache is filled.
+// The operations of an element at one point, each with a generator of its own.
 struct Values {
   double streamFunction;
   double velocityX;
-  double cachedVelocityY;
   double velocityY;
 };
 
-Values Evaluate(FlowElement& element, const Vec2& p) {
-  Values v{};
-  v.streamFunction = element.StreamFunction(p);
-  v.velocityX = element.VelocityX(p);
-  v.cachedVelocityY = element.CachedVelocityY();
-  v.velocityY = element.VelocityY(p);
-  return v;
+Values Evaluate(const FlowElement& element, const Vec2& p) {
+  flow::Random forStream;
+  flow::Random forVelocity;
+  const Vec2 velocity = element.Velocity(p, forVelocity);
+  return {element.StreamFunction(p, forStream), velocity.x, velocity.y};
+}
+
+Vec2 VelocityAt(const FlowElement& element, const Vec2& p) {
+  flow::Random random;
+  return element.Velocity(p, random);
+}
+
+double StreamAt(const FlowElement& element, const Vec2& p) {
+  flow::Random random;
+  return element.StreamFunction(p, random);
 }
 
 // An envelope whose factor depends on the point and draws nothing.
@@ -54,7 +61,7 @@ TEST(FlowElement, EdgeCaseVelocitiesAreExact) {
     double strength;
     Vec2 point;
     double velocityX;
-    double cachedVelocityY;
+    double velocityY;
   };
   const Case cases[] = {
       {ELEMENT_SOURCE, 1, {3, 4}, 0.01909859317102746, 0.02546479089470328},
@@ -64,14 +71,14 @@ TEST(FlowElement, EdgeCaseVelocitiesAreExact) {
   };
   for (const Case& c : cases) {
     auto element = MakeFlowElement(c.kind, c.strength, {0, 0});
-    EXPECT_SAME_DOUBLE(c.velocityX, element->VelocityX(c.point)) << ElementKindName(c.kind);
-    EXPECT_SAME_DOUBLE(c.cachedVelocityY, element->CachedVelocityY()) << ElementKindName(c.kind);
+    const Vec2 v = VelocityAt(*element, c.point);
+    EXPECT_SAME_DOUBLE(c.velocityX, v.x) << ElementKindName(c.kind);
+    EXPECT_SAME_DOUBLE(c.velocityY, v.y) << ElementKindName(c.kind);
   }
   // The doublet's y velocity on its axis is a negative zero, not a positive one.
   auto doublet = MakeFlowElement(ELEMENT_DOUBLET, 1, {0, 0});
-  doublet->VelocityX({1, 0});
-  EXPECT_TRUE(std::signbit(doublet->CachedVelocityY()));
-  EXPECT_SAME_DOUBLE(6.0, MakeFlowElement(ELEMENT_UNIFORM_FLOW, 2, {0, 0})->StreamFunction({5, 3}));
+  EXPECT_TRUE(std::signbit(VelocityAt(*doublet, {1, 0}).y));
+  EXPECT_SAME_DOUBLE(6.0, StreamAt(*MakeFlowElement(ELEMENT_UNIFORM_FLOW, 2, {0, 0}), {5, 3}));
 }
 
 TEST(FlowElement, SetDerivesTheConstantsFromTheRoundedReciprocals) {
@@ -134,16 +141,17 @@ TEST(FlowElement, UnmodulatedElementIgnoresItsEnvelopeAndDrawsNothing) {
     auto plain = MakeFlowElement(kind, 1.75, position, 0.9);
     auto ignoring = MakeFlowElement(kind, 1.75, position, 0.9, &envelope);
     ignoring->modulated = 0;
-    flow::SetRandomState(1);
+    flow::Random random;
     for (const Vec2& d : kOffsets) {
       Values a = Evaluate(*plain, Plus(position, d));
-      Values b = Evaluate(*ignoring, Plus(position, d));
-      EXPECT_SAME_DOUBLE(a.streamFunction, b.streamFunction) << ElementKindName(kind);
-      EXPECT_SAME_DOUBLE(a.velocityX, b.velocityX) << ElementKindName(kind);
-      EXPECT_SAME_DOUBLE(a.cachedVelocityY, b.cachedVelocityY) << ElementKindName(kind);
-      EXPECT_SAME_DOUBLE(a.velocityY, b.velocityY) << ElementKindName(kind);
+      const Vec2 p = Plus(position, d);
+      const Vec2 b = ignoring->Velocity(p, random);
+      EXPECT_SAME_DOUBLE(a.streamFunction, ignoring->StreamFunction(p, random))
+          << ElementKindName(kind);
+      EXPECT_SAME_DOUBLE(a.velocityX, b.x) << ElementKindName(kind);
+      EXPECT_SAME_DOUBLE(a.velocityY, b.y) << ElementKindName(kind);
     }
-    EXPECT_EQ(flow::RandomState(), 1u) << ElementKindName(kind);
+    EXPECT_EQ(random.state(), flow::kFreshRandomState) << ElementKindName(kind);
   }
 }
 
@@ -164,14 +172,13 @@ TEST(FlowElement, ModulatedWithEveryTermOffMatchesUnmodulated) {
       Values a = Evaluate(*plain, Plus(position, d));
       Values b = Evaluate(*modulated, Plus(position, d));
       EXPECT_SAME_DOUBLE(a.streamFunction, b.streamFunction) << ElementKindName(kind);
-      EXPECT_SAME_DOUBLE(a.velocityY, b.velocityY) << ElementKindName(kind);
       if (kind == ELEMENT_DOUBLET) {
-        // Multiplying by a cached 1 / r^4 instead of dividing may move the last place.
+        // Multiplying by 1 / r^4 instead of dividing may move the last place.
         EXPECT_LE(UlpDistance(a.velocityX, b.velocityX), 1u);
-        EXPECT_LE(UlpDistance(a.cachedVelocityY, b.cachedVelocityY), 1u);
+        EXPECT_LE(UlpDistance(a.velocityY, b.velocityY), 1u);
       } else {
         EXPECT_SAME_DOUBLE(a.velocityX, b.velocityX) << ElementKindName(kind);
-        EXPECT_SAME_DOUBLE(a.cachedVelocityY, b.cachedVelocityY) << ElementKindName(kind);
+        EXPECT_SAME_DOUBLE(a.velocityY, b.velocityY) << ElementKindName(kind);
       }
     }
   }
@@ -184,73 +191,45 @@ TEST(FlowElement, ModulatedUniformFlowScalesEveryValueByTheFactor) {
   const auto& uniform = static_cast<const UniformFlow&>(*element);
   Values v = Evaluate(*element, {3, 4});
   EXPECT_SAME_DOUBLE(5 * uniform.strengthCos, v.velocityX);
-  EXPECT_SAME_DOUBLE(5 * uniform.strengthSin, v.cachedVelocityY);
   EXPECT_SAME_DOUBLE(5 * uniform.strengthSin, v.velocityY);
   EXPECT_SAME_DOUBLE(5 * (4 * uniform.strengthCos - 3 * uniform.strengthSin), v.streamFunction);
 }
 
-TEST(FlowElement, CachedVelocityYBelongsToThePointOfTheLastVelocityX) {
+// Evaluation reads the element and changes nothing in it: the same point gives the same
+// velocity again, whatever was evaluated in between.
+TEST(FlowElement, EvaluationLeavesTheElementAsItWas) {
   const Modulation envelope = LinearAndCosineEnvelope();
   const Vec2 position{-1, 2};
   for (ElementKind kind : kAllElementKinds) {
     for (const Modulation* m : {static_cast<const Modulation*>(nullptr), &envelope}) {
       auto element = MakeFlowElement(kind, 2.5, position, 1.1, m);
-      Vec2 state = Plus(position, {3, 4});
-      const Vec2 first = state;
-      element->VelocityX(state);
-      state = Plus(position, {-0.5, 0.2});  // the caller moves the point on
-      const double cached = element->CachedVelocityY();
-      const double atFirst = element->VelocityY(first);
-      const double atMoved = element->VelocityY(state);
-      // Only a plain uniform flow has the same y velocity everywhere.
+      const Vec2 first = Plus(position, {3, 4});
+      const Vec2 before = VelocityAt(*element, first);
+      const Vec2 elsewhere = VelocityAt(*element, Plus(position, {-0.5, 0.2}));
       if (kind != ELEMENT_UNIFORM_FLOW || m != nullptr) {
-        ASSERT_GT(std::fabs(atFirst - atMoved), 1e-3) << ElementKindName(kind);
+        ASSERT_GT(std::fabs(before.y - elsewhere.y), 1e-3) << ElementKindName(kind);
       }
-      // The cached form groups its products differently, so allow a few units in the last place.
-      EXPECT_NEAR(atFirst, cached, 4e-16 * std::fabs(atFirst)) << ElementKindName(kind);
-      EXPECT_SAME_DOUBLE(cached, element->CachedVelocityY()) << "a second read is the same";
+      const Vec2 again = VelocityAt(*element, first);
+      EXPECT_SAME_DOUBLE(before.x, again.x) << ElementKindName(kind);
+      EXPECT_SAME_DOUBLE(before.y, again.y) << ElementKindName(kind);
     }
   }
 }
 
-TEST(FlowElement, RandomEnvelopeDrawsOncePerEnvelopeEvaluationAndNeverForCachedY) {
+TEST(FlowElement, RandomEnvelopeDrawsOncePerEvaluationFromTheGivenGenerator) {
   Modulation random;
   random.useRandom = 1;
-  struct Operation {
-    const char* name;
-    double (*call)(FlowElement&);
-    uint32_t draws;
-  };
-  const Operation operations[] = {
-      {"StreamFunction",
-       [](FlowElement& e) {
-         return e.StreamFunction({2, 3});
-       },
-       1},
-      {"VelocityX",
-       [](FlowElement& e) {
-         return e.VelocityX({2, 3});
-       },
-       1},
-      {"CachedVelocityY", [](FlowElement& e) { return e.CachedVelocityY(); }, 0},
-      {"VelocityY",
-       [](FlowElement& e) {
-         return e.VelocityY({2, 3});
-       },
-       1},
-  };
   for (ElementKind kind : kAllElementKinds) {
     auto element = MakeFlowElement(kind, 1, {0, 0}, 0.2, &random);
-    element->VelocityX({1, 1});
-    for (const Operation& op : operations) {
-      flow::SetRandomState(1);
-      op.call(*element);
-      uint32_t expected = 1;
-      for (uint32_t i = 0; i < op.draws; ++i) expected = expected * 214013u + 2531011u;
-      EXPECT_EQ(flow::RandomState(), expected) << ElementKindName(kind) << " " << op.name;
-    }
+    flow::Random forStream(77);
+    flow::Random forVelocity(77);
+    flow::Random expected(77);
+    expected.Next();
+    element->StreamFunction({2, 3}, forStream);
+    element->Velocity({2, 3}, forVelocity);
+    EXPECT_EQ(forStream.state(), expected.state()) << ElementKindName(kind) << " StreamFunction";
+    EXPECT_EQ(forVelocity.state(), expected.state()) << ElementKindName(kind) << " Velocity";
   }
-  flow::SetRandomState(1);
 }
 
 TEST(FlowElement, VelocitiesAtTheElementsOwnPositionAreNaN) {
@@ -261,14 +240,13 @@ TEST(FlowElement, VelocitiesAtTheElementsOwnPositionAreNaN) {
       auto element = MakeFlowElement(kind, 1, position, 0, m);
       Values v = Evaluate(*element, position);
       EXPECT_TRUE(std::isnan(v.velocityX)) << ElementKindName(kind);
-      EXPECT_TRUE(std::isnan(v.cachedVelocityY)) << ElementKindName(kind);
       EXPECT_TRUE(std::isnan(v.velocityY)) << ElementKindName(kind);
     }
   }
-  EXPECT_SAME_DOUBLE(0.0, MakeFlowElement(ELEMENT_SOURCE, 1, position)->StreamFunction(position));
-  EXPECT_TRUE(std::isnan(MakeFlowElement(ELEMENT_DOUBLET, 1, position)->StreamFunction(position)));
-  EXPECT_SAME_DOUBLE(-kInf, MakeFlowElement(ELEMENT_VORTEX, 1, position)->StreamFunction(position));
-  EXPECT_TRUE(std::isnan(MakeFlowElement(ELEMENT_VORTEX, 0, position)->StreamFunction(position)));
+  EXPECT_SAME_DOUBLE(0.0, StreamAt(*MakeFlowElement(ELEMENT_SOURCE, 1, position), position));
+  EXPECT_TRUE(std::isnan(StreamAt(*MakeFlowElement(ELEMENT_DOUBLET, 1, position), position)));
+  EXPECT_SAME_DOUBLE(-kInf, StreamAt(*MakeFlowElement(ELEMENT_VORTEX, 1, position), position));
+  EXPECT_TRUE(std::isnan(StreamAt(*MakeFlowElement(ELEMENT_VORTEX, 0, position), position)));
 }
 
 }  // namespace

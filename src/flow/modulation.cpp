@@ -5,7 +5,6 @@
 #include "base/binary_reader.h"
 #include "base/binary_writer.h"
 #include "flow/modulation_fields.h"
-#include "flow/random_generator.h"
 
 void Modulation::Read(BinaryReader& reader) {
   VisitModulationFields(*this, [&reader](const char*, auto& field) { reader.Read(field); });
@@ -21,8 +20,4 @@ void Modulation::MoveCentres(const Vec2& point) {
   expCentre = point;
   linearCentre = point;
   powerCentre = point;
-}
-
-double Modulation::Factor(const Vec2& point) const {
-  return FactorWith(point, [] { return flow::NextRandomDraw(); });
 }

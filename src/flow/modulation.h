@@ -6,34 +6,28 @@
 
 #include "base/vec2.h"
 #include "flow/flow_constants.h"
+#include "flow/random_generator.h"
 
 class BinaryReader;
 class BinaryWriter;
 
 // The radial envelope of one flow element: a product of up to six terms (cosine, logarithm,
 // exponential, linear, power, random), five of them measured from a centre of their own.
-// Factor only reads the block; its single side effect is one random draw when useRandom is set.
+// Factor only reads the block; it draws one number from the generator it is given when
+// useRandom is set.
 class Modulation {
  public:
-  Modulation() = default;
-  virtual ~Modulation() = default;
-  Modulation(const Modulation&) = default;
-  Modulation& operator=(const Modulation&) = default;
-
   // Reads or writes the 248-byte block: six flags, then 28 doubles in file order.
   // A short read leaves the fields not yet reached as they were.
-  virtual void Read(BinaryReader& reader);
-  virtual void Write(BinaryWriter& writer) const;
+  void Read(BinaryReader& reader);
+  void Write(BinaryWriter& writer) const;
 
   // Moves all five centres (the random term has none) to `point`.
   void MoveCentres(const Vec2& point);
 
-  // The envelope factor at `point`; allocates nothing.
-  double Factor(const Vec2& point) const;
-  // The same factor with the random term's draw taken from `draw()` (called once, and only
-  // when useRandom is set) instead of the process-wide generator.
-  template <typename Draw>
-  double FactorWith(const Vec2& point, Draw&& draw) const;
+  // The envelope factor at `point`, drawing once from `random` when useRandom is set;
+  // allocates nothing.
+  double Factor(const Vec2& point, flow::Random& random) const;
 
   int32_t useCosine = 0;
   int32_t useLog = 0;
@@ -66,8 +60,7 @@ class Modulation {
   double randomScale = 1.0;
 };
 
-template <typename Draw>
-double Modulation::FactorWith(const Vec2& point, Draw&& draw) const {
+inline double Modulation::Factor(const Vec2& point, flow::Random& random) const {
   double m = 1.0;
   if (useCosine != 0) {
     double r = Length(Difference(point, cosineCentre));
@@ -90,7 +83,7 @@ double Modulation::FactorWith(const Vec2& point, Draw&& draw) const {
     m = (std::pow(r, powerExponent) * powerScale + powerOffset) * m;
   }
   if (useRandom != 0) {
-    double n = static_cast<double>(draw());
+    double n = static_cast<double>(random.Next());
     m = ((n * flow::kOneOver32767) * randomScale + randomOffset) * m;
   }
   return m;

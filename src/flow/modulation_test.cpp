@@ -91,9 +91,9 @@ TEST(Modulation, AllFlagsOffGivesExactlyOneAndDrawsNothing) {
   block.powerExponent = -1;
   block.randomOffset = 7;
   const Vec2 points[] = {{0, 0}, {3, 4}, {-1e300, 1e300}, {kInf, 0}};
-  flow::SetRandomState(1);
-  for (const Vec2& p : points) EXPECT_SAME_DOUBLE(1.0, block.Factor(p));
-  EXPECT_EQ(flow::RandomState(), 1u);
+  flow::Random random;
+  for (const Vec2& p : points) EXPECT_SAME_DOUBLE(1.0, block.Factor(p, random));
+  EXPECT_EQ(random.state(), flow::kFreshRandomState);
 }
 
 TEST(Modulation, EachDistanceTermAloneWithDefaults) {
@@ -122,59 +122,56 @@ TEST(Modulation, EachDistanceTermAloneWithDefaults) {
       {"power at 5", kDistanceTerms[4].enable, {3, 4}, 25.0},
       {"power at 13", kDistanceTerms[4].enable, {5, -12}, 169.0},
   };
-  flow::SetRandomState(1);
+  flow::Random random;
   for (const Case& c : cases) {
     Modulation block;
     c.enable(block);
-    EXPECT_SAME_DOUBLE(c.expected, block.Factor(c.point)) << c.name;
+    EXPECT_SAME_DOUBLE(c.expected, block.Factor(c.point, random)) << c.name;
   }
   EXPECT_NEAR(
       0.0,
-      [] {
+      [&random] {
         Modulation block;
         block.useCosine = 1;
-        return block.Factor({12, 16});
+        return block.Factor({12, 16}, random);
       }(),
       1e-15);
-  EXPECT_EQ(flow::RandomState(), 1u);
+  EXPECT_EQ(random.state(), flow::kFreshRandomState);
 }
 
 TEST(Modulation, LogTermOnItsCentreIsInfiniteOrNaN) {
+  flow::Random random;
   Modulation block;
   block.useLog = 1;
-  EXPECT_SAME_DOUBLE(-kInf, block.Factor({0, 0}));
+  EXPECT_SAME_DOUBLE(-kInf, block.Factor({0, 0}, random));
   block.logScale = -2;
-  EXPECT_SAME_DOUBLE(kInf, block.Factor({0, 0}));
+  EXPECT_SAME_DOUBLE(kInf, block.Factor({0, 0}, random));
   block.logScale = 0;
-  EXPECT_TRUE(std::isnan(block.Factor({0, 0})));
+  EXPECT_TRUE(std::isnan(block.Factor({0, 0}, random)));
   // A factor of 0 so far (a cosine term with no amplitude or offset) times -inf.
   block.logScale = 1;
   block.useCosine = 1;
   block.cosineAmplitude = 0;
-  EXPECT_TRUE(std::isnan(block.Factor({0, 0})));
+  EXPECT_TRUE(std::isnan(block.Factor({0, 0}, random)));
 }
 
-TEST(Modulation, RandomTermDrawsOncePerCallFromTheSharedGenerator) {
+TEST(Modulation, RandomTermDrawsOncePerCallFromTheGivenGenerator) {
   Modulation block;
   block.useRandom = 1;
-  flow::SetRandomState(1);
-  EXPECT_SAME_DOUBLE(0.0012512588885158849, block.Factor({5, 5}));
-  EXPECT_SAME_DOUBLE(18467 * kDrawScale, block.Factor({0, 0}));
-  EXPECT_SAME_DOUBLE(6334 * kDrawScale, block.Factor({-1, 2}));
+  flow::Random random;
+  EXPECT_SAME_DOUBLE(0.0012512588885158849, block.Factor({5, 5}, random));
+  EXPECT_SAME_DOUBLE(18467 * kDrawScale, block.Factor({0, 0}, random));
+  EXPECT_SAME_DOUBLE(6334 * kDrawScale, block.Factor({-1, 2}, random));
   // Three calls, three draws: the state is now where three draws from 1 leave it.
-  flow::SetRandomState(1);
-  for (int i = 0; i < 3; ++i) flow::NextRandomDraw();
-  const uint32_t afterThree = flow::RandomState();
-  flow::SetRandomState(1);
-  for (int i = 0; i < 3; ++i) block.Factor({0, 0});
-  EXPECT_EQ(flow::RandomState(), afterThree);
+  flow::Random threeDraws;
+  for (int i = 0; i < 3; ++i) threeDraws.Next();
+  EXPECT_EQ(random.state(), threeDraws.state());
   // The 60th draw of a run, 778, is one of the few where multiplying by the rounded
   // reciprocal and dividing by 32767 give different doubles.
-  flow::SetRandomState(1);
-  for (int i = 0; i < 59; ++i) flow::NextRandomDraw();
+  random = flow::Random();
+  for (int i = 0; i < 59; ++i) random.Next();
   ASSERT_NE(778 * kDrawScale, 778 / 32767.0);
-  EXPECT_SAME_DOUBLE(778 * kDrawScale, block.Factor({0, 0}));
-  flow::SetRandomState(1);
+  EXPECT_SAME_DOUBLE(778 * kDrawScale, block.Factor({0, 0}, random));
 }
 
 TEST(Modulation, ExtraFieldsTakeNoPartInTheFactor) {
@@ -182,16 +179,15 @@ TEST(Modulation, ExtraFieldsTakeNoPartInTheFactor) {
   block.useCosine = block.useLog = block.useExp = block.useLinear = block.usePower = 1;
   block.useRandom = 1;
   const Vec2 p{1.25, -0.5};
-  flow::SetRandomState(1);
-  const double before = block.Factor(p);
+  flow::Random random;
+  const double before = block.Factor(p, random);
   block.cosineExtra1 = -7;
   block.cosineExtra2 = 123;
   block.linearExtra1 = 0;
   block.linearExtra2 = -3;
   block.randomExtra = 99;
-  flow::SetRandomState(1);
-  EXPECT_SAME_DOUBLE(before, block.Factor(p));
-  flow::SetRandomState(1);
+  random = flow::Random();
+  EXPECT_SAME_DOUBLE(before, block.Factor(p, random));
 }
 
 TEST(Modulation, MoveCentresMeasuresEveryDistanceTermFromTheNewCentre) {
@@ -209,7 +205,8 @@ TEST(Modulation, MoveCentresMeasuresEveryDistanceTermFromTheNewCentre) {
     Modulation atOrigin;
     term.enable(atOrigin);
     for (const Vec2& d : offsets) {
-      EXPECT_SAME_DOUBLE(atOrigin.Factor(d), moved.Factor({q.x + d.x, q.y + d.y}))
+      flow::Random random;
+      EXPECT_SAME_DOUBLE(atOrigin.Factor(d, random), moved.Factor({q.x + d.x, q.y + d.y}, random))
           << term.name << " at offset (" << d.x << ", " << d.y << ")";
     }
   }
@@ -247,7 +244,6 @@ class ModulationAllTerms : public ::testing::Test {
     block.randomScale = 3.7;
     block.randomOffset = 0.05;
   }
-  void TearDown() override { flow::SetRandomState(1); }
 
   double Distance(const Vec2& centre) const {
     double dx = p.x - centre.x;
@@ -301,8 +297,8 @@ TEST_F(ModulationAllTerms, AppliesTheTermsInTheirFixedOrderAndGrouping) {
   EXPECT_NE(expected, Chain(expandedCosine));
   EXPECT_NE(expected, logScaleLast);
 
-  flow::SetRandomState(1);
-  EXPECT_SAME_DOUBLE(expected, block.Factor(p));
+  flow::Random random;
+  EXPECT_SAME_DOUBLE(expected, block.Factor(p, random));
 }
 
 }  // namespace

@@ -2,26 +2,10 @@
 
 #include <cmath>
 
-double UniformFlow::StreamFunction(const Vec2& point) {
+double UniformFlow::StreamFunction(const Vec2& point, flow::Random& random) const {
   double psi = point.y * strengthCos - point.x * strengthSin;
   if (modulated == 0) return psi;
-  return modulation.Factor(point) * psi;
-}
-
-double UniformFlow::VelocityX(const Vec2& point) {
-  if (modulated == 0) return strengthCos;
-  cachedFactor = modulation.Factor(point);
-  return strengthCos * cachedFactor;
-}
-
-double UniformFlow::CachedVelocityY() {
-  if (modulated == 0) return strengthSin;
-  return cachedFactor * strengthSin;
-}
-
-double UniformFlow::VelocityY(const Vec2& point) {
-  if (modulated == 0) return strengthSin;
-  return modulation.Factor(point) * strengthSin;
+  return modulation.Factor(point, random) * psi;
 }
 
 void UniformFlow::Set(double newStrength, double newAngle, const Vec2& newPosition) {
@@ -35,7 +19,9 @@ void UniformFlow::Set(double newStrength, double newAngle, const Vec2& newPositi
 
 void UniformFlow::VisitStoredFields(const FieldVisitor& visit) { visit("angle", angle); }
 
-void UniformFlow::VisitDerivedFields(const FieldVisitor& visit) {
+void UniformFlow::ShowStoredFields(const ConstFieldVisitor& visit) const { visit("angle", angle); }
+
+void UniformFlow::ShowDerivedFields(const ConstFieldVisitor& visit) const {
   visit("cosAngle", cosAngle);
   visit("sinAngle", sinAngle);
   visit("strengthCos", strengthCos);

@@ -1,10 +1,8 @@
 #include "integrate/adaptive_rk4_integrator.h"
 
-#include <cmath>
+#include "integrate/runge_kutta_stages.h"
 
 namespace {
-
-constexpr double kW15 = 1.0 / 15.0;
 
 // The three passes of one attempt, as passIndex counts them.
 enum AdaptivePass : int32_t {
@@ -20,8 +18,7 @@ AdaptiveRK4Integrator::AdaptiveRK4Integrator(int32_t count)
       savedValues(static_cast<std::size_t>(count)),
       halfStepValues(static_cast<std::size_t>(count)),
       savedDerivatives(static_cast<std::size_t>(count)),
-      errorScale(static_cast<std::size_t>(count), 1.0),
-      growthThreshold(std::pow(2.0 / 0.9, -5.0)) {}
+      errorScale(static_cast<std::size_t>(count), 1.0) {}
 
 void AdaptiveRK4Integrator::SetTolerance(double newTolerance, const double* scale) {
   tolerance = newTolerance;
@@ -40,10 +37,8 @@ void AdaptiveRK4Integrator::AdaptiveStage1() {
       savedDerivatives[i] = Evaluate(i);
     }
   }
-  for (std::size_t i = 0; i < variables.size(); ++i) {
-    k1[i] = savedDerivatives[i] * stepSize;
-    Value(i) = Value(i) + 0.5 * k1[i];
-  }
+  for (std::size_t i = 0; i < variables.size(); ++i)
+    rk::Stage1Update(Value(i), k1[i], savedDerivatives[i], stepSize);
 }
 
 void AdaptiveRK4Integrator::RunPass(int32_t pass) {
@@ -61,20 +56,15 @@ void AdaptiveRK4Integrator::RunPass(int32_t pass) {
 double AdaptiveRK4Integrator::ScaledError() {
   double errmax = 0.0;
   for (std::size_t i = 0; i < variables.size(); ++i) {
-    Value(i) = halfStepValues[i] - Value(i);
-    double e = std::fabs(Value(i) / errorScale[i]);
-    // "Not greater" rather than "e >= errmax": every comparison with NaN is false, so a term
-    // that is not a number takes the maximum's place, and the errmax > 1 test in Step then
-    // accepts the attempt instead of retrying it for ever.
-    if (!(errmax > e)) errmax = e;
+    StepControl::TakeError(errmax,
+                           StepControl::Difference(Value(i), halfStepValues[i], errorScale[i]));
   }
   return errmax / tolerance;
 }
 
 void AdaptiveRK4Integrator::Step() {
-  bool retry;
+  bool accepted;
   do {
-    retry = false;
     RunPass(PASS_FIRST_HALF);
     RunPass(PASS_SECOND_HALF);
     for (std::size_t i = 0; i < variables.size(); ++i) {
@@ -83,16 +73,11 @@ void AdaptiveRK4Integrator::Step() {
     }
     stepSize = stepSize + stepSize;
     RunPass(PASS_FULL);
-    double errmax = ScaledError();
-    if (errmax > 1.0) {
+    accepted = control.Judge(ScaledError(), stepSize);
+    if (!accepted) {
       for (std::size_t i = 0; i < variables.size(); ++i) Value(i) = savedValues[i];
-      stepSize = (std::pow(errmax, shrinkExponent) * safetyFactor) * stepSize;
-      retry = true;
-    } else if (errmax > growthThreshold) {
-      stepSize = (std::pow(errmax, growthExponent) * safetyFactor) * stepSize;
-    } else {
-      stepSize = stepSize + stepSize;
     }
-  } while (retry);
-  for (std::size_t i = 0; i < variables.size(); ++i) Value(i) = Value(i) * kW15 + halfStepValues[i];
+  } while (!accepted);
+  for (std::size_t i = 0; i < variables.size(); ++i)
+    Value(i) = StepControl::Extrapolate(Value(i), halfStepValues[i]);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "integrate/rk4_integrator.h"
+#include "integrate/step_control.h"
 
 // RK4 with step doubling: each attempt runs two half steps and one full step (23 sweeps in all,
 // the stage sweeps before every complete RK4 step included), compares them, retries with a
@@ -28,10 +29,8 @@ class AdaptiveRK4Integrator : public RK4Integrator {
   std::vector<double> savedDerivatives;
   // Until SetTolerance is called every scale is 1.
   std::vector<double> errorScale;
-  double growthExponent = -0.2;
-  double shrinkExponent = -0.25;
-  double safetyFactor = 0.9;
-  double growthThreshold;
+  // growthExponent, shrinkExponent, safetyFactor and growthThreshold.
+  StepControl control;
   double tolerance = 1e-6;
   // 0: first half step, 1: second half step, 2: full step; 0 between calls.
   int32_t passIndex = 0;

@@ -104,7 +104,7 @@ int ServeUntilStopped(DesignServer& server, const sigset_t& stopSignals) {
   return served.get() ? DESIGN_STOPPED : DESIGN_SERVER_FAILED;
 }
 
-int RunDesign(const DesignOptions& options) {
+int RunDesign(const DesignOptions& options, const EngineOptions& engine) {
   signal(SIGPIPE, SIG_IGN);
   EffectJsonCodec codec;
   DesignSession session(codec, EffectFile(options.effectPath));
@@ -112,7 +112,7 @@ int RunDesign(const DesignOptions& options) {
     ReportError(options.effectPath + ": " + error);
     return DESIGN_BAD_EFFECT;
   }
-  DesignApi api(session, codec);
+  DesignApi api(session, codec, engine);
   DesignServer server(api);
   if (std::string error = server.Bind(options.port); !error.empty()) {
     ReportError(error);
@@ -127,7 +127,7 @@ int RunDesign(const DesignOptions& options) {
 
 }  // namespace
 
-void AddDesignCommand(CLI::App& app, int& exitCode) {
+void AddDesignCommand(CLI::App& app, int& exitCode, const EngineOptions& engine) {
   auto options = std::make_shared<DesignOptions>();
   CLI::App* command = app.add_subcommand("design", "Design an effect in the browser, live");
   command
@@ -139,5 +139,5 @@ void AddDesignCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::Range(0, 65535));
   command->add_flag("--open", options->open, "Open the address with xdg-open");
   command->footer(kDesignFooter);
-  command->callback([options, &exitCode] { exitCode = RunDesign(*options); });
+  command->callback([options, &exitCode, &engine] { exitCode = RunDesign(*options, engine); });
 }

@@ -6,17 +6,19 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "base/out_of_memory.h"
 #include "base/output_cleanup.h"
 #include "pfdtool/commands.h"
+#include "table/engine_settings.h"
 
 namespace {
 
 constexpr char kNotEnoughMemory[] = "pfdtool: not enough memory\n";
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, const EngineOptions& engine) {
   CLI::App app{
       "pfdtool: trace, dump, build, preview, portray and design flowtab effect files (.pfd)",
       "pfdtool"};
@@ -31,9 +33,9 @@ int Run(int argc, char** argv) {
   AddDumpCommand(app, exitCode);
   AddBuildCommand(app, exitCode);
   AddSchemaCommand(app, exitCode);
-  AddPreviewCommand(app, exitCode);
-  AddPortraitCommand(app, exitCode);
-  AddDesignCommand(app, exitCode);
+  AddPreviewCommand(app, exitCode, engine);
+  AddPortraitCommand(app, exitCode, engine);
+  AddDesignCommand(app, exitCode, engine);
   CLI11_PARSE(app, argc, argv);
   return exitCode;
 }
@@ -44,7 +46,10 @@ int main(int argc, char** argv) {
   OutputCleanup::Install();
   EndUncaughtAllocationFailures(stderr, kNotEnoughMemory);
   try {
-    return Run(argc, argv);
+    // The engine's settings are read here once; an invalid one counts as unset.
+    const EngineOptions engine = engine_settings::Options(
+        {std::getenv("FLOWTAB_THREADS"), std::getenv("FLOWTAB_SIMD"), std::getenv("FLOWTAB_KERNEL")});
+    return Run(argc, argv, engine);
   } catch (const std::bad_alloc&) {
     std::fputs(kNotEnoughMemory, stderr);
     return kNotEnoughMemoryExit;

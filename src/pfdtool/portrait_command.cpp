@@ -134,8 +134,9 @@ int LoadDrawable(const std::string& path, bool displacement, EffectDocument& doc
   return PORTRAIT_OK;
 }
 
-int RunPortrait(const PortraitArguments& arguments) {
+int RunPortrait(const PortraitArguments& arguments, const EngineOptions& engine) {
   PortraitSettings settings;
+  settings.engine = engine;
   PortraitFormat format = PortraitFormat::kPng;
   if (int code = Plan(arguments, settings, format)) return code;
   auto document = std::make_unique<EffectDocument>();
@@ -149,7 +150,7 @@ int RunPortrait(const PortraitArguments& arguments) {
 
 }  // namespace
 
-void AddPortraitCommand(CLI::App& app, int& exitCode) {
+void AddPortraitCommand(CLI::App& app, int& exitCode, const EngineOptions& engine) {
   auto arguments = std::make_shared<PortraitArguments>();
   CLI::App* command =
       app.add_subcommand("portrait", "Draw an effect's field as a picture (PNG or SVG)");
@@ -171,9 +172,9 @@ void AddPortraitCommand(CLI::App& app, int& exitCode) {
                     "Leave out the compiled table's displacement");
   AddTableOptions(*command, arguments->table, false);
   command->footer(kPortraitFooter);
-  command->callback([arguments, &exitCode] {
+  command->callback([arguments, &exitCode, &engine] {
     try {
-      exitCode = RunPortrait(*arguments);
+      exitCode = RunPortrait(*arguments, engine);
     } catch (const std::bad_alloc&) {
       exitCode = Fail(PORTRAIT_CANNOT_WRITE, "not enough memory for the portrait");
     }

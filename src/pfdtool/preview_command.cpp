@@ -135,7 +135,7 @@ int ReadTableFile(const std::string& path, std::optional<TranslationTable>& tabl
 }
 
 int CompileEffect(const std::string& path, const TableRequest& request,
-                  std::optional<TranslationTable>& table) {
+                  const EngineOptions& engine, std::optional<TranslationTable>& table) {
   auto document = std::make_unique<EffectDocument>();
   std::string error;
   switch (ReadEffectInput(path, *document, error)) {
@@ -151,7 +151,7 @@ int CompileEffect(const std::string& path, const TableRequest& request,
                                            std::to_string(document->accuracy) +
                                            ", which names no integrator (0 to 3)");
   }
-  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request);
+  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request, engine);
   if (bytes) table = ReadTranslationTable(*bytes, error);
   if (!table) return Fail(PREVIEW_CANNOT_WRITE, "cannot compile '" + path + "' in memory");
   return PREVIEW_OK;
@@ -181,13 +181,13 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
          Animate(table, std::move(picture), plan.frames, plan.feed, gif) && gif.Finish();
 }
 
-int RunPreview(const PreviewArguments& arguments) {
+int RunPreview(const PreviewArguments& arguments, const EngineOptions& engine) {
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
   std::optional<TranslationTable> table;
   const bool isTable = HasExtension(arguments.inputPath, ".tab");
   if (int code = isTable ? ReadTableFile(arguments.inputPath, table)
-                         : CompileEffect(arguments.inputPath, plan.request, table)) {
+                         : CompileEffect(arguments.inputPath, plan.request, engine, table)) {
     return code;
   }
   if (plan.sheet && !FrameSheet::Fits(table->width, table->height, plan.frames)) {
@@ -206,7 +206,7 @@ int RunPreview(const PreviewArguments& arguments) {
 
 }  // namespace
 
-void AddPreviewCommand(CLI::App& app, int& exitCode) {
+void AddPreviewCommand(CLI::App& app, int& exitCode, const EngineOptions& engine) {
   auto arguments = std::make_shared<PreviewArguments>();
   CLI::App* command =
       app.add_subcommand("preview", "Animate what a table does to the screen, as a GIF");
@@ -231,9 +231,9 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   command->add_flag("--feed", arguments->feed, "Draw a moving line into every frame");
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
-  command->callback([arguments, &exitCode] {
+  command->callback([arguments, &exitCode, &engine] {
     try {
-      exitCode = RunPreview(*arguments);
+      exitCode = RunPreview(*arguments, engine);
     } catch (const std::bad_alloc&) {
       exitCode = Fail(PREVIEW_CANNOT_WRITE, "not enough memory for the preview");
     }

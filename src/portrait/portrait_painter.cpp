@@ -36,7 +36,7 @@ PortraitContent Compute(EffectDocument& document, const PortraitSettings& settin
   PortraitContent content;
   content.legend.displacement = settings.displacement;
   if (settings.displacement) {
-    const CellEndGrid grid = CompileCellGrid(document, settings.table);
+    const CellEndGrid grid = CompileCellGrid(document, settings.table, settings.engine);
     content.displacement = DisplacementPicture(grid, document.domain, content.legend.longestMove);
     content.legend.tableName = std::string(LayoutName(settings.table.format)) + " " +
                                std::to_string(grid.width) + " x " + std::to_string(grid.height);

@@ -15,6 +15,7 @@ struct PortraitSettings {
   bool displacement = true;  // the compiled table's moves underneath
   int32_t frameWidth = 800;  // page units across the frame
   TableRequest table;        // the table whose moves are shown
+  EngineOptions engine;      // how the table engine runs
 };
 
 // Draws the portrait of `document`: title, the table rectangle with the displacement of the

@@ -2,20 +2,15 @@
 
 #include "document/effect_document.h"
 
-ReversedField::ReversedField(EffectDocument& document) : document_(document) {
-  forwardX_ = std::move(document.velocityX);
-  forwardY_ = std::move(document.velocityY);
-  document.velocityX = std::make_unique<ReverseVelocityX>();
-  document.velocityY = std::make_unique<ReverseVelocityY>();
-  for (VelocityComponent* component : {document.velocityX.get(), document.velocityY.get()}) {
-    component->BindPoint(&document.point);
-    component->BindElements(&document.elements());
-  }
-  document.SetIntegratorKind(document.integratorKind);
+ReversedField::ReversedField(EffectDocument& document)
+    : document_(document),
+      field_(document.point, document.elements(), document.random, FieldDirection::kReversed),
+      integrator_(MakeIntegrator(document.integratorKind, 2)) {
+  if (integrator_ == nullptr) return;
+  integrator_->BindVariable(0, &field_.X());
+  integrator_->BindVariable(1, &field_.Y());
 }
 
-ReversedField::~ReversedField() {
-  document_.velocityX = std::move(forwardX_);
-  document_.velocityY = std::move(forwardY_);
-  document_.SetIntegratorKind(document_.integratorKind);
+void ReversedField::TraceLine(const Vec2& start, int32_t lineIndex) {
+  if (integrator_ != nullptr) document_.TraceLineWith(*integrator_, start, lineIndex);
 }

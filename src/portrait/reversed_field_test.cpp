@@ -1,4 +1,4 @@
-// Reversing a document's field for backward tracing, and putting it back.
+// Tracing a document's field backwards through a reversed view, leaving its own field alone.
 
 #include "portrait/reversed_field.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(ReversedField, TracesAgainstTheFlowAndPutsTheForwardFieldBack) {
+TEST(ReversedField, TracesAgainstTheFlowAndLeavesTheForwardFieldInPlace) {
   EffectRecipe recipe;
   recipe.integratorKind = 0;
   recipe.timeStep = 1.0;
@@ -20,16 +20,16 @@ TEST(ReversedField, TracesAgainstTheFlowAndPutsTheForwardFieldBack) {
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(recipe));
   document.SetLineCount(1);
-  const VelocityComponent* forwardX = document.velocityX.get();
-  {
-    ReversedField reversed(document);
-    document.TraceLine({100.0, 50.0}, 0);
-    EXPECT_EQ(document.Line(0).GetValue(1, 0), 98.0) << "one Euler step against the stream";
-  }
-  EXPECT_EQ(document.velocityX.get(), forwardX);
+  const Integrator* forward = document.GetIntegrator();
+  ReversedField reversed(document);
+  reversed.TraceLine({100.0, 50.0}, 0);
+  EXPECT_EQ(document.Line(0).GetValue(1, 0), 98.0) << "one Euler step against the stream";
+  EXPECT_EQ(document.GetIntegrator(), forward);
   EXPECT_EQ(document.GetIntegratorKind(), 0);
   document.TraceLine({100.0, 50.0}, 0);
-  EXPECT_EQ(document.Line(0).GetValue(1, 0), 102.0) << "with the stream again";
+  EXPECT_EQ(document.Line(0).GetValue(1, 0), 102.0) << "with the stream";
+  reversed.TraceLine({100.0, 50.0}, 0);
+  EXPECT_EQ(document.Line(0).GetValue(1, 0), 98.0) << "the view still runs backwards";
 }
 
 }  // namespace

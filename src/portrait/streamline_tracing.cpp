@@ -39,14 +39,20 @@ class LineGrowth {
     spacing_.Add(layout_.ToPage(start), line_, 0.0);
   }
 
-  // Extends `points` (holding the start) until the half ends. Arc lengths grow along the
-  // half with `sign` (+1 forwards, -1 backwards) from 0 at the start.
-  HalfEnd Grow(std::vector<Vec2>& points, std::size_t budget, double sign) {
+  // Extends `points` (holding the start) until the half ends: forwards with the document's
+  // field, backwards with `reversed` when it is given. Arc lengths grow along the half with
+  // sign +1 forwards, -1 backwards, from 0 at the start.
+  HalfEnd Grow(std::vector<Vec2>& points, std::size_t budget, ReversedField* reversed = nullptr) {
+    const double sign = reversed == nullptr ? 1.0 : -1.0;
     double arc = 0.0;
     Vec2 last = layout_.ToPage(points.back());
     for (;;) {
       const std::size_t pieceStart = points.size() - 1;
-      document_.TraceLine(points.back(), 0);
+      if (reversed == nullptr) {
+        document_.TraceLine(points.back(), 0);
+      } else {
+        reversed->TraceLine(points.back(), 0);
+      }
       const PointList& piece = document_.Line(0);
       const PointNode* node = piece.Head();
       bool inside = piece.nodeCount == kPiecePoints + 2;
@@ -103,13 +109,11 @@ Streamline TraceOne(EffectDocument& document, int32_t index, const Vec2& start,
   Streamline line;
   line.points.push_back(start);
   growth.Begin(index, start);
-  line.closed = growth.Grow(line.points, kMaxPoints, 1.0) == HalfEnd::kClosed;
+  line.closed = growth.Grow(line.points, kMaxPoints) == HalfEnd::kClosed;
   if (line.closed || line.points.size() >= kMaxPoints) return line;
   std::vector<Vec2> backward{start};
-  {
-    ReversedField reversed(document);
-    growth.Grow(backward, kMaxPoints - line.points.size() + 1, -1.0);
-  }
+  ReversedField reversed(document);
+  growth.Grow(backward, kMaxPoints - line.points.size() + 1, &reversed);
   // The backward half, turned round to run with the flow, then the forward half.
   std::vector<Vec2> joined(backward.rbegin(), backward.rend() - 1);
   joined.insert(joined.end(), line.points.begin(), line.points.end());

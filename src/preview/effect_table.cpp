@@ -7,13 +7,14 @@
 #include "table/table_progress.h"
 
 std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
-                                                      const TableRequest& request) {
+                                                      const TableRequest& request,
+                                                      const EngineOptions& engine) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* memory = open_memstream(&data, &size);
   if (memory == nullptr) return std::nullopt;
   SilentProgress quiet;
-  document.CompileTableTo(memory, request, quiet);
+  (void)document.CompileTableTo(memory, request, engine, quiet);
   const bool closed = std::fclose(memory) == 0;
   std::vector<uint8_t> bytes(data, data + (closed ? size : 0));
   std::free(data);
@@ -21,8 +22,9 @@ std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
   return bytes;
 }
 
-CellEndGrid CompileCellGrid(EffectDocument& document, const TableRequest& request) {
+CellEndGrid CompileCellGrid(EffectDocument& document, const TableRequest& request,
+                            const EngineOptions& engine) {
   const TableLayout layout =
       TableLayout::For(request.format, request.tableWidth, request.tableHeight, request.blend);
-  return CellEndGrid{layout.width, layout.height, document.CompileCellsOf(request)};
+  return CellEndGrid{layout.width, layout.height, document.CompileCellsOf(request, engine)};
 }

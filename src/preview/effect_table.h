@@ -12,10 +12,12 @@
 
 class EffectDocument;
 
-// The bytes of the table flowtab writes for `document` and `request`, made in memory; nothing
-// reaches standard output. Nothing is returned when the memory stream cannot be made.
+// The bytes of the table flowtab writes for `document` and `request`, made in memory with the
+// engine run as `engine` says; nothing reaches standard output. Nothing is returned when the
+// memory stream cannot be made.
 std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
-                                                      const TableRequest& request);
+                                                      const TableRequest& request,
+                                                      const EngineOptions& engine);
 
 // Every cell of the request's grid, row 0 (largest y) first and each row from column 0: the
 // (column, row) it names after the out-of-bounds mode, and how its point ended.
@@ -26,6 +28,7 @@ struct CellEndGrid {
 };
 
 // The cells of the table CompileTableBytes makes, with their status, from the same computation
-// (same integrator, steps, order and random draws). The document's point, evaluators and
-// integrator are left as they were.
-CellEndGrid CompileCellGrid(EffectDocument& document, const TableRequest& request);
+// (same integrator, steps, order and random draws). The document's point and integrator are
+// left as they were; its generator moves on as after the compile.
+CellEndGrid CompileCellGrid(EffectDocument& document, const TableRequest& request,
+                            const EngineOptions& engine);

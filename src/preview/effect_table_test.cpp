@@ -12,23 +12,12 @@
 #include "flow/random_generator.h"
 #include "support/document_io.h"
 #include "support/effect_bytes.h"
+#include "support/compiled_table.h"
 #include "support/generated_effect.h"
 #include "support/reference_table.h"
 #include "support/stdout_capture.h"
 
 namespace {
-
-TableRequest RequestOf(const TableRun& run) {
-  TableRequest request;
-  request.format = static_cast<TableFormat>(run.format);
-  request.tableWidth = run.tableWidth;
-  request.tableHeight = run.tableHeight;
-  request.outOfBounds = static_cast<OutOfBoundsMode>(run.outOfBounds);
-  request.mapX = run.mapX;
-  request.mapY = run.mapY;
-  request.blend = run.blend;
-  return request;
-}
 
 // The cell value a table stores for column c, row r: the low bits of c + r x W, with the blend
 // in the top byte for Winamp.
@@ -64,17 +53,19 @@ TEST_P(EngineSeamTest, BytesAndCellsAreTheTableTheReferenceComputes) {
 
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(c.recipe));
-  flow::SetRandomState(c.randomState);
+  document.random = flow::Random(c.randomState);
   StdoutCapture capture;
-  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(document, RequestOf(c.run));
+  std::optional<std::vector<uint8_t>> bytes =
+      CompileTableBytes(document, RequestOf(c.run), EngineOptions{});
   EXPECT_EQ(capture.Finish(), "") << "nothing reaches standard output";
   ASSERT_TRUE(bytes);
   EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == expected.bytes);
-  EXPECT_EQ(flow::RandomState(), expected.randomState);
+  EXPECT_EQ(document.random.state(), expected.randomState);
 
-  flow::SetRandomState(c.randomState);
-  const CellEndGrid grid = CompileCellGrid(document, RequestOf(c.run));
-  EXPECT_EQ(flow::RandomState(), expected.randomState) << "the same random draws in the same order";
+  document.random = flow::Random(c.randomState);
+  const CellEndGrid grid = CompileCellGrid(document, RequestOf(c.run), EngineOptions{});
+  EXPECT_EQ(document.random.state(), expected.randomState)
+      << "the same random draws in the same order";
   const int64_t cells = int64_t{grid.width} * grid.height;
   const std::size_t header = c.run.format == 1 ? 48 : 0;
   const std::size_t cellBytes = (expected.bytes.size() - header) / static_cast<std::size_t>(cells);
@@ -116,7 +107,7 @@ TEST(CellEndGrid, TellsCellsInsideFromCellsThatLeftTheGridOrEndedOnNaN) {
     request.outOfBounds = mode;
     request.mapX = 7;
     request.mapY = 3;
-    const CellEndGrid grid = CompileCellGrid(document, request);
+    const CellEndGrid grid = CompileCellGrid(document, request, EngineOptions{});
     ASSERT_EQ(grid.width, 320);
     ASSERT_EQ(grid.height, 204);
     for (int32_t j : {0, 1, 100, 203}) {
@@ -144,12 +135,8 @@ TEST(CellEndGrid, LeavesTheDocumentAsItWas) {
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(StreamWithSource()));
   document.point = Vec2{1.5, -2.5};
-  const VelocityComponent* x = document.velocityX.get();
-  const VelocityComponent* y = document.velocityY.get();
   const Integrator* integrator = document.GetIntegrator();
-  CompileCellGrid(document, TableRequest{});
-  EXPECT_EQ(document.velocityX.get(), x);
-  EXPECT_EQ(document.velocityY.get(), y);
+  CompileCellGrid(document, TableRequest{}, EngineOptions{});
   EXPECT_EQ(document.GetIntegrator(), integrator);
   EXPECT_EQ(document.point.x, 1.5);
   EXPECT_EQ(document.point.y, -2.5);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/vec2.h"
+#include "flow/random_generator.h"
 #include "table/table_cell.h"
 
 // Computes blocks of a grid's cells: for each cell, the cell its end point names after the
@@ -17,7 +18,7 @@ class CellProducer {
   // Computes cells [first, first + count) in row-major order into `cells` and returns the end
   // point of the last of them. Unless Sequential, safe to call from several threads at once.
   virtual Vec2 Produce(int64_t first, int32_t count, TableCell* cells) = 0;
-  // Leaves the process-wide random generator where computing the first `cells` cells, in
-  // order and in one thread, would have left it.
-  virtual void SettleRandom(int64_t cells) = 0;
+  // The generator where computing the first `cells` cells (every cell produced so far, for a
+  // Sequential producer), in order and in one thread, leaves it.
+  virtual flow::Random RandomAfter(int64_t cells) const = 0;
 };

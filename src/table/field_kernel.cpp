@@ -1,11 +1,7 @@
 #include "table/field_kernel.h"
 
-#include "flow/doublet.h"
 #include "flow/element_set.h"
-#include "flow/random_generator.h"
-#include "flow/source.h"
 #include "flow/uniform_flow.h"
-#include "flow/vortex.h"
 
 namespace {
 
@@ -13,29 +9,6 @@ using Element = FieldKernel::Element;
 
 bool IsPlainUniformFlow(const FlowElement& element) {
   return element.Kind() == ELEMENT_UNIFORM_FLOW && element.modulated == 0;
-}
-
-Element FlatElement(const FlowElement& element) {
-  Element flat{element.position.x, element.position.y, 0.0, 0.0, -1};
-  switch (element.Kind()) {
-    case ELEMENT_UNIFORM_FLOW: {
-      const auto& uniform = static_cast<const UniformFlow&>(element);
-      flat.a = uniform.strengthCos;
-      flat.b = uniform.strengthSin;
-      break;
-    }
-    case ELEMENT_SOURCE:
-      flat.a = static_cast<const Source&>(element).strengthOver2Pi;
-      break;
-    case ELEMENT_DOUBLET:
-      flat.a = static_cast<const Doublet&>(element).strengthOverPi;
-      flat.b = static_cast<const Doublet&>(element).strengthOver2Pi;
-      break;
-    case ELEMENT_VORTEX:
-      flat.a = static_cast<const Vortex&>(element).strengthOver2Pi;
-      break;
-  }
-  return flat;
 }
 
 }  // namespace
@@ -53,7 +26,7 @@ FieldKernel::FieldKernel(const ElementSet& set) {
     }
     for (; k < list.count; ++k) {
       const FlowElement& element = list[k];
-      Element record = FlatElement(element);
+      Element record{element.Constants(), -1};
       const bool modulated = element.modulated != 0;
       if (modulated) {
         record.envelope = static_cast<int32_t>(envelopes_.size());

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "flow/element_constants.h"
+#include "flow/flow_element.h"
 #include "flow/modulation.h"
+#include "flow/random_generator.h"
 
 class ElementSet;
 
@@ -18,29 +21,26 @@ class FieldKernel {
  public:
   explicit FieldKernel(const ElementSet& elements);
 
-  // u[l], v[l]: the reversed velocity at (x[l], y[l]) for each lane l < L. Lane l's random
-  // draws advance rng[l]; rng is read only when RandomElementCount() > 0. This is the
-  // baseline compiled form, for L = 1, 2, 4 and 8 (the lane paths have their own).
+  // u[l], v[l]: the reversed velocity at (x[l], y[l]) for each lane l < L. Lane l draws from
+  // rng[l]; rng is read only when RandomElementCount() > 0. This is the baseline compiled
+  // form, for L = 1, 2, 4 and 8 (the lane paths have their own).
   template <std::size_t L>
-  void Velocities(const double* x, const double* y, double* u, double* v, uint32_t* rng) const;
+  void Velocities(const double* x, const double* y, double* u, double* v,
+                  flow::Random* rng) const;
 
   // The number of modulated elements whose envelope has the random term: the draws that one
   // evaluation makes.
   int32_t RandomElementCount() const { return randomElements_; }
 
-  // One element: its position and two constants (source and vortex: strength/2pi; doublet:
-  // strength/pi and strength/2pi; uniform flow: strength cos and strength sin), and its
-  // envelope's index in envelopes_ when modulated.
+  // One element: what its kind's Formula reads, and its envelope's index in envelopes_ when
+  // modulated.
   struct Element {
-    double x0 = 0.0;
-    double y0 = 0.0;
-    double a = 0.0;
-    double b = 0.0;
+    ElementConstants constants;
     int32_t envelope = -1;
   };
   // Consecutive elements of one list with the same kind and modulation.
   struct Run {
-    int32_t kind = 0;
+    ElementKind kind = ELEMENT_UNIFORM_FLOW;
     bool modulated = false;
     int32_t first = 0;
     int32_t count = 0;

@@ -4,10 +4,9 @@
 // file once inside its own namespace and target region (table/lane_path_body.h), so it must
 // include nothing itself: table/lane_path.h brings everything it uses.
 //
-// LaneVelocities<L>: u[l], v[l] := the reversed velocity at (x[l], y[l]) for each lane l < L,
-// -(((L3 + L2) + L4) + L1) of the lists' x sums and -(((L4 + L3) + L2) + L1) of their y sums,
-// lists visited 3, 2, 4, 1 and each summed from 0 in index order with every element's own
-// grouping; lane l's random draws advance rng[l].
+// LaneVelocities<L>: u[l], v[l] := the reversed velocity at (x[l], y[l]) for each lane l < L:
+// the lists visited and totalled as flow/list_order.h says, each element by its kind's Formula,
+// lane l's random draws from rng[l].
 
 using Element = FieldKernel::Element;
 
@@ -55,63 +54,23 @@ inline void Splat(double value, Group<L>& group) {
   for (std::size_t n = 0; n < Group<L>::N; ++n) group.pack[n] = value - Pack{};
 }
 
-// One element's x and y velocity at (x, y), with envelope factor m when modulated, in the
-// grouping of the element classes' VelocityX and CachedVelocityY; T is a double or a pack, and a
-// pack computes lane by lane.
-template <int Kind, bool Modulated, class T>
-inline void Contribution(const Element& e, const T& x, const T& y, const T& m, T& vx, T& vy) {
-  if constexpr (Kind == ELEMENT_UNIFORM_FLOW) {
-    // Unmodulated uniform flows add their constants directly (see AddRun).
-    static_assert(Modulated);
-    vx = e.a * m;
-    vy = m * e.b;
-  } else {
-    const T dx = x - e.x0;
-    const T dy = y - e.y0;
-    const T r2 = dy * dy + dx * dx;
-    if constexpr (Kind == ELEMENT_DOUBLET) {
-      const T r4 = r2 * r2;
-      const T numerator = (dy * dy - dx * dx) * e.b;
-      if constexpr (Modulated) {
-        const T f = m / r4;
-        vx = numerator * f;
-        vy = -(((dx * dy) * f) * e.a);
-      } else {
-        vx = numerator / r4;
-        vy = -(((dx * dy) * e.a) / r4);
-      }
-    } else {
-      T f;
-      if constexpr (Modulated) {
-        f = (m * e.a) / r2;
-      } else {
-        f = e.a / r2;
-      }
-      if constexpr (Kind == ELEMENT_SOURCE) {
-        vx = dx * f;
-        vy = dy * f;
-      } else {
-        vx = dy * f;
-        vy = -(dx * f);
-      }
-    }
-  }
-}
-
 // Adds a run of `count` elements of one kind to every lane's totals sx, sy, element by element.
 // px, py: the lanes' points as doubles. The envelope factors are the scalar glibc calls, once
 // per lane, each lane with its own draws.
-template <int Kind, bool Modulated, std::size_t L>
+template <class Kind, bool Modulated, std::size_t L>
 void AddRun(const Element* elements, int32_t count, const Modulation* envelopes, const double* px,
             const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy,
-            uint32_t* rng) {
+            flow::Random* rng) {
   for (int32_t k = 0; k < count; ++k) {
     const Element& e = elements[k];
-    if constexpr (Kind == ELEMENT_UNIFORM_FLOW && !Modulated) {
+    if constexpr (std::is_same_v<Kind, UniformFlow> && !Modulated) {
+      // The same at every point: the formula once, its values added to every lane.
+      double vx, vy;
+      Kind::template Formula<false>(e.constants, 0.0, 0.0, 1.0, vx, vy);
 #pragma GCC unroll 8
       for (std::size_t n = 0; n < Group<L>::N; ++n) {
-        sx.pack[n] = sx.pack[n] + e.a;
-        sy.pack[n] = sy.pack[n] + e.b;
+        sx.pack[n] = sx.pack[n] + vx;
+        sy.pack[n] = sy.pack[n] + vy;
       }
     } else {
       Group<L> m = {};
@@ -119,15 +78,14 @@ void AddRun(const Element* elements, int32_t count, const Modulation* envelopes,
         const Modulation& envelope = envelopes[e.envelope];
         double factors[L];
         for (std::size_t l = 0; l < L; ++l) {
-          factors[l] = envelope.FactorWith(Vec2{px[l], py[l]},
-                                           [rng, l] { return flow::AdvanceRandom(rng[l]); });
+          factors[l] = envelope.Factor(Vec2{px[l], py[l]}, rng[l]);
         }
         LoadGroup<L>(factors, m);
       }
 #pragma GCC unroll 8
       for (std::size_t n = 0; n < Group<L>::N; ++n) {
         typename Group<L>::Pack vx, vy;
-        Contribution<Kind, Modulated>(e, x.pack[n], y.pack[n], m.pack[n], vx, vy);
+        Kind::template Formula<Modulated>(e.constants, x.pack[n], y.pack[n], m.pack[n], vx, vy);
         sx.pack[n] = sx.pack[n] + vx;
         sy.pack[n] = sy.pack[n] + vy;
       }
@@ -138,25 +96,21 @@ void AddRun(const Element* elements, int32_t count, const Modulation* envelopes,
 template <std::size_t L>
 void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* envelopes,
               const double* px, const double* py, const Group<L>& x, const Group<L>& y,
-              Group<L>& sx, Group<L>& sy, uint32_t* rng) {
+              Group<L>& sx, Group<L>& sy, flow::Random* rng) {
   const int32_t n = run.count;
-  switch (run.kind * 2 + (run.modulated ? 1 : 0)) {
-    case ELEMENT_UNIFORM_FLOW * 2:
-      return AddRun<ELEMENT_UNIFORM_FLOW, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_UNIFORM_FLOW * 2 + 1:
-      return AddRun<ELEMENT_UNIFORM_FLOW, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_SOURCE * 2:
-      return AddRun<ELEMENT_SOURCE, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_SOURCE * 2 + 1:
-      return AddRun<ELEMENT_SOURCE, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_DOUBLET * 2:
-      return AddRun<ELEMENT_DOUBLET, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_DOUBLET * 2 + 1:
-      return AddRun<ELEMENT_DOUBLET, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_VORTEX * 2:
-      return AddRun<ELEMENT_VORTEX, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    case ELEMENT_VORTEX * 2 + 1:
-      return AddRun<ELEMENT_VORTEX, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+  const auto add = [&]<class Kind>() {
+    if (run.modulated) return AddRun<Kind, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+    AddRun<Kind, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+  };
+  switch (run.kind) {
+    case ElementKind::ELEMENT_UNIFORM_FLOW:
+      return add.template operator()<UniformFlow>();
+    case ElementKind::ELEMENT_SOURCE:
+      return add.template operator()<Source>();
+    case ElementKind::ELEMENT_DOUBLET:
+      return add.template operator()<Doublet>();
+    case ElementKind::ELEMENT_VORTEX:
+      return add.template operator()<Vortex>();
   }
 }
 
@@ -164,7 +118,7 @@ void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* e
 template <std::size_t L>
 void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const double* px,
              const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy,
-             uint32_t* rng) {
+             flow::Random* rng) {
   Splat<L>(list.startX, sx);
   Splat<L>(list.startY, sy);
   for (int32_t r = 0; r < list.runCount; ++r) {
@@ -175,20 +129,26 @@ void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const dou
 
 template <std::size_t L>
 void LaneVelocities(const FieldKernel& kernel, const double* px, const double* py, double* u,
-                    double* v, uint32_t* rng) {
+                    double* v, flow::Random* rng) {
   Group<L> x, y;
   LoadGroup<L>(px, x);
   LoadGroup<L>(py, y);
   Group<L> sx[4];
   Group<L> sy[4];
-  for (int position : {3, 2, 4, 1}) {
+  for (int position : flow::kListVisitOrder) {
     SumList<L>(kernel, kernel.ListAt(position), px, py, x, y, sx[position - 1], sy[position - 1],
                rng);
   }
   Group<L> tu, tv;
   for (std::size_t n = 0; n < Group<L>::N; ++n) {
-    tu.pack[n] = -(((sx[2].pack[n] + sx[1].pack[n]) + sx[3].pack[n]) + sx[0].pack[n]);
-    tv.pack[n] = -(((sy[3].pack[n] + sy[2].pack[n]) + sy[1].pack[n]) + sy[0].pack[n]);
+    const typename Group<L>::Pack totalX[4] = {sx[0].pack[n], sx[1].pack[n], sx[2].pack[n],
+                                               sx[3].pack[n]};
+    const typename Group<L>::Pack totalY[4] = {sy[0].pack[n], sy[1].pack[n], sy[2].pack[n],
+                                               sy[3].pack[n]};
+    flow::TotalOfListsX(totalX, tu.pack[n]);
+    flow::TotalOfListsY(totalY, tv.pack[n]);
+    tu.pack[n] = -tu.pack[n];
+    tv.pack[n] = -tv.pack[n];
   }
   StoreGroup<L>(tu, u);
   StoreGroup<L>(tv, v);

@@ -1,6 +1,5 @@
 #include "table/kernel_producer.h"
 
-#include "flow/random_generator.h"
 #include "integrate/integrator.h"
 
 namespace {
@@ -30,7 +29,7 @@ uint64_t DrawsPerCell(const FieldKernel& kernel, const CompileSettings& settings
 }  // namespace
 
 KernelProducer::KernelProducer(const FieldKernel& kernel, const CompileSettings& settings,
-                               const CellGrid& grid, uint32_t randomState, VectorPath path)
+                               const CellGrid& grid, flow::Random random, VectorPath path)
     : job_{kernel,
            grid,
            settings.accuracy,
@@ -42,9 +41,9 @@ KernelProducer::KernelProducer(const FieldKernel& kernel, const CompileSettings&
            RandomJump::Over(DrawsPerCell(kernel, settings))},
       lanes_(LanePathOf(AvailableVectorPath(path))),
       adaptive_(settings.accuracy == INTEGRATOR_ADAPTIVE_RK4),
-      randomStart_(randomState),
+      randomStart_(random.state()),
       drawsPerCell_(DrawsPerCell(kernel, settings)),
-      carried_(randomState) {}
+      carried_(random) {}
 
 Vec2 KernelProducer::Produce(int64_t first, int32_t count, TableCell* cells) {
   switch (job_.accuracy) {
@@ -62,14 +61,11 @@ Vec2 KernelProducer::Produce(int64_t first, int32_t count, TableCell* cells) {
   }
 }
 
-void KernelProducer::SettleRandom(int64_t cells) {
-  if (job_.kernel.RandomElementCount() == 0) return;
-  if (adaptive_) {
-    flow::SetRandomState(carried_);
-  } else {
-    flow::SetRandomState(
-        RandomJump::Over(static_cast<uint64_t>(cells) * drawsPerCell_).Apply(randomStart_));
-  }
+flow::Random KernelProducer::RandomAfter(int64_t cells) const {
+  if (job_.kernel.RandomElementCount() == 0) return flow::Random(randomStart_);
+  if (adaptive_) return carried_;
+  return flow::Random(
+      RandomJump::Over(static_cast<uint64_t>(cells) * drawsPerCell_).Apply(randomStart_));
 }
 
 Vec2 KernelProducer::StartPoints(int64_t first, int32_t count, TableCell* cells) const {

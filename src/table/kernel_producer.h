@@ -15,15 +15,15 @@
 // on the path, and the cells run one at a time in order (Sequential).
 class KernelProducer : public CellProducer {
  public:
-  // `randomState`: the generator state before the first cell; `path`: the vector path asked
-  // for (the processor's widest one runs when it lacks it). The kernel and the grid must
-  // outlive the producer.
+  // `random`: the generator before the first cell; `path`: the vector path asked for (the
+  // processor's widest one runs when it lacks it). The kernel and the grid must outlive the
+  // producer.
   KernelProducer(const FieldKernel& kernel, const CompileSettings& settings, const CellGrid& grid,
-                 uint32_t randomState, VectorPath path);
+                 flow::Random random, VectorPath path);
 
   bool Sequential() const override { return adaptive_ && job_.kernel.RandomElementCount() > 0; }
   Vec2 Produce(int64_t first, int32_t count, TableCell* cells) override;
-  void SettleRandom(int64_t cells) override;
+  flow::Random RandomAfter(int64_t cells) const override;
 
  private:
   Vec2 StartPoints(int64_t first, int32_t count, TableCell* cells) const;
@@ -33,6 +33,6 @@ class KernelProducer : public CellProducer {
   bool adaptive_;
   uint32_t randomStart_;
   uint64_t drawsPerCell_ = 0;
-  // The state the sequential adaptive path has reached.
-  uint32_t carried_;
+  // The generator of the sequential adaptive path, where it has got to.
+  flow::Random carried_;
 };

@@ -7,13 +7,13 @@
 // for every lane (two half steps and a full step, each pass its stage sweeps and then a
 // complete RK4 step); afterwards each lane judges its own error, and either retries with a
 // smaller step or accepts, with the controller rules and the extrapolation of the integrator
-// class. Lanes are independent, so a lane that finishes its cell can take up the next one
-// while the others carry on.
+// class (integrate/step_control.h). Lanes are independent, so a lane that finishes its cell
+// can take up the next one while the others carry on.
 template <std::size_t L>
 class LaneAdaptive {
  public:
   // scaleX, scaleY: the error scale of each coordinate; tolerance divides the largest error.
-  LaneAdaptive(const FieldKernel& kernel, uint32_t* rng, double tolerance, double scaleX,
+  LaneAdaptive(const FieldKernel& kernel, flow::Random* rng, double tolerance, double scaleX,
                double scaleY)
       : stages(kernel, rng), tolerance_(tolerance), scaleX_(scaleX), scaleY_(scaleY) {}
 
@@ -49,27 +49,15 @@ class LaneAdaptive {
     double& x = stages.x[l];
     double& y = stages.y[l];
     double errmax = 0.0;
-    x = halfX_[l] - x;
-    const double ex = std::fabs(x / scaleX_);
-    if (!(errmax > ex)) errmax = ex;
-    y = halfY_[l] - y;
-    const double ey = std::fabs(y / scaleY_);
-    if (!(errmax > ey)) errmax = ey;
-    errmax = errmax / tolerance_;
-    double& h = stages.h[l];
-    if (errmax > 1.0) {
+    StepControl::TakeError(errmax, StepControl::Difference(x, halfX_[l], scaleX_));
+    StepControl::TakeError(errmax, StepControl::Difference(y, halfY_[l], scaleY_));
+    if (!control_.Judge(errmax / tolerance_, stages.h[l])) {
       x = savedX_[l];
       y = savedY_[l];
-      h = (std::pow(errmax, kShrinkExponent) * kSafetyFactor) * h;
       return false;
     }
-    if (errmax > GrowthThreshold()) {
-      h = (std::pow(errmax, kGrowthExponent) * kSafetyFactor) * h;
-    } else {
-      h = h + h;
-    }
-    x = x * kW15 + halfX_[l];
-    y = y * kW15 + halfY_[l];
+    x = StepControl::Extrapolate(x, halfX_[l]);
+    y = StepControl::Extrapolate(y, halfY_[l]);
     return true;
   }
 
@@ -82,24 +70,12 @@ class LaneAdaptive {
   LaneStages<L> stages;
 
  private:
-  static constexpr double kShrinkExponent = -0.25;
-  static constexpr double kGrowthExponent = -0.2;
-  static constexpr double kSafetyFactor = 0.9;
-  static constexpr double kW15 = 1.0 / 15.0;
-
-  static double GrowthThreshold() {
-    static const double threshold = std::pow(2.0 / 0.9, -5.0);
-    return threshold;
-  }
-
   // The first stage of the two passes that start from the saved point: k1 from the saved
   // slope and the current step, without a sweep.
   void StartFromSlope() {
     for (std::size_t l = 0; l < L; ++l) {
-      stages.k1x[l] = slopeX_[l] * stages.h[l];
-      stages.x[l] = stages.x[l] + 0.5 * stages.k1x[l];
-      stages.k1y[l] = slopeY_[l] * stages.h[l];
-      stages.y[l] = stages.y[l] + 0.5 * stages.k1y[l];
+      rk::Stage1Update(stages.x[l], stages.k1x[l], slopeX_[l], stages.h[l]);
+      rk::Stage1Update(stages.y[l], stages.k1y[l], slopeY_[l], stages.h[l]);
     }
   }
 
@@ -111,6 +87,7 @@ class LaneAdaptive {
     stages.Rk4Step();
   }
 
+  StepControl control_;
   double tolerance_;
   double scaleX_;
   double scaleY_;

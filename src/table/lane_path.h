@@ -4,12 +4,20 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "base/vec2.h"
+#include "flow/doublet.h"
 #include "flow/flow_element.h"
+#include "flow/list_order.h"
 #include "flow/modulation.h"
 #include "flow/random_generator.h"
+#include "flow/source.h"
+#include "flow/uniform_flow.h"
+#include "flow/vortex.h"
 #include "integrate/integrator.h"
+#include "integrate/runge_kutta_stages.h"
+#include "integrate/step_control.h"
 #include "table/cell_grid.h"
 #include "table/compile_settings.h"
 #include "table/field_kernel.h"
@@ -41,7 +49,7 @@ struct LanePath {
   // The adaptive integrator over the same cells. `carried` null: no random term, the cells run
   // in lanes; otherwise one cell at a time, drawing from and advancing *carried.
   Vec2 (*adaptiveSteps)(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
-                        uint32_t* carried);
+                        flow::Random* carried);
 };
 
 // The path that runs for a request: the one asked for when the processor has it, else the

@@ -21,15 +21,15 @@ const LanePath& Sse2LanePath() {
 
 template <std::size_t L>
 void FieldKernel::Velocities(const double* x, const double* y, double* u, double* v,
-                             uint32_t* rng) const {
+                             flow::Random* rng) const {
   lanes_baseline::LaneVelocities<L>(*this, x, y, u, v, rng);
 }
 
 template void FieldKernel::Velocities<1>(const double*, const double*, double*, double*,
-                                         uint32_t*) const;
+                                         flow::Random*) const;
 template void FieldKernel::Velocities<2>(const double*, const double*, double*, double*,
-                                         uint32_t*) const;
+                                         flow::Random*) const;
 template void FieldKernel::Velocities<4>(const double*, const double*, double*, double*,
-                                         uint32_t*) const;
+                                         flow::Random*) const;
 template void FieldKernel::Velocities<8>(const double*, const double*, double*, double*,
-                                         uint32_t*) const;
+                                         flow::Random*) const;

@@ -17,7 +17,7 @@ Vec2 FixedSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cel
                 uint32_t state) {
   const int32_t width = job.grid.width();
   uint32_t next = state;
-  uint32_t rng[L] = {};
+  flow::Random rng[L];
   LaneStages<L> lanes(job.kernel, rng);
   int32_t column[L] = {};
   int32_t row[L] = {};
@@ -32,7 +32,7 @@ Vec2 FixedSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cel
       lanes.x[l] = job.grid.StartX(column[l]);
       lanes.y[l] = job.grid.StartY(row[l]);
       lanes.h[l] = job.timeStep;
-      rng[l] = next;
+      rng[l] = flow::Random(next);
       if (l < n) next = job.perCell.Apply(next);
     }
     for (int64_t s = 0; s < job.stepsPerCell; ++s) {
@@ -96,7 +96,7 @@ bool LoadCell(const LaneJob& job, std::size_t l, int64_t first, int32_t count, L
 // Lanes that finish their cell take up the next one of the block while the others carry on.
 template <std::size_t L>
 Vec2 AdaptiveSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
-                   uint32_t* rng) {
+                   flow::Random* rng) {
   LaneAdaptive<L> adaptive(job.kernel, rng, job.tolerance, job.scaleX, job.scaleY);
   LaneStages<L>& at = adaptive.stages;
   LaneCells<L> lanes;
@@ -121,8 +121,8 @@ Vec2 AdaptiveSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* 
 
 template <std::size_t L>
 Vec2 AdaptiveEntry(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
-                   uint32_t* carried) {
+                   flow::Random* carried) {
   if (carried != nullptr) return AdaptiveSteps<1>(job, first, count, cells, carried);
-  uint32_t unused[L] = {};
+  flow::Random unused[L];
   return AdaptiveSteps<L>(job, first, count, cells, unused);
 }

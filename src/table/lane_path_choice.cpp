@@ -17,10 +17,10 @@ bool Supports(VectorPath path) {
 
 }  // namespace
 
-// Unasked, AVX2 is preferred to AVX-512: the kernel is bound by packed division, which retires
-// no more doubles per cycle on 512-bit registers than on 256-bit ones.
+// Unasked, the widest path the processor has runs: AVX-512, then AVX2, then SSE2.
 VectorPath AvailableVectorPath(VectorPath requested) {
   if (requested != VectorPath::kWidest && Supports(requested)) return requested;
+  if (Supports(VectorPath::kAvx512)) return VectorPath::kAvx512;
   if (Supports(VectorPath::kAvx2)) return VectorPath::kAvx2;
   return VectorPath::kSse2;
 }

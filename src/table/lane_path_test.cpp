@@ -13,14 +13,13 @@ TEST(LanePathTest, BaselinePathsRunAsAsked) {
 }
 
 TEST(LanePathTest, AWiderPathFallsBackToTheWidestThereIs) {
-  const VectorPath preferred = AvailableVectorPath(VectorPath::kWidest);
-  EXPECT_TRUE(preferred == VectorPath::kSse2 || preferred == VectorPath::kAvx2);
   const VectorPath avx2 = AvailableVectorPath(VectorPath::kAvx2);
   EXPECT_TRUE(avx2 == VectorPath::kAvx2 || avx2 == VectorPath::kSse2);
   // Without AVX-512 the AVX2 answer; a processor without AVX2 has no AVX-512 either.
   const VectorPath avx512 = AvailableVectorPath(VectorPath::kAvx512);
   EXPECT_TRUE(avx512 == VectorPath::kAvx512 || avx512 == avx2);
-  EXPECT_EQ(preferred, avx2);
+  // Unasked, the widest of them.
+  EXPECT_EQ(AvailableVectorPath(VectorPath::kWidest), avx512);
 }
 
 }  // namespace

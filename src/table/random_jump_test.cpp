@@ -11,8 +11,9 @@
 namespace {
 
 uint32_t DrawOneByOne(uint32_t state, uint64_t draws) {
-  for (uint64_t k = 0; k < draws; ++k) flow::AdvanceRandom(state);
-  return state;
+  flow::Random random(state);
+  for (uint64_t k = 0; k < draws; ++k) random.Next();
+  return random.state();
 }
 
 TEST(RandomJumpTest, EqualsTheSameNumberOfSingleDraws) {

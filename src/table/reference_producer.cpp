@@ -3,21 +3,18 @@
 #include "flow/element_set.h"
 #include "integrate/adaptive_rk4_integrator.h"
 
-ReferenceProducer::ReferenceProducer(ElementSet& elements, const CompileSettings& settings,
-                                     const CellGrid& grid)
+ReferenceProducer::ReferenceProducer(const ElementSet& elements, const CompileSettings& settings,
+                                     const CellGrid& grid, flow::Random random)
     : grid_(grid),
       adaptive_(settings.accuracy == INTEGRATOR_ADAPTIVE_RK4),
       timeStep_(settings.timeStep),
       stepsPerCell_(settings.steps > 0 ? int64_t{settings.steps} + 1 : 1),
+      random_(random),
+      field_(point_, elements, random_, FieldDirection::kReversed),
       integrator_(MakeIntegrator(settings.accuracy, 2)) {
-  for (VelocityComponent* component : {static_cast<VelocityComponent*>(&velocityX_),
-                                       static_cast<VelocityComponent*>(&velocityY_)}) {
-    component->BindPoint(&point_);
-    component->BindElements(&elements);
-  }
   if (integrator_ == nullptr) return;
-  integrator_->BindVariable(0, &velocityX_);
-  integrator_->BindVariable(1, &velocityY_);
+  integrator_->BindVariable(0, &field_.X());
+  integrator_->BindVariable(1, &field_.Y());
   integrator_->SetStepSize(timeStep_);
   if (adaptive_) {
     // The tolerance of the effect, and the rectangle's extents as error scale.

@@ -1,5 +1,5 @@
-// The table compiler: the table of an element set through the table engine, with the engine's
-// settings from the environment and the progress text on standard output.
+// The table compiler: the table of an element set through the table engine, with the progress
+// text on standard output.
 
 #include "table/table_compiler.h"
 
@@ -7,8 +7,6 @@
 
 #include "table/cell_mapping.h"
 #include "table/console_progress.h"
-#include "table/engine_environment.h"
-#include "table/table_engine.h"
 #include "table/table_file_sink.h"
 #include "table/table_layout.h"
 
@@ -24,24 +22,24 @@ TableLayout LayoutOf(const TableRequest& request) {
 
 }  // namespace
 
-bool CompileTable(std::FILE* out, const TableRequest& request, const CompileSettings& settings,
-                  ElementSet& elements, Vec2& point) {
+EngineOutcome CompileTable(std::FILE* out, const TableRequest& request, const CompileJob& job,
+                           const ElementSet& elements) {
   ConsoleProgress progress;
-  return CompileTable(out, request, settings, elements, point, progress);
+  return CompileTable(out, request, job, elements, progress);
 }
 
-bool CompileTable(std::FILE* out, const TableRequest& request, const CompileSettings& settings,
-                  ElementSet& elements, Vec2& point, TableProgress& progress) {
+EngineOutcome CompileTable(std::FILE* out, const TableRequest& request, const CompileJob& job,
+                           const ElementSet& elements, TableProgress& progress) {
   const TableLayout layout = LayoutOf(request);
   TableFileSink sink(out, layout, request.tableName);
-  const EngineOutcome outcome = RunTableEngine(elements, settings, MappingOf(request, layout), sink,
-                                               progress, engine_environment::Options());
-  if (outcome.computedAny) point = outcome.lastPoint;
-  return outcome.complete;
+  return RunTableEngine(elements, job.settings, MappingOf(request, layout), sink, progress,
+                        job.engine, job.random);
 }
 
-std::vector<TableCell> CompileCells(const TableRequest& request, const CompileSettings& settings,
-                                    ElementSet& elements) {
-  return CompileCells(elements, settings, MappingOf(request, LayoutOf(request)),
-                      engine_environment::Options());
+CompiledCells CompileCells(const TableRequest& request, const CompileJob& job,
+                           const ElementSet& elements) {
+  CompiledCells compiled{{}, job.random};
+  compiled.cells = CompileCells(elements, job.settings, MappingOf(request, LayoutOf(request)),
+                                job.engine, compiled.random);
+  return compiled;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "flow/random_generator.h"
 #include "table/block_plan.h"
 #include "table/block_scheduler.h"
 #include "table/cell_grid.h"
@@ -70,35 +69,36 @@ class RowDelivery : public BlockWork {
 
 }  // namespace
 
-EngineOutcome RunTableEngine(ElementSet& elements, const CompileSettings& settings,
+EngineOutcome RunTableEngine(const ElementSet& elements, const CompileSettings& settings,
                              const CellMapping& mapping, TableSink& sink, TableProgress& progress,
-                             const EngineOptions& options) {
-  if (!sink.Begin()) return EngineOutcome{};
+                             const EngineOptions& options, flow::Random random) {
+  if (!sink.Begin()) return EngineOutcome{false, false, Vec2{}, random};
   const CellGrid grid(settings.domain, mapping);
   std::unique_ptr<FieldKernel> kernel;
   std::unique_ptr<CellProducer> producer;
   if (options.kernel == TableKernel::kReference) {
-    producer = std::make_unique<ReferenceProducer>(elements, settings, grid);
+    producer = std::make_unique<ReferenceProducer>(elements, settings, grid, random);
   } else {
     kernel = std::make_unique<FieldKernel>(elements);
-    producer = std::make_unique<KernelProducer>(*kernel, settings, grid, flow::RandomState(),
-                                                options.vectors);
+    producer =
+        std::make_unique<KernelProducer>(*kernel, settings, grid, random, options.vectors);
   }
   const bool sequential = producer->Sequential();
   const BlockPlan plan(grid.width(), grid.height(), sequential);
   RowDelivery delivery(*producer, plan, grid.width(), grid.height(), sink, progress);
   RunBlocks(plan, sequential ? 1 : std::max(options.threads, 1), delivery);
-  producer->SettleRandom(int64_t{delivery.rowsComputed} * grid.width());
+  delivery.outcome.random = producer->RandomAfter(int64_t{delivery.rowsComputed} * grid.width());
   delivery.outcome.complete = delivery.rowsWritten == grid.height();
   if (delivery.outcome.complete) progress.Finished();
   return delivery.outcome;
 }
 
-std::vector<TableCell> CompileCells(ElementSet& elements, const CompileSettings& settings,
-                                    const CellMapping& mapping, const EngineOptions& options) {
+std::vector<TableCell> CompileCells(const ElementSet& elements, const CompileSettings& settings,
+                                    const CellMapping& mapping, const EngineOptions& options,
+                                    flow::Random& random) {
   CellVectorSink sink;
   sink.cells.reserve(static_cast<std::size_t>(int64_t{mapping.width} * mapping.height));
   SilentProgress progress;
-  RunTableEngine(elements, settings, mapping, sink, progress, options);
+  random = RunTableEngine(elements, settings, mapping, sink, progress, options, random).random;
   return std::move(sink.cells);
 }

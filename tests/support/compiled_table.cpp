@@ -6,15 +6,26 @@
 #include "support/memory_stream.h"
 #include "support/stdout_capture.h"
 
+TableRequest RequestOf(const TableRun& run) {
+  TableRequest request;
+  request.tableWidth = run.tableWidth;
+  request.tableHeight = run.tableHeight;
+  request.format = static_cast<TableFormat>(run.format);
+  request.tableName = run.tableName;
+  request.outOfBounds = static_cast<OutOfBoundsMode>(run.outOfBounds);
+  request.mapX = run.mapX;
+  request.mapY = run.mapY;
+  request.blend = run.blend;
+  return request;
+}
+
 CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run) {
   MemoryStream out;
   CompiledTable result;
   StdoutCapture capture;
-  result.written =
-      document.CompileTable(out.stream(), run.tableWidth, run.tableHeight, run.format,
-                            run.tableName, run.outOfBounds, run.mapX, run.mapY, run.blend);
+  result.written = document.CompileTable(out.stream(), RequestOf(run), EngineOptions{});
   result.progress = capture.Finish();
-  result.randomState = flow::RandomState();
+  result.randomState = document.random.state();
   result.bytes = out.Finish();
   return result;
 }
@@ -22,6 +33,6 @@ CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run) {
 CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run, uint32_t randomState) {
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(recipe));
-  flow::SetRandomState(randomState);
+  document.random = flow::Random(randomState);
   return CompileToMemory(document, run);
 }

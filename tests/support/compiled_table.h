@@ -5,11 +5,12 @@
 
 #include "support/effect_bytes.h"
 #include "support/reference_table.h"
+#include "table/table_compiler.h"
 
 class EffectDocument;
 
 // One CompileTable call seen from outside: the bytes it wrote, what it printed, whether it
-// reported every write as complete, and the random generator's state afterwards.
+// reported every write as complete, and the document's random generator's state afterwards.
 struct CompiledTable {
   std::string bytes;
   std::string progress;
@@ -17,10 +18,13 @@ struct CompiledTable {
   uint32_t randomState = 0;
 };
 
+// The request of the table `run` describes (the reference computation's own plain form).
+TableRequest RequestOf(const TableRun& run);
+
 // Runs CompileTable on `document` with `run`, writing into memory and capturing standard output.
 CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run);
 
-// Loads the effect file `recipe` describes into a new document, puts the random generator at
+// Loads the effect file `recipe` describes into a new document, puts its random generator at
 // `randomState` and compiles it with `run`.
 CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run,
                             uint32_t randomState = 1);

@@ -1,12 +1,11 @@
-#include "table/engine_environment.h"
+#include "table/engine_settings.h"
 
 #include <sched.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-namespace engine_environment {
+namespace engine_settings {
 namespace {
 
 std::optional<int32_t> ParseThreadCount(const char* text) {
@@ -39,14 +38,12 @@ int32_t AvailableProcessors() {
   return 1;
 }
 
-std::optional<int32_t> ThreadCount() {
-  const char* text = std::getenv("FLOWTAB_THREADS");
+std::optional<int32_t> ThreadCount(const char* text) {
   if (text == nullptr) return AvailableProcessors();
   return ParseThreadCount(text);
 }
 
-std::optional<VectorPath> VectorChoice() {
-  const char* text = std::getenv("FLOWTAB_SIMD");
+std::optional<VectorPath> VectorChoice(const char* text) {
   if (text == nullptr) return VectorPath::kWidest;
   const struct {
     const char* name;
@@ -61,14 +58,13 @@ std::optional<VectorPath> VectorChoice() {
   return std::nullopt;
 }
 
-EngineOptions Options() {
+EngineOptions Options(const EngineSettingTexts& texts) {
   EngineOptions options;
-  options.threads = ThreadCount().value_or(AvailableProcessors());
-  options.vectors = VectorChoice().value_or(VectorPath::kWidest);
-  const char* kernel = std::getenv("FLOWTAB_KERNEL");
-  if (kernel != nullptr && std::strcmp(kernel, "reference") == 0)
+  options.threads = ThreadCount(texts.threads).value_or(AvailableProcessors());
+  options.vectors = VectorChoice(texts.simd).value_or(VectorPath::kWidest);
+  if (texts.kernel != nullptr && std::strcmp(texts.kernel, "reference") == 0)
     options.kernel = TableKernel::kReference;
   return options;
 }
 
-}  // namespace engine_environment
+}  // namespace engine_settings

@@ -1,10 +1,9 @@
-#include "flow/velocity_component.h"
+#include "flow/field_velocity.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 
 #include "flow/element_set.h"
 #include "flow/random_generator.h"
@@ -41,33 +40,27 @@ uint32_t StateAfter(uint32_t state, int draws) {
   return state;
 }
 
-// The four evaluators, all bound to one state point and one element set.
+// The forward and the reversed field over one state point, one element set and one generator,
+// and their four derivatives.
 class VelocityComponents : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (VelocityComponent* c :
-         std::initializer_list<VelocityComponent*>{&x, &y, &reverseX, &reverseY}) {
-      c->BindPoint(&point);
-      c->BindElements(&set);
-    }
-    flow::SetRandomState(1);
-  }
-  void TearDown() override { flow::SetRandomState(1); }
-
   ElementSet set;
   Vec2 point;
-  VelocityX x;
-  VelocityY y;
-  ReverseVelocityX reverseX;
-  ReverseVelocityY reverseY;
+  flow::Random random;
+  FieldVelocity forward{point, set, random, FieldDirection::kForward};
+  FieldVelocity reversed{point, set, random, FieldDirection::kReversed};
+  Derivative& x = forward.X();
+  Derivative& y = forward.Y();
+  Derivative& reverseX = reversed.X();
+  Derivative& reverseY = reversed.Y();
 };
 
 TEST_F(VelocityComponents, SourceGivesExactPairsAndYKeepsThePointOfTheLastX) {
   AddElement(set, 2, 1, {0, 0});
   struct Case {
     const char* name;
-    VelocityComponent* xComponent;
-    VelocityComponent* yComponent;
+    Derivative* xComponent;
+    Derivative* yComponent;
     Vec2 movedTo;  // where the point is between the x and the y evaluation
     double expectedX;
     double expectedY;
@@ -90,33 +83,30 @@ TEST_F(VelocityComponents, SourceGivesExactPairsAndYKeepsThePointOfTheLastX) {
   EXPECT_NE(0.02546479089470328, y.Evaluate());
 }
 
+// Strength 2 pi makes a source's or vortex's constant exactly 1, so at distance 1 its velocity
+// along the axis is the bare envelope factor; a doublet of strength 1 there gives -(1/2pi) m.
 TEST_F(VelocityComponents, DoubletsReceiveTheirDrawBeforeSources) {
-  Modulation random;
-  random.useRandom = 1;
-  // Strength 2 pi makes the source's constant exactly 1, and at distance 1 both caches hold
-  // the bare envelope factor.
-  FlowElement& source = AddElement(set, 2, 6.28318530717958, {0, 0}, 0, &random);
-  FlowElement& doublet = AddElement(set, 3, 1, {0, 0}, 0, &random);
+  Modulation envelope;
+  envelope.useRandom = 1;
+  AddElement(set, 2, 6.28318530717958, {0, 0}, 0, &envelope);
+  AddElement(set, 3, 1, {0, 0}, 0, &envelope);
   point = {1, 0};
-  x.Evaluate();
-  EXPECT_SAME_DOUBLE(41 * kDrawScale, doublet.cachedFactor);
-  EXPECT_SAME_DOUBLE(18467 * kDrawScale, source.cachedFactor);
-  reverseX.Evaluate();
-  EXPECT_SAME_DOUBLE(6334 * kDrawScale, doublet.cachedFactor);
-  EXPECT_SAME_DOUBLE(26500 * kDrawScale, source.cachedFactor);
+  const double kOneOver2Pi = 0.1591549430918955;
+  EXPECT_SAME_DOUBLE(-kOneOver2Pi * (41 * kDrawScale) + 18467 * kDrawScale, x.Evaluate());
+  EXPECT_SAME_DOUBLE(-(-kOneOver2Pi * (6334 * kDrawScale) + 26500 * kDrawScale),
+                     reverseX.Evaluate());
 }
 
 TEST_F(VelocityComponents, VortexDrawsAfterSourcesAndUniformFlowsLast) {
-  Modulation random;
-  random.useRandom = 1;
-  FlowElement& uniform = AddElement(set, 1, 1, {0, 0}, 0, &random);
-  FlowElement& vortex = AddElement(set, 4, 6.28318530717958, {0, 0}, 0, &random);
-  FlowElement& source = AddElement(set, 2, 6.28318530717958, {0, 0}, 0, &random);
+  Modulation envelope;
+  envelope.useRandom = 1;
+  AddElement(set, 1, 1, {0, 0}, 0, &envelope);
+  AddElement(set, 4, 6.28318530717958, {0, 0}, 0, &envelope);
+  AddElement(set, 2, 6.28318530717958, {0, 0}, 0, &envelope);
   point = {0, 1};
-  x.Evaluate();
-  EXPECT_SAME_DOUBLE(41 * kDrawScale, source.cachedFactor);
-  EXPECT_SAME_DOUBLE(18467 * kDrawScale, vortex.cachedFactor);
-  EXPECT_SAME_DOUBLE(6334 * kDrawScale, uniform.cachedFactor);
+  // x: the vortex's factor plus the uniform flow's; y: the source's alone.
+  EXPECT_SAME_DOUBLE(18467 * kDrawScale + 6334 * kDrawScale, x.Evaluate());
+  EXPECT_SAME_DOUBLE(41 * kDrawScale, y.Evaluate());
 }
 
 TEST_F(VelocityComponents, UniformFlowsAloneSumTheirConstantsInListOrder) {
@@ -130,9 +120,9 @@ TEST_F(VelocityComponents, UniformFlowsAloneSumTheirConstantsInListOrder) {
   for (bool cosine : {true, false}) {
     const double inOrder =
         ((0.0 + component(0, cosine)) + component(1, cosine)) + component(2, cosine);
-    const double reversed =
+    const double backwards =
         ((0.0 + component(2, cosine)) + component(1, cosine)) + component(0, cosine);
-    ASSERT_NE(inOrder, reversed);
+    ASSERT_NE(inOrder, backwards);
     point = {-8, 13};
     const double gotX = x.Evaluate();
     EXPECT_SAME_DOUBLE(inOrder, cosine ? gotX : y.Evaluate());
@@ -162,7 +152,7 @@ TEST_F(VelocityComponents, ListsAreSummedByPositionWhateverKindTheyHold) {
 
 TEST_F(VelocityComponents, EmptySetGivesZeroAndTheReversePairNegativeZero) {
   struct Case {
-    VelocityComponent* component;
+    Derivative* component;
     double expected;
   };
   point = {3, 4};
@@ -170,7 +160,7 @@ TEST_F(VelocityComponents, EmptySetGivesZeroAndTheReversePairNegativeZero) {
        {Case{&x, 0.0}, Case{&y, 0.0}, Case{&reverseX, -0.0}, Case{&reverseY, -0.0}}) {
     EXPECT_SAME_DOUBLE(c.expected, c.component->Evaluate());
   }
-  EXPECT_EQ(flow::RandomState(), 1u);
+  EXPECT_EQ(random.state(), flow::kFreshRandomState);
 }
 
 TEST_F(VelocityComponents, VariableIsTheAddressOfTheDrivenCoordinate) {
@@ -181,22 +171,22 @@ TEST_F(VelocityComponents, VariableIsTheAddressOfTheDrivenCoordinate) {
 }
 
 TEST_F(VelocityComponents, EachXEvaluationDrawsOncePerRandomElementAndYNever) {
-  Modulation random;
-  random.useRandom = 1;
-  Modulation randomAndLinear = random;
+  Modulation drawing;
+  drawing.useRandom = 1;
+  Modulation randomAndLinear = drawing;
   randomAndLinear.useLinear = 1;
   Modulation linear;
   linear.useLinear = 1;
-  AddElement(set, 3, 1, {1, 1}, 0, &random);
+  AddElement(set, 3, 1, {1, 1}, 0, &drawing);
   AddElement(set, 2, 1, {-1, 0}, 0, &randomAndLinear);
   AddElement(set, 4, 1, {0, 2}, 0, &linear);
-  AddElement(set, 1, 1, {0, 0}, 0.3, &random);
+  AddElement(set, 1, 1, {0, 0}, 0.3, &drawing);
   // A random envelope on an unmodulated element is never asked.
-  AddElement(set, 1, 1, {0, 0}, 0.3, &random).modulated = 0;
+  AddElement(set, 1, 1, {0, 0}, 0.3, &drawing).modulated = 0;
   const int randomElements = 3;
   struct Case {
     const char* name;
-    VelocityComponent* component;
+    Derivative* component;
     int drawsPerEvaluation;
   };
   const Case cases[] = {{"x", &x, randomElements},
@@ -207,9 +197,9 @@ TEST_F(VelocityComponents, EachXEvaluationDrawsOncePerRandomElementAndYNever) {
   x.Evaluate();
   for (const Case& c : cases) {
     for (int evaluations = 1; evaluations <= 3; ++evaluations) {
-      const uint32_t before = flow::RandomState();
+      const uint32_t before = random.state();
       for (int i = 0; i < evaluations; ++i) c.component->Evaluate();
-      EXPECT_EQ(flow::RandomState(), StateAfter(before, evaluations * c.drawsPerEvaluation))
+      EXPECT_EQ(random.state(), StateAfter(before, evaluations * c.drawsPerEvaluation))
           << c.name << " x" << evaluations;
     }
   }
