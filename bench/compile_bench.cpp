@@ -99,8 +99,7 @@ void CompileExample(benchmark::State& state, const std::filesystem::path& effect
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const EngineOptions engine = engine_settings::Options(
-      {std::getenv("FLOWTAB_THREADS"), std::getenv("FLOWTAB_SIMD"), std::getenv("FLOWTAB_KERNEL")});
+  const EngineOptions engine = engine_settings::Options(engine_settings::TextsFrom(std::getenv));
   const std::vector<std::filesystem::path> effects = ExampleEffects();
   if (effects.empty()) {
     std::fprintf(stderr, "no example effects in %s/examples; build the examples target first\n",

@@ -64,9 +64,8 @@ void CompileAnchor(benchmark::State& state, EngineOptions options, int32_t accur
   SilentProgress progress;
   for (auto _ : state) {
     DroppingSink sink(width);
-    const EngineOutcome outcome =
-        RunTableEngine(document->elements(), settings, mapping, sink, progress, options,
-                       flow::Random());
+    const EngineOutcome outcome = RunTableEngine(document->elements(), settings, mapping, sink,
+                                                 progress, options, flow::Random());
     benchmark::DoNotOptimize(outcome.lastPoint);
   }
   state.counters["cells_per_second"] = benchmark::Counter(

@@ -180,9 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (RequestedWork(argc, argv.data()) > kWorkBudget) return -1;
 
   // The engine's settings as flowtab's main would find them.
-  const int code = RunFlowtab(argc, argv.data(),
-                              {std::getenv("FLOWTAB_THREADS"), std::getenv("FLOWTAB_SIMD"),
-                               std::getenv("FLOWTAB_KERNEL")});
+  const int code = RunFlowtab(argc, argv.data(), engine_settings::TextsFrom(std::getenv));
   if (kDocumentedExits.count(code) == 0) std::abort();
   if (!LeftOnlyTheTable(words)) std::abort();
   RestoreScratch();

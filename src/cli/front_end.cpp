@@ -135,7 +135,8 @@ std::optional<Outcome> CheckCompilation(const TableRequest& run, const EffectDoc
     return Outcome{"Invalid FLOWTAB_THREADS value. Must be between 1 and 1024!\n",
                    EXIT_BAD_ENVIRONMENT};
   }
-  if (!engine_settings::VectorChoice(engine.simd)) return Outcome{"Invalid FLOWTAB_SIMD value!\n", 9};
+  if (!engine_settings::VectorChoice(engine.simd))
+    return Outcome{"Invalid FLOWTAB_SIMD value!\n", 9};
   if (!document.IsComplete() || document.accuracy < INTEGRATOR_EULER ||
       document.accuracy > INTEGRATOR_ADAPTIVE_RK4) {
     return Outcome{"Invalid effect file!\n", EXIT_INVALID_EFFECT};

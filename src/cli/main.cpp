@@ -8,7 +8,5 @@ int main(int argc, char** argv) {
   OutputCleanup::Install();
   EndUncaughtAllocationFailures(stdout, kNotEnoughMemory);
   // The only place flowtab reads its environment.
-  return RunFlowtab(argc, argv,
-                    {std::getenv("FLOWTAB_THREADS"), std::getenv("FLOWTAB_SIMD"),
-                     std::getenv("FLOWTAB_KERNEL")});
+  return RunFlowtab(argc, argv, engine_settings::TextsFrom(std::getenv));
 }

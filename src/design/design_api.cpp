@@ -54,8 +54,7 @@ uint64_t ReadRevision(RequestFields& fields) {
 
 }  // namespace
 
-DesignApi::DesignApi(DesignSession& session, const EffectCodec& codec,
-                     const EngineOptions& engine)
+DesignApi::DesignApi(DesignSession& session, const EffectCodec& codec, const EngineOptions& engine)
     : session_(session), codec_(codec), engine_(engine) {}
 
 ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "document/effect_document.h"
-#include "flow/random_generator.h"
 #include "flow/field_velocity.h"
+#include "flow/random_generator.h"
 #include "support/document_io.h"
 #include "support/effect_samples.h"
 #include "support/exact_double.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/flow_tracer.h"
-#include "flow/field_velocity.h"
 #include "flow/element_set.h"
+#include "flow/field_velocity.h"
 
 class BinaryReader;
 class BinaryWriter;

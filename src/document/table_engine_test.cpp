@@ -277,9 +277,9 @@ TEST(EngineStopTest, NothingIsComputedAfterTheFirstRowThatFailsToWrite) {
       FailingSink sink(4);
       ConsoleProgress progress;
       StdoutCapture capture;
-      const EngineOutcome outcome =
-          RunTableEngine(document.elements(), SettingsOf(document),
-                         CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink, progress, options, flow::Random());
+      const EngineOutcome outcome = RunTableEngine(document.elements(), SettingsOf(document),
+                                                   CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink,
+                                                   progress, options, flow::Random());
       EXPECT_EQ(capture.Finish(), RowProgressText(11, 4));
       EXPECT_FALSE(outcome.complete);
       EXPECT_EQ(sink.lastRow, 4);
@@ -336,10 +336,9 @@ TEST(CompileCellsTest, EveryCellInGridOrderWithItsStatus) {
     for (const int32_t threads : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << threads << " threads");
       flow::Random random;
-      const std::vector<TableCell> cells =
-          CompileCells(document.elements(), SettingsOf(document),
-                       CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0}, {threads},
-                       random);
+      const std::vector<TableCell> cells = CompileCells(
+          document.elements(), SettingsOf(document),
+          CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0}, {threads}, random);
       ASSERT_EQ(cells.size(), 48u);
       for (int32_t j = 0; j < 6; ++j) {
         for (int32_t i = 0; i < 8; ++i) {

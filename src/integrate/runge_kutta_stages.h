@@ -27,24 +27,21 @@ template <class T>
 
 // k2 <- f h; y <- y + 0.5 (k2 - k1).
 template <class T>
-[[gnu::always_inline]] inline void Stage2Update(T& y, T& k2, const T& k1, const T& f,
-                                                const T& h) {
+[[gnu::always_inline]] inline void Stage2Update(T& y, T& k2, const T& k1, const T& f, const T& h) {
   k2 = f * h;
   y = y + 0.5 * (k2 - k1);
 }
 
 // k3 <- f h; y <- y + (k3 - 0.5 k2), the difference first.
 template <class T>
-[[gnu::always_inline]] inline void Stage3Update(T& y, T& k3, const T& k2, const T& f,
-                                                const T& h) {
+[[gnu::always_inline]] inline void Stage3Update(T& y, T& k3, const T& k2, const T& f, const T& h) {
   k3 = f * h;
   y = y + (k3 - 0.5 * k2);
 }
 
 // k4 <- f h; y <- y - k3.
 template <class T>
-[[gnu::always_inline]] inline void Stage4Update(T& y, T& k4, const T& k3, const T& f,
-                                                const T& h) {
+[[gnu::always_inline]] inline void Stage4Update(T& y, T& k4, const T& k3, const T& f, const T& h) {
   k4 = f * h;
   y = y - k3;
 }

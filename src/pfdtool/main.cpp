@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
   EndUncaughtAllocationFailures(stderr, kNotEnoughMemory);
   try {
     // The engine's settings are read here once; an invalid one counts as unset.
-    const EngineOptions engine = engine_settings::Options(
-        {std::getenv("FLOWTAB_THREADS"), std::getenv("FLOWTAB_SIMD"), std::getenv("FLOWTAB_KERNEL")});
+    const EngineOptions engine = engine_settings::Options(engine_settings::TextsFrom(std::getenv));
     return Run(argc, argv, engine);
   } catch (const std::bad_alloc&) {
     std::fputs(kNotEnoughMemory, stderr);

@@ -134,8 +134,8 @@ int ReadTableFile(const std::string& path, std::optional<TranslationTable>& tabl
   return PREVIEW_OK;
 }
 
-int CompileEffect(const std::string& path, const TableRequest& request,
-                  const EngineOptions& engine, std::optional<TranslationTable>& table) {
+int CompileEffect(const std::string& path, const TableRequest& request, const EngineOptions& engine,
+                  std::optional<TranslationTable>& table) {
   auto document = std::make_unique<EffectDocument>();
   std::string error;
   switch (ReadEffectInput(path, *document, error)) {

@@ -10,9 +10,9 @@
 
 #include "document/effect_document.h"
 #include "flow/random_generator.h"
+#include "support/compiled_table.h"
 #include "support/document_io.h"
 #include "support/effect_bytes.h"
-#include "support/compiled_table.h"
 #include "support/generated_effect.h"
 #include "support/reference_table.h"
 #include "support/stdout_capture.h"

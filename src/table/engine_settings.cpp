@@ -22,6 +22,10 @@ std::optional<int32_t> ParseThreadCount(const char* text) {
 
 }  // namespace
 
+EngineSettingTexts TextsFrom(char* (*lookup)(const char* name)) {
+  return {lookup("FLOWTAB_THREADS"), lookup("FLOWTAB_SIMD"), lookup("FLOWTAB_KERNEL")};
+}
+
 int32_t AvailableProcessors() {
   // The mask is as large as the kernel's processor numbering needs; grow it until it fits.
   for (std::size_t processors = 1024; processors <= (std::size_t{1} << 20); processors *= 2) {

@@ -22,6 +22,8 @@ namespace engine_settings {
 
 inline constexpr int32_t kMaxThreads = 1024;
 
+// The three texts as `lookup` (the caller's std::getenv) finds them under their names.
+EngineSettingTexts TextsFrom(char* (*lookup)(const char* name));
 // The processors in this process's CPU affinity mask (at least 1).
 int32_t AvailableProcessors();
 // The thread count `text` asks for, the processor count when it is null, or nothing when it

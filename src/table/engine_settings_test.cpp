@@ -57,7 +57,8 @@ TEST(EngineSettingsTest, VectorPathIsOneOfFourNames) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(engine_settings::VectorChoice(c.text), c.path) << (c.text ? c.text : "(unset)");
-    EXPECT_EQ(engine_settings::Options({nullptr, c.text, nullptr}).vectors, c.path.value_or(VectorPath::kWidest));
+    EXPECT_EQ(engine_settings::Options({nullptr, c.text, nullptr}).vectors,
+              c.path.value_or(VectorPath::kWidest));
   }
 }
 
@@ -71,7 +72,8 @@ TEST(EngineSettingsTest, OnlyReferenceSelectsTheReferenceKernel) {
       {"", TableKernel::kFlat},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(engine_settings::Options({nullptr, nullptr, c.text}).kernel, c.kernel) << (c.text ? c.text : "(unset)");
+    EXPECT_EQ(engine_settings::Options({nullptr, nullptr, c.text}).kernel, c.kernel)
+        << (c.text ? c.text : "(unset)");
   }
 }
 

@@ -25,8 +25,7 @@ class FieldKernel {
   // rng[l]; rng is read only when RandomElementCount() > 0. This is the baseline compiled
   // form, for L = 1, 2, 4 and 8 (the lane paths have their own).
   template <std::size_t L>
-  void Velocities(const double* x, const double* y, double* u, double* v,
-                  flow::Random* rng) const;
+  void Velocities(const double* x, const double* y, double* u, double* v, flow::Random* rng) const;
 
   // The number of modulated elements whose envelope has the random term: the draws that one
   // evaluation makes.

@@ -5,9 +5,10 @@
 
 // The stage sweeps of the Runge-Kutta family and the Euler, midpoint and RK4 steps, run on L
 // cells at once over the flat kernel. Each lane goes through exactly the arithmetic of the
-// integrator classes for its own cell, the same update formulas (integrate/runge_kutta_stages.h): a sweep evaluates the field at the lanes' current
-// points and moves each coordinate on at once, the stage updates are the same incremental
-// forms, and every lane has its own step h. The kernel is evaluated once per sweep.
+// integrator classes for its own cell, the same update formulas (integrate/runge_kutta_stages.h): a
+// sweep evaluates the field at the lanes' current points and moves each coordinate on at once, the
+// stage updates are the same incremental forms, and every lane has its own step h. The kernel is
+// evaluated once per sweep.
 template <std::size_t L>
 class LaneStages {
  public:

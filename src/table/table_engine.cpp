@@ -80,8 +80,7 @@ EngineOutcome RunTableEngine(const ElementSet& elements, const CompileSettings& 
     producer = std::make_unique<ReferenceProducer>(elements, settings, grid, random);
   } else {
     kernel = std::make_unique<FieldKernel>(elements);
-    producer =
-        std::make_unique<KernelProducer>(*kernel, settings, grid, random, options.vectors);
+    producer = std::make_unique<KernelProducer>(*kernel, settings, grid, random, options.vectors);
   }
   const bool sequential = producer->Sequential();
   const BlockPlan plan(grid.width(), grid.height(), sequential);
