@@ -75,13 +75,13 @@ void AddRandomTerm(EffectRecipe& recipe) {
   for (auto& list : recipe.lists) {
     if (list.empty()) continue;
     list[0].modulated = 1;
-    list[0].flags[5] = 1;
+    list[0].flags[kUseRandom] = 1;
     return;
   }
   ElementRecipe e;
   e.strength = 1e-3;
   e.modulated = 1;
-  e.flags[5] = 1;
+  e.flags[kUseRandom] = 1;
   recipe.lists[0].push_back(e);
 }
 
@@ -237,9 +237,9 @@ EffectRecipe RandomDrawingRecipe(int32_t accuracy) {
   ElementRecipe drawing;
   drawing.strength = 0.5;
   drawing.modulated = 1;
-  drawing.flags[5] = 1;
-  drawing.block[26] = 1.0;  // randomOffset
-  drawing.block[27] = 0.0;  // randomScale
+  drawing.flags[kUseRandom] = 1;
+  drawing.block[kRandomOffset] = 1.0;
+  drawing.block[kRandomScale] = 0.0;
   recipe.lists[0] = {ElementRecipe{}, drawing};
   return recipe;
 }

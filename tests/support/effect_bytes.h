@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,41 @@ class ByteBuilder {
 
 // One element record. `block` holds the 28 doubles of the modulation block in file order
 // (cosineExtra1 ... randomScale), defaulted as a new envelope has them.
+// The entries of ElementRecipe::block, the envelope's 28 doubles in file order.
+enum BlockEntry : std::size_t {
+  kCosineExtra1,
+  kCosineOffset,
+  kCosineAmplitude,
+  kCosineFrequency,
+  kCosineExtra2,
+  kCosineCentreX,
+  kCosineCentreY,
+  kLogScale,
+  kLogCentreX,
+  kLogCentreY,
+  kExpOffset,
+  kExpScale,
+  kExpCentreX,
+  kExpCentreY,
+  kLinearExtra1,
+  kLinearOffset,
+  kLinearScale,
+  kLinearExtra2,
+  kLinearCentreX,
+  kLinearCentreY,
+  kPowerOffset,
+  kPowerScale,
+  kPowerExponent,
+  kPowerCentreX,
+  kPowerCentreY,
+  kRandomExtra,
+  kRandomOffset,
+  kRandomScale,
+};
+
+// The entries of ElementRecipe::flags.
+enum FlagEntry : std::size_t { kUseCosine, kUseLog, kUseExp, kUseLinear, kUsePower, kUseRandom };
+
 struct ElementRecipe {
   double x = 0.0;
   double y = 0.0;
