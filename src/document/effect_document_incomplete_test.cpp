@@ -141,7 +141,7 @@ class LayoutWalker {
       if (whole) {
         EXPECT_EQ(el->strength, e.strength) << "strength, cut at " << cut;
       }
-      EXPECT_EQ(el->Kind(), kind) << "class, cut at " << cut;
+      EXPECT_EQ(CodeOf(el->Kind()), kind) << "class, cut at " << cut;
     });
     offset_ += 4;
     std::size_t modulatedEnd = offset_;
@@ -179,7 +179,7 @@ class LayoutWalker {
 
   template <typename ElementAt>
   void Derived(ElementAt element, int32_t kind, const ElementRecipe& e) {
-    if (kind == ELEMENT_UNIFORM_FLOW) offset_ += 8;
+    if (kind == CodeOf(ElementKind::kUniformFlow)) offset_ += 8;
     std::size_t end = offset_;
     checks_.push_back([=](const EffectDocument& d, std::size_t cut) {
       const FlowElement* el = element(d, cut);

@@ -112,8 +112,8 @@ TEST_P(EffectLoadListKinds, KindCodesFromTheFileDecideClassAndRecordSize) {
   recipe.listKinds = GetParam();
   std::size_t recordBytes = 0;
   for (std::size_t list = 0; list < 4; ++list) {
-    recordBytes +=
-        recipe.lists[list].size() * (recipe.listKinds[list] == ELEMENT_UNIFORM_FLOW ? 288 : 280);
+    recordBytes += recipe.lists[list].size() *
+                   (recipe.listKinds[list] == CodeOf(ElementKind::kUniformFlow) ? 288 : 280);
   }
   EffectDocument loaded;
   long consumed = 0;
@@ -129,7 +129,7 @@ TEST_P(EffectLoadListKinds, KindCodesFromTheFileDecideClassAndRecordSize) {
     EXPECT_EQ(list.kind, recipe.listKinds[index]);
     ASSERT_EQ(list.count, static_cast<int32_t>(recipe.lists[index].size()));
     for (int32_t i = 0; i < list.count; ++i)
-      EXPECT_EQ(list[i].Kind(), list.kind) << position << "/" << i;
+      EXPECT_EQ(CodeOf(list[i].Kind()), list.kind) << position << "/" << i;
   }
   EffectDocument expected;
   FillFromRecipe(expected, recipe);

@@ -32,7 +32,7 @@ class Doublet : public FlowElement {
   // The base Set, then strengthOverPi and strengthOver2Pi.
   void Set(double newStrength, const Vec2& newPosition) override;
   void ShowDerivedFields(const ConstFieldVisitor& visit) const override;
-  ElementKind Kind() const override { return ELEMENT_DOUBLET; }
+  ElementKind Kind() const override { return ElementKind::kDoublet; }
   ElementConstants Constants() const override {
     return {position.x, position.y, strengthOverPi, strengthOver2Pi};
   }

@@ -16,6 +16,7 @@ class BinaryWriter;
 class ElementList {
  public:
   explicit ElementList(int32_t listKind) : kind(listKind) {}
+  explicit ElementList(ElementKind listKind) : kind(CodeOf(listKind)) {}
   ElementList(const ElementList&) = delete;
   ElementList& operator=(const ElementList&) = delete;
   // Releases the elements in index order, as Clear does (the array alone would go backwards).

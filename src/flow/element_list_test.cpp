@@ -14,7 +14,7 @@
 namespace {
 
 TEST(ElementList, AppendGrowsByOneAndKeepsEarlierElementsInOrder) {
-  ElementList list(ELEMENT_DOUBLET);
+  ElementList list(ElementKind::kDoublet);
   std::vector<const FlowElement*> created;
   for (int32_t expectedCount = 1; expectedCount <= 3; ++expectedCount) {
     EXPECT_EQ(list.Append(), expectedCount);
@@ -35,7 +35,7 @@ TEST(ElementList, AppendGrowsByOneAndKeepsEarlierElementsInOrder) {
 // Append would request about 4 n^2 bytes of arrays (1.6 GB here) on the way.
 TEST(ElementList, ManyAppendsRequestMemoryLinearInTheirNumber) {
   constexpr int32_t kCount = 20000;
-  ElementList list(ELEMENT_SOURCE);
+  ElementList list(ElementKind::kSource);
   const AllocationProbe probe;
   for (int32_t i = 0; i < kCount; ++i) list.Append();
   ASSERT_EQ(list.count, kCount);
@@ -46,14 +46,14 @@ TEST(ElementList, ManyAppendsRequestMemoryLinearInTheirNumber) {
 }
 
 TEST(ElementList, ClearReleasesTheElementsAndKeepsTheKind) {
-  ElementList list(ELEMENT_DOUBLET);
+  ElementList list(ElementKind::kDoublet);
   list.Append();
   list.Append();
-  list.kind = ELEMENT_VORTEX;
+  list.kind = CodeOf(ElementKind::kVortex);
   list.Clear();
   EXPECT_EQ(list.count, 0);
   EXPECT_EQ(list.items, nullptr);
-  EXPECT_EQ(list.kind, ELEMENT_VORTEX);
+  EXPECT_EQ(list.kind, CodeOf(ElementKind::kVortex));
   EXPECT_EQ(list.Append(), 1);
   EXPECT_NE(dynamic_cast<const Vortex*>(&list[0]), nullptr);
 }
@@ -62,13 +62,13 @@ TEST(ElementList, ClearReleasesTheElementsAndKeepsTheKind) {
 TEST(ElementList, FirstListOfTheSetWithKindThreeCreatesVortices) {
   ElementSet set;
   ElementList& first = set.List(1);
-  first.kind = ELEMENT_VORTEX;
+  first.kind = CodeOf(ElementKind::kVortex);
   first.Append();
   first.Append();
   ASSERT_EQ(first.count, 2);
   EXPECT_NE(dynamic_cast<const Vortex*>(&first[0]), nullptr);
   EXPECT_NE(dynamic_cast<const Vortex*>(&first[1]), nullptr);
-  EXPECT_EQ(first[0].Kind(), ELEMENT_VORTEX);
+  EXPECT_EQ(first[0].Kind(), ElementKind::kVortex);
 }
 
 // A source that notes its index in `released` when it is destroyed.
@@ -85,7 +85,7 @@ class TracedSource : public Source {
 TEST(ElementList, ClearAndDestructionReleaseElementsInIndexOrder) {
   for (bool byDestructor : {false, true}) {
     std::vector<int> released;
-    auto list = std::make_unique<ElementList>(ELEMENT_SOURCE);
+    auto list = std::make_unique<ElementList>(ElementKind::kSource);
     list->items = std::make_unique<std::unique_ptr<FlowElement>[]>(3);
     for (int i = 0; i < 3; ++i) {
       list->items[static_cast<std::size_t>(i)] = std::make_unique<TracedSource>(released, i);

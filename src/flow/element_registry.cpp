@@ -13,10 +13,10 @@ std::unique_ptr<FlowElement> Make() {
 }
 
 const ElementKindInfo kKinds[] = {
-    {ELEMENT_UNIFORM_FLOW, "UniformFlow", Make<UniformFlow>},
-    {ELEMENT_SOURCE, "Source", Make<Source>},
-    {ELEMENT_DOUBLET, "Doublet", Make<Doublet>},
-    {ELEMENT_VORTEX, "Vortex", Make<Vortex>},
+    {CodeOf(ElementKind::kUniformFlow), "UniformFlow", Make<UniformFlow>},
+    {CodeOf(ElementKind::kSource), "Source", Make<Source>},
+    {CodeOf(ElementKind::kDoublet), "Doublet", Make<Doublet>},
+    {CodeOf(ElementKind::kVortex), "Vortex", Make<Vortex>},
 };
 
 }  // namespace

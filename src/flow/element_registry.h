@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-class FlowElement;
+#include "flow/flow_element.h"
 
 // Every element kind the program knows, by the code that effect files and lists store.
 // A new kind is one class in its own file plus one entry in the table in element_registry.cpp.

@@ -31,9 +31,9 @@ class ElementSet {
 
  private:
   // Members are destroyed in reverse order: vortices first, uniform flows last.
-  ElementList uniformFlows_{ELEMENT_UNIFORM_FLOW};
-  ElementList sources_{ELEMENT_SOURCE};
-  ElementList doublets_{ELEMENT_DOUBLET};
-  ElementList vortices_{ELEMENT_VORTEX};
+  ElementList uniformFlows_{ElementKind::kUniformFlow};
+  ElementList sources_{ElementKind::kSource};
+  ElementList doublets_{ElementKind::kDoublet};
+  ElementList vortices_{ElementKind::kVortex};
   ElementList* const lists_[4] = {&uniformFlows_, &sources_, &doublets_, &vortices_};
 };

@@ -134,7 +134,7 @@ TEST_F(VelocityComponents, ListsAreSummedByPositionWhateverKindTheyHold) {
   const double xParts[4] = {1, 1, 1e16, -1e16};  // positions 1 to 4
   const double yParts[4] = {1, 1, -1e16, 1e16};
   for (int position = 1; position <= 4; ++position) {
-    set.List(position).kind = ELEMENT_UNIFORM_FLOW;
+    set.List(position).kind = CodeOf(ElementKind::kUniformFlow);
     auto& u = static_cast<UniformFlow&>(AddElement(set, position, 1, {0, 0}));
     u.strengthCos = xParts[position - 1];
     u.strengthSin = yParts[position - 1];

@@ -12,12 +12,15 @@ class BinaryReader;
 class BinaryWriter;
 
 // Element kind codes, as stored in effect files and element lists.
-enum ElementKind : int32_t {
-  ELEMENT_UNIFORM_FLOW = 0,
-  ELEMENT_SOURCE = 1,
-  ELEMENT_DOUBLET = 2,
-  ELEMENT_VORTEX = 3,
+enum class ElementKind : int32_t {
+  kUniformFlow = 0,
+  kSource = 1,
+  kDoublet = 2,
+  kVortex = 3,
 };
+
+// The code an effect file and a list store for `kind`.
+constexpr int32_t CodeOf(ElementKind kind) { return static_cast<int32_t>(kind); }
 
 // One elementary potential flow, optionally scaled by its envelope. Evaluation changes nothing
 // in the element: the only state it touches is the generator it is handed. Non-finite values at

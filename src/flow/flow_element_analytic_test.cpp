@@ -57,7 +57,7 @@ TEST(FlowElementAnalytic, VelocityIsTheCurlOfTheStreamFunction) {
 
 TEST(FlowElementAnalytic, UniformFlowIsAStreamOfItsStrengthAlongItsAngle) {
   for (double angle : {0.0, 0.6, 2.4, -1.3}) {
-    auto element = MakeFlowElement(ELEMENT_UNIFORM_FLOW, 3, kPosition, angle);
+    auto element = MakeFlowElement(ElementKind::kUniformFlow, 3, kPosition, angle);
     for (const Vec2& d : kOffsets) {
       const Velocity w = VelocityAt(*element, {d.x * 40, d.y * 40});
       EXPECT_NEAR(3.0, std::hypot(w.u, w.v), 4e-15);
@@ -81,7 +81,7 @@ Split SplitAt(FlowElement& element, double strength, const Vec2& d) {
 
 TEST(FlowElementAnalytic, SourceFlowsStraightOutOrInWithSpeedOverTwoPiR) {
   for (double strength : {1.0, -4.5}) {
-    auto source = MakeFlowElement(ELEMENT_SOURCE, strength, kPosition);
+    auto source = MakeFlowElement(ElementKind::kSource, strength, kPosition);
     for (const Vec2& d : kOffsets) {
       const Split s = SplitAt(*source, strength, d);
       EXPECT_NEAR(0.0, s.tangential, 1e-14 * s.speed);
@@ -93,7 +93,7 @@ TEST(FlowElementAnalytic, SourceFlowsStraightOutOrInWithSpeedOverTwoPiR) {
 
 TEST(FlowElementAnalytic, VortexTurnsAboutItsPositionWithSpeedOverTwoPiR) {
   for (double strength : {1.0, -4.5}) {
-    auto vortex = MakeFlowElement(ELEMENT_VORTEX, strength, kPosition);
+    auto vortex = MakeFlowElement(ElementKind::kVortex, strength, kPosition);
     for (const Vec2& d : kOffsets) {
       const Split s = SplitAt(*vortex, strength, d);
       EXPECT_NEAR(0.0, s.radial, 1e-14 * s.speed);

@@ -64,10 +64,10 @@ TEST(FlowElement, EdgeCaseVelocitiesAreExact) {
     double velocityY;
   };
   const Case cases[] = {
-      {ELEMENT_SOURCE, 1, {3, 4}, 0.01909859317102746, 0.02546479089470328},
-      {ELEMENT_VORTEX, 1, {1, 0}, 0.0, -0.1591549430918955},
-      {ELEMENT_DOUBLET, 1, {1, 0}, -0.1591549430918955, -0.0},
-      {ELEMENT_UNIFORM_FLOW, 2, {7, -9}, 2.0, 0.0},
+      {ElementKind::kSource, 1, {3, 4}, 0.01909859317102746, 0.02546479089470328},
+      {ElementKind::kVortex, 1, {1, 0}, 0.0, -0.1591549430918955},
+      {ElementKind::kDoublet, 1, {1, 0}, -0.1591549430918955, -0.0},
+      {ElementKind::kUniformFlow, 2, {7, -9}, 2.0, 0.0},
   };
   for (const Case& c : cases) {
     auto element = MakeFlowElement(c.kind, c.strength, {0, 0});
@@ -76,9 +76,9 @@ TEST(FlowElement, EdgeCaseVelocitiesAreExact) {
     EXPECT_SAME_DOUBLE(c.velocityY, v.y) << ElementKindName(c.kind);
   }
   // The doublet's y velocity on its axis is a negative zero, not a positive one.
-  auto doublet = MakeFlowElement(ELEMENT_DOUBLET, 1, {0, 0});
+  auto doublet = MakeFlowElement(ElementKind::kDoublet, 1, {0, 0});
   EXPECT_TRUE(std::signbit(VelocityAt(*doublet, {1, 0}).y));
-  EXPECT_SAME_DOUBLE(6.0, StreamAt(*MakeFlowElement(ELEMENT_UNIFORM_FLOW, 2, {0, 0}), {5, 3}));
+  EXPECT_SAME_DOUBLE(6.0, StreamAt(*MakeFlowElement(ElementKind::kUniformFlow, 2, {0, 0}), {5, 3}));
 }
 
 TEST(FlowElement, SetDerivesTheConstantsFromTheRoundedReciprocals) {
@@ -172,7 +172,7 @@ TEST(FlowElement, ModulatedWithEveryTermOffMatchesUnmodulated) {
       Values a = Evaluate(*plain, Plus(position, d));
       Values b = Evaluate(*modulated, Plus(position, d));
       EXPECT_SAME_DOUBLE(a.streamFunction, b.streamFunction) << ElementKindName(kind);
-      if (kind == ELEMENT_DOUBLET) {
+      if (kind == ElementKind::kDoublet) {
         // Multiplying by 1 / r^4 instead of dividing may move the last place.
         EXPECT_LE(UlpDistance(a.velocityX, b.velocityX), 1u);
         EXPECT_LE(UlpDistance(a.velocityY, b.velocityY), 1u);
@@ -187,7 +187,7 @@ TEST(FlowElement, ModulatedWithEveryTermOffMatchesUnmodulated) {
 TEST(FlowElement, ModulatedUniformFlowScalesEveryValueByTheFactor) {
   Modulation linear;
   linear.useLinear = 1;  // factor 5 at (3, 4), as the flow stands at the origin
-  auto element = MakeFlowElement(ELEMENT_UNIFORM_FLOW, 3, {0, 0}, 0.5, &linear);
+  auto element = MakeFlowElement(ElementKind::kUniformFlow, 3, {0, 0}, 0.5, &linear);
   const auto& uniform = static_cast<const UniformFlow&>(*element);
   Values v = Evaluate(*element, {3, 4});
   EXPECT_SAME_DOUBLE(5 * uniform.strengthCos, v.velocityX);
@@ -206,7 +206,7 @@ TEST(FlowElement, EvaluationLeavesTheElementAsItWas) {
       const Vec2 first = Plus(position, {3, 4});
       const Vec2 before = VelocityAt(*element, first);
       const Vec2 elsewhere = VelocityAt(*element, Plus(position, {-0.5, 0.2}));
-      if (kind != ELEMENT_UNIFORM_FLOW || m != nullptr) {
+      if (kind != ElementKind::kUniformFlow || m != nullptr) {
         ASSERT_GT(std::fabs(before.y - elsewhere.y), 1e-3) << ElementKindName(kind);
       }
       const Vec2 again = VelocityAt(*element, first);
@@ -235,7 +235,7 @@ TEST(FlowElement, RandomEnvelopeDrawsOncePerEvaluationFromTheGivenGenerator) {
 TEST(FlowElement, VelocitiesAtTheElementsOwnPositionAreNaN) {
   const Modulation envelope = LinearAndCosineEnvelope();
   const Vec2 position{2, -3};
-  for (ElementKind kind : {ELEMENT_SOURCE, ELEMENT_DOUBLET, ELEMENT_VORTEX}) {
+  for (ElementKind kind : {ElementKind::kSource, ElementKind::kDoublet, ElementKind::kVortex}) {
     for (const Modulation* m : {static_cast<const Modulation*>(nullptr), &envelope}) {
       auto element = MakeFlowElement(kind, 1, position, 0, m);
       Values v = Evaluate(*element, position);
@@ -243,10 +243,11 @@ TEST(FlowElement, VelocitiesAtTheElementsOwnPositionAreNaN) {
       EXPECT_TRUE(std::isnan(v.velocityY)) << ElementKindName(kind);
     }
   }
-  EXPECT_SAME_DOUBLE(0.0, StreamAt(*MakeFlowElement(ELEMENT_SOURCE, 1, position), position));
-  EXPECT_TRUE(std::isnan(StreamAt(*MakeFlowElement(ELEMENT_DOUBLET, 1, position), position)));
-  EXPECT_SAME_DOUBLE(-kInf, StreamAt(*MakeFlowElement(ELEMENT_VORTEX, 1, position), position));
-  EXPECT_TRUE(std::isnan(StreamAt(*MakeFlowElement(ELEMENT_VORTEX, 0, position), position)));
+  EXPECT_SAME_DOUBLE(0.0, StreamAt(*MakeFlowElement(ElementKind::kSource, 1, position), position));
+  EXPECT_TRUE(std::isnan(StreamAt(*MakeFlowElement(ElementKind::kDoublet, 1, position), position)));
+  EXPECT_SAME_DOUBLE(-kInf,
+                     StreamAt(*MakeFlowElement(ElementKind::kVortex, 1, position), position));
+  EXPECT_TRUE(std::isnan(StreamAt(*MakeFlowElement(ElementKind::kVortex, 0, position), position)));
 }
 
 }  // namespace

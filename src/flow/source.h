@@ -24,7 +24,7 @@ class Source : public FlowElement {
   // The base Set, then strengthOver2Pi.
   void Set(double newStrength, const Vec2& newPosition) override;
   void ShowDerivedFields(const ConstFieldVisitor& visit) const override;
-  ElementKind Kind() const override { return ELEMENT_SOURCE; }
+  ElementKind Kind() const override { return ElementKind::kSource; }
   ElementConstants Constants() const override {
     return {position.x, position.y, strengthOver2Pi, 0.0};
   }

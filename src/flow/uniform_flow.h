@@ -34,7 +34,7 @@ class UniformFlow : public FlowElement {
   void ShowDerivedFields(const ConstFieldVisitor& visit) const override;
   // The three-argument Set with the angle just read.
   void ApplyStoredFields() override;
-  ElementKind Kind() const override { return ELEMENT_UNIFORM_FLOW; }
+  ElementKind Kind() const override { return ElementKind::kUniformFlow; }
   ElementConstants Constants() const override { return {0.0, 0.0, strengthCos, strengthSin}; }
 
   double angle = 0.0;

@@ -25,7 +25,7 @@ class Vortex : public FlowElement {
   // The base Set, then strengthOver2Pi and strengthOver4Pi.
   void Set(double newStrength, const Vec2& newPosition) override;
   void ShowDerivedFields(const ConstFieldVisitor& visit) const override;
-  ElementKind Kind() const override { return ELEMENT_VORTEX; }
+  ElementKind Kind() const override { return ElementKind::kVortex; }
   ElementConstants Constants() const override {
     return {position.x, position.y, strengthOver2Pi, strengthOver4Pi};
   }

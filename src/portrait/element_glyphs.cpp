@@ -100,13 +100,13 @@ void VortexGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
 Vec2 FlowDirection(const FlowElement& element, const PortraitLayout& layout) {
   const double s = element.strength;
   switch (element.Kind()) {
-    case ELEMENT_UNIFORM_FLOW: {
+    case ElementKind::kUniformFlow: {
       const double angle = static_cast<const UniformFlow&>(element).angle;
       return layout.PageDirection({s * std::cos(angle), s * std::sin(angle)});
     }
-    case ELEMENT_DOUBLET:
+    case ElementKind::kDoublet:
       return layout.PageDirection({-s, 0.0});
-    case ELEMENT_VORTEX:
+    case ElementKind::kVortex:
       return layout.PageDirection({0.0, -s});
     default:
       return {0.0, 0.0};
@@ -146,16 +146,16 @@ void DrawGlyph(cairo_t* cr, ElementKind kind, double strength, const Vec2& centr
                const Vec2& flow) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   switch (kind) {
-    case ELEMENT_UNIFORM_FLOW:
+    case ElementKind::kUniformFlow:
       UniformGlyph(cr, centre, flow);
       break;
-    case ELEMENT_SOURCE:
+    case ElementKind::kSource:
       SourceGlyph(cr, centre, strength);
       break;
-    case ELEMENT_DOUBLET:
+    case ElementKind::kDoublet:
       DoubletGlyph(cr, centre, flow);
       break;
-    case ELEMENT_VORTEX:
+    case ElementKind::kVortex:
       VortexGlyph(cr, centre, flow);
       break;
   }

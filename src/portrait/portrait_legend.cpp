@@ -89,11 +89,11 @@ std::string Number(double value) {
 
 std::vector<LegendItem> Items(const LegendContent& content) {
   std::vector<LegendItem> items;
-  GlyphSwatch(items, ELEMENT_UNIFORM_FLOW, 1.0, {1.0, 0.0}, "uniform flow");
-  GlyphSwatch(items, ELEMENT_SOURCE, 1.0, {}, "source");
-  GlyphSwatch(items, ELEMENT_SOURCE, -1.0, {}, "sink");
-  GlyphSwatch(items, ELEMENT_DOUBLET, 1.0, {-1.0, 0.0}, "doublet");
-  GlyphSwatch(items, ELEMENT_VORTEX, 1.0, {0.0, 1.0}, "vortex (turning clockwise)");
+  GlyphSwatch(items, ElementKind::kUniformFlow, 1.0, {1.0, 0.0}, "uniform flow");
+  GlyphSwatch(items, ElementKind::kSource, 1.0, {}, "source");
+  GlyphSwatch(items, ElementKind::kSource, -1.0, {}, "sink");
+  GlyphSwatch(items, ElementKind::kDoublet, 1.0, {-1.0, 0.0}, "doublet");
+  GlyphSwatch(items, ElementKind::kVortex, 1.0, {0.0, 1.0}, "vortex (turning clockwise)");
   items.push_back({RingSwatch, "envelope scale"});
   items.push_back({StreamlineSwatch, "streamline, arrow along the flow"});
   if (content.displacement) {

@@ -8,7 +8,7 @@ namespace {
 using Element = FieldKernel::Element;
 
 bool IsPlainUniformFlow(const FlowElement& element) {
-  return element.Kind() == ELEMENT_UNIFORM_FLOW && element.modulated == 0;
+  return element.Kind() == ElementKind::kUniformFlow && element.modulated == 0;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class FieldKernel {
   };
   // Consecutive elements of one list with the same kind and modulation.
   struct Run {
-    ElementKind kind = ELEMENT_UNIFORM_FLOW;
+    ElementKind kind = ElementKind::kUniformFlow;
     bool modulated = false;
     int32_t first = 0;
     int32_t count = 0;

@@ -103,13 +103,13 @@ void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* e
     AddRun<Kind, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
   };
   switch (run.kind) {
-    case ElementKind::ELEMENT_UNIFORM_FLOW:
+    case ElementKind::kUniformFlow:
       return add.template operator()<UniformFlow>();
-    case ElementKind::ELEMENT_SOURCE:
+    case ElementKind::kSource:
       return add.template operator()<Source>();
-    case ElementKind::ELEMENT_DOUBLET:
+    case ElementKind::kDoublet:
       return add.template operator()<Doublet>();
-    case ElementKind::ELEMENT_VORTEX:
+    case ElementKind::kVortex:
       return add.template operator()<Vortex>();
   }
 }

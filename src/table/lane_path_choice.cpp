@@ -10,9 +10,12 @@ bool Supports(VectorPath path) {
       return __builtin_cpu_supports("avx2") != 0;
     case VectorPath::kAvx512:
       return __builtin_cpu_supports("avx512f") != 0;
-    default:
+    case VectorPath::kWidest:
+    case VectorPath::kScalar:
+    case VectorPath::kSse2:
       return true;
   }
+  return true;
 }
 
 }  // namespace
@@ -33,7 +36,9 @@ const LanePath& LanePathOf(VectorPath path) {
       return Avx2LanePath();
     case VectorPath::kAvx512:
       return Avx512LanePath();
-    default:
+    case VectorPath::kWidest:
+    case VectorPath::kSse2:
       return Sse2LanePath();
   }
+  return Sse2LanePath();
 }

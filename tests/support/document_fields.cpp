@@ -72,7 +72,7 @@ const char* IntegratorClass(const Integrator* integrator) {
 
 const char* ElementClass(const FlowElement& element) {
   for (const ElementKindInfo& info : ElementKinds()) {
-    if (info.code == element.Kind()) return info.name;
+    if (info.code == CodeOf(element.Kind())) return info.name;
   }
   return "unknown";
 }

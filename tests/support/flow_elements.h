@@ -14,16 +14,16 @@ inline std::unique_ptr<FlowElement> MakeFlowElement(ElementKind kind, double str
                                                     const Modulation* envelope = nullptr) {
   std::unique_ptr<FlowElement> element;
   switch (kind) {
-    case ELEMENT_UNIFORM_FLOW:
+    case ElementKind::kUniformFlow:
       element = std::make_unique<UniformFlow>();
       break;
-    case ELEMENT_SOURCE:
+    case ElementKind::kSource:
       element = std::make_unique<Source>();
       break;
-    case ELEMENT_DOUBLET:
+    case ElementKind::kDoublet:
       element = std::make_unique<Doublet>();
       break;
-    case ELEMENT_VORTEX:
+    case ElementKind::kVortex:
       element = std::make_unique<Vortex>();
       break;
   }
@@ -31,7 +31,7 @@ inline std::unique_ptr<FlowElement> MakeFlowElement(ElementKind kind, double str
     element->modulation = *envelope;
     element->modulated = 1;
   }
-  if (kind == ELEMENT_UNIFORM_FLOW) {
+  if (kind == ElementKind::kUniformFlow) {
     static_cast<UniformFlow&>(*element).Set(strength, angle, position);
   } else {
     element->Set(strength, position);
@@ -39,18 +39,18 @@ inline std::unique_ptr<FlowElement> MakeFlowElement(ElementKind kind, double str
   return element;
 }
 
-inline constexpr ElementKind kAllElementKinds[] = {ELEMENT_UNIFORM_FLOW, ELEMENT_SOURCE,
-                                                   ELEMENT_DOUBLET, ELEMENT_VORTEX};
+inline constexpr ElementKind kAllElementKinds[] = {ElementKind::kUniformFlow, ElementKind::kSource,
+                                                   ElementKind::kDoublet, ElementKind::kVortex};
 
 inline const char* ElementKindName(ElementKind kind) {
   switch (kind) {
-    case ELEMENT_UNIFORM_FLOW:
+    case ElementKind::kUniformFlow:
       return "UniformFlow";
-    case ELEMENT_SOURCE:
+    case ElementKind::kSource:
       return "Source";
-    case ELEMENT_DOUBLET:
+    case ElementKind::kDoublet:
       return "Doublet";
-    case ELEMENT_VORTEX:
+    case ElementKind::kVortex:
       return "Vortex";
   }
   return "?";
