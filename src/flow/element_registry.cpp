@@ -1,5 +1,8 @@
 #include "flow/element_registry.h"
 
+#include <iterator>
+#include <vector>
+
 #include "flow/doublet.h"
 #include "flow/source.h"
 #include "flow/uniform_flow.h"
@@ -7,31 +10,38 @@
 
 namespace {
 
-template <typename Element>
-std::unique_ptr<FlowElement> Make() {
-  return std::make_unique<Element>();
-}
-
 const ElementKindInfo kKinds[] = {
-    {CodeOf(ElementKind::kUniformFlow), "UniformFlow", Make<UniformFlow>},
-    {CodeOf(ElementKind::kSource), "Source", Make<Source>},
-    {CodeOf(ElementKind::kDoublet), "Doublet", Make<Doublet>},
-    {CodeOf(ElementKind::kVortex), "Vortex", Make<Vortex>},
+    {CodeOf(ElementKind::kUniformFlow), "UniformFlow", MakeElementOf<UniformFlow>},
+    {CodeOf(ElementKind::kSource), "Source", MakeElementOf<Source>},
+    {CodeOf(ElementKind::kDoublet), "Doublet", MakeElementOf<Doublet>},
+    {CodeOf(ElementKind::kVortex), "Vortex", MakeElementOf<Vortex>},
 };
 
 }  // namespace
 
-std::span<const ElementKindInfo> ElementKinds() { return kKinds; }
+// Weak: a program that adds no kinds leaves the list undefined, and its address null.
+extern const std::span<const ElementKindInfo> kAddedElementKinds __attribute__((weak));
+
+std::span<const ElementKindInfo> ElementKinds() {
+  static const std::vector<ElementKindInfo> all = [] {
+    std::vector<ElementKindInfo> kinds(std::begin(kKinds), std::end(kKinds));
+    if (&kAddedElementKinds != nullptr) {
+      kinds.insert(kinds.end(), kAddedElementKinds.begin(), kAddedElementKinds.end());
+    }
+    return kinds;
+  }();
+  return all;
+}
 
 bool IsElementKind(int32_t kind) {
-  for (const ElementKindInfo& info : kKinds) {
+  for (const ElementKindInfo& info : ElementKinds()) {
     if (info.code == kind) return true;
   }
   return false;
 }
 
 std::unique_ptr<FlowElement> MakeElement(int32_t kind) {
-  for (const ElementKindInfo& info : kKinds) {
+  for (const ElementKindInfo& info : ElementKinds()) {
     if (info.code == kind) return info.make();
   }
   return nullptr;

@@ -26,7 +26,7 @@ FieldKernel::FieldKernel(const ElementSet& set) {
     }
     for (; k < list.count; ++k) {
       const FlowElement& element = list[k];
-      Element record{element.Constants(), -1};
+      Element record{element.Constants(), -1, &element};
       const bool modulated = element.modulated != 0;
       if (modulated) {
         record.envelope = static_cast<int32_t>(envelopes_.size());

@@ -31,11 +31,12 @@ class FieldKernel {
   // evaluation makes.
   int32_t RandomElementCount() const { return randomElements_; }
 
-  // One element: what its kind's Formula reads, and its envelope's index in envelopes_ when
-  // modulated.
+  // One element: what its kind's Formula reads, its envelope's index in envelopes_ when
+  // modulated, and the element itself, which a kind without a compiled form is evaluated by.
   struct Element {
     ElementConstants constants;
     int32_t envelope = -1;
+    const FlowElement* element = nullptr;
   };
   // Consecutive elements of one list with the same kind and modulation.
   struct Run {

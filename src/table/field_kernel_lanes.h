@@ -93,6 +93,28 @@ void AddRun(const Element* elements, int32_t count, const Modulation* envelopes,
   }
 }
 
+// Adds a run of elements of a kind the lanes have no compiled form for: each element through its
+// own class, lane by lane, with the lane's own draws.
+template <std::size_t L>
+void AddRunByClass(const Element* elements, int32_t count, const double* px, const double* py,
+                   Group<L>& sx, Group<L>& sy, flow::Random* rng) {
+  for (int32_t k = 0; k < count; ++k) {
+    double vx[L], vy[L];
+    for (std::size_t l = 0; l < L; ++l) {
+      const Vec2 v = elements[k].element->Velocity(Vec2{px[l], py[l]}, rng[l]);
+      vx[l] = v.x;
+      vy[l] = v.y;
+    }
+    Group<L> gx, gy;
+    LoadGroup<L>(vx, gx);
+    LoadGroup<L>(vy, gy);
+    for (std::size_t n = 0; n < Group<L>::N; ++n) {
+      sx.pack[n] = sx.pack[n] + gx.pack[n];
+      sy.pack[n] = sy.pack[n] + gy.pack[n];
+    }
+  }
+}
+
 template <std::size_t L>
 void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* envelopes,
               const double* px, const double* py, const Group<L>& x, const Group<L>& y,
@@ -112,6 +134,7 @@ void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* e
     case ElementKind::kVortex:
       return add.template operator()<Vortex>();
   }
+  AddRunByClass<L>(e, n, px, py, sx, sy, rng);
 }
 
 // One list's x and y totals at the lanes' points.
