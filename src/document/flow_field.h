@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document/flow_tracer.h"
 #include "flow/element_set.h"
 #include "flow/field_velocity.h"
+#include "trace/flow_tracer.h"
 
 class BinaryReader;
 class BinaryWriter;
@@ -15,6 +15,9 @@ class FlowField : public ElementSet, public FlowTracer {
 
   // The flow settings record, then the four element lists.
   void Read(BinaryReader& reader);
+  // Reads the 60-byte flow settings record; a short read leaves the rest untouched and calls
+  // neither SetLineCount nor SetIntegratorKind.
+  void ReadSettings(BinaryReader& reader);
   void Write(BinaryWriter& writer) const;
 
   ElementSet& elements() { return *this; }

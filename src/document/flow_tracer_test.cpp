@@ -1,4 +1,4 @@
-#include "document/flow_tracer.h"
+#include "trace/flow_tracer.h"
 
 #include <gtest/gtest.h>
 

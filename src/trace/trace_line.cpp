@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "document/flow_tracer.h"
 #include "integrate/adaptive_rk4_integrator.h"
+#include "trace/flow_tracer.h"
 
 namespace {
 

@@ -10,9 +10,6 @@
 #include "integrate/integrator.h"
 #include "trace/point_list.h"
 
-class BinaryReader;
-class BinaryWriter;
-
 // A state point moved through a velocity field by an owned integrator, with the settings and
 // point lists for traced streamlines, and the generator the field's envelopes draw from. The
 // integrator may be absent (after a kind outside 0 to 3); then nothing steps.
@@ -34,11 +31,6 @@ class FlowTracer {
   void TraceLine(const Vec2& start, int32_t lineIndex);
   // The same with another integrator over this tracer's point (one of integratorKind).
   void TraceLineWith(Integrator& stepper, const Vec2& start, int32_t lineIndex);
-
-  // Reads the 60-byte flow settings record; a short read leaves the rest untouched and calls
-  // neither SetLineCount nor SetIntegratorKind.
-  void ReadSettings(BinaryReader& reader);
-  void WriteSettings(BinaryWriter& writer) const;
 
   // The current integrator, or null when the kind has none.
   Integrator* GetIntegrator() const { return integrator.get(); }

@@ -1,7 +1,4 @@
-#include "document/flow_tracer.h"
-
-#include "base/record_coding.h"
-#include "document/effect_fields.h"
+#include "trace/flow_tracer.h"
 
 // Releases the point lists, then the integrator, in the order the tracer's parts are documented
 // to go. Neither depends on the other; the integrator only holds the evaluators' addresses and
@@ -35,23 +32,4 @@ bool FlowTracer::StepIntegrator() {
   if (!integrator) return false;
   integrator->Step();
   return true;
-}
-
-void FlowTracer::ReadSettings(BinaryReader& reader) {
-  // The line count and the integrator kind take effect only through their setters, once the
-  // whole record has arrived.
-  const int32_t oldLineCount = lineCount;
-  const int32_t oldKind = integratorKind;
-  VisitFlowSettings(*this, FieldReader{reader});
-  const int32_t storedLineCount = lineCount;
-  const int32_t storedKind = integratorKind;
-  lineCount = oldLineCount;
-  integratorKind = oldKind;
-  if (reader.failed()) return;
-  SetLineCount(storedLineCount);
-  SetIntegratorKind(storedKind);
-}
-
-void FlowTracer::WriteSettings(BinaryWriter& writer) const {
-  VisitFlowSettings(*this, FieldWriter{writer});
 }
