@@ -12,11 +12,10 @@ class ElementSet;
 
 // The reversed velocity field of an element set, flattened for the table engine: built once per
 // compilation into contiguous records, evaluated for a group of L points at a time (the lanes).
-// For each point it gives exactly what the reverse evaluators give after an x evaluation at the
-// point: -(((L3 + L2) + L4) + L1) of the lists' x sums and -(((L4 + L3) + L2) + L1) of their
-// y sums, each list summed from 0 in index order with every element's own grouping. Lists are
-// visited in the order 3, 2, 4, 1, so each lane's random draws come in the same order as there.
-// The kernel reads the element set only while it is built and changes nothing.
+// For each point it gives exactly what the reversed FieldVelocity gives: the same kinds'
+// formulas, the lists visited and totalled as flow/list_order.h says, so each lane's random
+// draws come in the same order as there. The kernel reads the element set only while it is
+// built (and, for a kind without a compiled form, the elements it keeps pointers to).
 class FieldKernel {
  public:
   explicit FieldKernel(const ElementSet& elements);
