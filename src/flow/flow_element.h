@@ -66,8 +66,8 @@ class FlowElement {
 // The velocity of `element` at `point` by its kind's Formula: the shared body of the kinds'
 // Velocity.
 template <class Kind>
-Vec2 VelocityByFormula(const FlowElement& element, const Vec2& point, flow::Random& random) {
-  const ElementConstants e = element.Constants();
+Vec2 VelocityByFormula(const Kind& element, const Vec2& point, flow::Random& random) {
+  const ElementConstants e = element.Kind::Constants();
   Vec2 v;
   if (element.modulated == 0) {
     Kind::template Formula<false>(e, point.x, point.y, 1.0, v.x, v.y);

@@ -120,19 +120,20 @@ void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* e
               const double* px, const double* py, const Group<L>& x, const Group<L>& y,
               Group<L>& sx, Group<L>& sy, flow::Random* rng) {
   const int32_t n = run.count;
-  const auto add = [&]<class Kind>() {
-    if (run.modulated) return AddRun<Kind, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-    AddRun<Kind, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-  };
+  const bool m = run.modulated;
   switch (run.kind) {
     case ElementKind::kUniformFlow:
-      return add.template operator()<UniformFlow>();
+      if (m) return AddRun<UniformFlow, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+      return AddRun<UniformFlow, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
     case ElementKind::kSource:
-      return add.template operator()<Source>();
+      if (m) return AddRun<Source, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+      return AddRun<Source, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
     case ElementKind::kDoublet:
-      return add.template operator()<Doublet>();
+      if (m) return AddRun<Doublet, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+      return AddRun<Doublet, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
     case ElementKind::kVortex:
-      return add.template operator()<Vortex>();
+      if (m) return AddRun<Vortex, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+      return AddRun<Vortex, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
   }
   AddRunByClass<L>(e, n, px, py, sx, sy, rng);
 }
