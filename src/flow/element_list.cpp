@@ -60,6 +60,11 @@ void ElementList::Write(BinaryWriter& writer) const {
   for (std::size_t i = 0; i < Size(); ++i) items[i]->Write(writer);
 }
 
+// GCC would add each element's pair to the totals as one packed add, through memory, and stall
+// on every element waiting for the two halves to arrive; two scalar adds are quicker.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
 Vec2 ElementList::SumVelocity(const Vec2& point, flow::Random& random) const {
   Vec2 total;
   for (std::size_t i = 0; i < Size(); ++i) {
