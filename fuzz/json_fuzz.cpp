@@ -10,10 +10,10 @@
 
 #include "document/effect_document.h"
 #include "fuzz_streams.h"
-#include "pfdtool/effect_json.h"
-#include "pfdtool/effect_json_reader.h"
-#include "pfdtool/effect_warnings.h"
-#include "pfdtool/json_text.h"
+#include "effect_json/effect_json.h"
+#include "effect_json/effect_json_reader.h"
+#include "effect_json/effect_warnings.h"
+#include "effect_json/json_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "design/design_json.h"
+#include "effect_json/design_json.h"
 #include "design/effect_file.h"
 
 class EffectCodec;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "design/design_json.h"
+#include "effect_json/design_json.h"
 
 class EffectDocument;
 

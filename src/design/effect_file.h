@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "design/design_json.h"
+#include "effect_json/design_json.h"
 
 class EffectCodec;
 

@@ -1,6 +1,6 @@
 #include "design/request_fields.h"
 
-#include "design/json_duplicates.h"
+#include "effect_json/json_duplicates.h"
 
 RequestFields::RequestFields(const std::string& body) {
   // The parser takes a zero byte for the end of the text, so whatever follows it would go unread.

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "design/design_json.h"
+#include "effect_json/design_json.h"
 
 // A request the server refuses, with the key it is about ("" for the request as a whole): a key
 // of the request body, or of the effect when the effect is what cannot be used.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/vec2.h"
-#include "design/design_json.h"
+#include "effect_json/design_json.h"
 
 class EffectDocument;
 class RequestFields;

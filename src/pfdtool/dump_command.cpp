@@ -7,10 +7,10 @@
 
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_json.h"
-#include "pfdtool/json_text.h"
+#include "effect_json/effect_json.h"
+#include "effect_json/json_text.h"
 #include "pfdtool/memory_guard.h"
-#include "pfdtool/text_output.h"
+#include "base/text_output.h"
 
 namespace {
 

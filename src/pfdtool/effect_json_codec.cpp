@@ -1,7 +1,7 @@
 #include "pfdtool/effect_json_codec.h"
 
-#include "pfdtool/effect_json.h"
-#include "pfdtool/json_text.h"
+#include "effect_json/effect_json.h"
+#include "effect_json/json_text.h"
 
 DesignJson EffectJsonCodec::ToJson(const EffectDocument& document) const {
   return EffectToJson(document);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/effect_document.h"
-#include "pfdtool/json_values.h"
+#include "effect_json/json_values.h"
 #include "support/document_io.h"
 #include "support/effect_bytes.h"
 #include "support/effect_samples.h"

@@ -10,9 +10,9 @@
 
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_input.h"
+#include "document/effect_input.h"
 #include "pfdtool/option_words.h"
-#include "pfdtool/replaced_file.h"
+#include "base/replaced_file.h"
 #include "pfdtool/table_options.h"
 #include "portrait/portrait_painter.h"
 

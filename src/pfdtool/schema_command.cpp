@@ -6,9 +6,9 @@
 #include <string>
 
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_schema.h"
-#include "pfdtool/json_text.h"
-#include "pfdtool/text_output.h"
+#include "effect_json/effect_schema.h"
+#include "effect_json/json_text.h"
+#include "base/text_output.h"
 
 namespace {
 

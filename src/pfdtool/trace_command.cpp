@@ -16,7 +16,7 @@
 
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_input.h"
+#include "document/effect_input.h"
 #include "pfdtool/memory_guard.h"
 
 namespace {

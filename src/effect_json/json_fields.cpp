@@ -1,4 +1,4 @@
-#include "pfdtool/json_fields.h"
+#include "effect_json/json_fields.h"
 
 #include <cstdio>
 #include <limits>

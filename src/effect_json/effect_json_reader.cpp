@@ -1,8 +1,8 @@
-#include "pfdtool/effect_json_reader.h"
+#include "effect_json/effect_json_reader.h"
 
-#include "design/json_duplicates.h"
-#include "pfdtool/effect_json.h"
-#include "pfdtool/json_fields.h"
+#include "effect_json/json_duplicates.h"
+#include "effect_json/effect_json.h"
+#include "effect_json/json_fields.h"
 
 std::string ReadEffectJsonText(const std::string& text, EffectDocument& document) {
   // The parser takes a zero byte for the end of the text, so whatever follows it would go unread.

@@ -1,11 +1,11 @@
-#include "pfdtool/effect_json.h"
+#include "effect_json/effect_json.h"
 
 #include <string>
 
 #include "document/effect_document.h"
 #include "flow/element_registry.h"
-#include "pfdtool/effect_json_layout.h"
-#include "pfdtool/json_fields.h"
+#include "effect_json/effect_json_layout.h"
+#include "effect_json/json_fields.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pfdtool/json_values.h"
+#include "effect_json/json_values.h"
 
 // `json` as text indented by two blanks, ending without a line break. Every double takes the
 // shortest form that reads back as the same bits, always with a "." or an exponent so that it

@@ -1,9 +1,9 @@
-#include "design/json_duplicates.h"
+#include "effect_json/json_duplicates.h"
 
 #include <set>
 #include <vector>
 
-#include "design/design_json.h"
+#include "effect_json/design_json.h"
 
 namespace {
 

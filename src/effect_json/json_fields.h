@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pfdtool/json_values.h"
+#include "effect_json/json_values.h"
 
 // The two directions of a field list: a field list is a template calling Field(name, field) for
 // each field, and runs once with a JsonFieldWriter and once with a JsonFieldReader. A dotted

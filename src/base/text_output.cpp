@@ -1,4 +1,4 @@
-#include "pfdtool/text_output.h"
+#include "base/text_output.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pfdtool/json_values.h"
+#include "effect_json/json_values.h"
 
 class EffectDocument;
 

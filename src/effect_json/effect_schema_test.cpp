@@ -1,4 +1,4 @@
-#include "pfdtool/effect_schema.h"
+#include "effect_json/effect_schema.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "document/effect_document.h"
 #include "flow/element_registry.h"
-#include "pfdtool/effect_json.h"
+#include "effect_json/effect_json.h"
 
 namespace {
 

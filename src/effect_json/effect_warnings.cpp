@@ -1,4 +1,4 @@
-#include "pfdtool/effect_warnings.h"
+#include "effect_json/effect_warnings.h"
 
 #include "document/effect_document.h"
 

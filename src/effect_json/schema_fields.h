@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "pfdtool/json_values.h"
+#include "effect_json/json_values.h"
 
 // The schema direction of a field list (json_fields.h has the other two): each
 // Field(name, value) adds the property `name` to an object schema, with its JSON type, its

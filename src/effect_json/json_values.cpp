@@ -1,4 +1,4 @@
-#include "pfdtool/json_values.h"
+#include "effect_json/json_values.h"
 
 #include <bit>
 #include <cinttypes>

@@ -1,4 +1,4 @@
-#include "pfdtool/field_notes.h"
+#include "effect_json/field_notes.h"
 
 #include "integrate/integrator.h"
 

@@ -1,4 +1,4 @@
-#include "pfdtool/replaced_file.h"
+#include "base/replaced_file.h"
 
 #include "base/output_file.h"
 

@@ -1,4 +1,4 @@
-#include "pfdtool/effect_json.h"
+#include "effect_json/effect_json.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 
 #include "document/effect_document.h"
 #include "flow/uniform_flow.h"
-#include "pfdtool/effect_json_reader.h"
-#include "pfdtool/json_text.h"
-#include "pfdtool/json_values.h"
+#include "effect_json/effect_json_reader.h"
+#include "effect_json/json_text.h"
+#include "effect_json/json_values.h"
 #include "support/document_fields.h"
 #include "support/document_io.h"
 #include "support/effect_bytes.h"

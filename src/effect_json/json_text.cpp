@@ -1,4 +1,4 @@
-#include "pfdtool/json_text.h"
+#include "effect_json/json_text.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pfdtool/json_values.h"
+#include "effect_json/json_values.h"
 
 // The JSON Schema (draft 2020-12) of an effect's JSON form, built by walking the same field
 // lists as the form itself: every key with its type, its range, the default a new effect or

@@ -1,8 +1,8 @@
-#include "pfdtool/schema_fields.h"
+#include "effect_json/schema_fields.h"
 
 #include <limits>
 
-#include "pfdtool/field_notes.h"
+#include "effect_json/field_notes.h"
 
 namespace {
 

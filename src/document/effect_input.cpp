@@ -1,4 +1,4 @@
-#include "pfdtool/effect_input.h"
+#include "document/effect_input.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,12 +1,12 @@
-#include "pfdtool/effect_schema.h"
+#include "effect_json/effect_schema.h"
 
 #include <string>
 
 #include "document/effect_document.h"
 #include "flow/element_registry.h"
 #include "flow/modulation.h"
-#include "pfdtool/effect_json_layout.h"
-#include "pfdtool/schema_fields.h"
+#include "effect_json/effect_json_layout.h"
+#include "effect_json/schema_fields.h"
 
 namespace {
 
