@@ -81,8 +81,14 @@ EffectJson EffectToJson(const EffectDocument& document) {
   return json;
 }
 
-std::string EffectFromJson(const EffectJson& json, EffectDocument& document) {
-  if (!json.is_object()) return "top level: expected an object";
+EffectJson DocumentJson(const EffectDocument& document) {
+  EffectJson json = EffectToJson(document);
+  json.erase("complete");
+  return json;
+}
+
+Status EffectFromJson(const EffectJson& json, EffectDocument& document) {
+  if (!json.is_object()) return Status::Failure(StatusCode::kInvalid, "top level: expected an object");
   KnownKeys known;
   try {
     JsonFieldReader in(json, "", known);
@@ -93,9 +99,9 @@ std::string EffectFromJson(const EffectJson& json, EffectDocument& document) {
     MapTrailer(in, document);
     CheckKnownKeys(json, known);
   } catch (const JsonFieldError& error) {
-    return error.what();
+    return Status::Failure(StatusCode::kInvalid, error.what());
   }
   document.SetLineCount(document.lineCount);
   document.SetIntegratorKind(document.integratorKind);
-  return "";
+  return Status::Ok();
 }

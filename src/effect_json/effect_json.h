@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "base/status.h"
 #include "effect_json/json_values.h"
 
 class EffectDocument;
@@ -19,6 +18,10 @@ EffectJson EffectToJson(const EffectDocument& document);
 // the envelope centres given in the JSON are then stored as given (those left out stay on the
 // position). "derived", "complete" and "$schema" (which points an editor at the schema) are
 // ignored. A list kind outside 0 to 3 is taken for a list without items and refused for one with
-// items. Returns "" on success, otherwise "<key path>: <problem>"; the document is then partly
+// items. Fails (kInvalid) with the message "<key path>: <problem>"; the document is then partly
 // filled and must not be saved.
-std::string EffectFromJson(const EffectJson& json, EffectDocument& document);
+Status EffectFromJson(const EffectJson& json, EffectDocument& document);
+
+// The JSON form as the design page keeps it: EffectToJson without the "complete" marker, which
+// only says how a file load went and means nothing for a document built from JSON.
+EffectJson DocumentJson(const EffectDocument& document);

@@ -261,7 +261,7 @@ TEST_P(EffectJsonRoundTrip, BuildOfDumpReproducesEveryLoadedField) {
   EffectJson json = EffectToJson(loaded);
   EXPECT_FALSE(json.contains("complete"));
   EffectDocument built;
-  ASSERT_EQ(EffectFromJson(EffectJson::parse(JsonText(json)), built), "");
+  ASSERT_EQ(EffectFromJson(EffectJson::parse(JsonText(json)), built).message(), "");
 
   EXPECT_TRUE(SameFields(loaded, built));
   // Bit for bit, NaN payloads included: the two documents write the same file.
@@ -411,7 +411,7 @@ TEST_P(EffectJsonHandWritten, LeftOutKeysKeepTheValuesOfANewDocument) {
   EffectDocument expected;
   GetParam().expected(expected);
   EffectDocument built;
-  ASSERT_EQ(EffectFromJson(EffectJson::parse(GetParam().json), built), "");
+  ASSERT_EQ(EffectFromJson(EffectJson::parse(GetParam().json), built).message(), "");
   EXPECT_TRUE(SameFields(expected, built));
   EXPECT_EQ(SaveEffectBytes(built), SaveEffectBytes(expected));
 }
@@ -425,7 +425,7 @@ class EffectJsonErrors : public ::testing::TestWithParam<JsonErrorCase> {};
 
 TEST_P(EffectJsonErrors, NameTheKeyPath) {
   EffectDocument document;
-  EXPECT_EQ(ReadEffectJsonText(GetParam().json, document), GetParam().message);
+  EXPECT_EQ(ReadEffectJsonText(GetParam().json, document).message(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Json, EffectJsonErrors, ::testing::ValuesIn(kJsonErrorCases));
@@ -436,7 +436,7 @@ TEST(EffectJsonBuild, LaterItemsMayGiveKeysTheFirstLeavesOut) {
   EffectDocument document;
   const std::string json = R"({"elementLists": [{}, {"items": [{}, {"position": {"x": 5}},
       {"modulated": 1, "modulation": {"expCentre": {"y": 2}}}]}]})";
-  ASSERT_EQ(ReadEffectJsonText(json, document), "");
+  ASSERT_EQ(ReadEffectJsonText(json, document).message(), "");
   EXPECT_EQ(document.List(2).count, 3);
   EXPECT_EQ(document.List(2)[1].position.x, 5.0);
   EXPECT_EQ(document.List(2)[2].modulation.expCentre.y, 2.0);

@@ -54,8 +54,8 @@ EffectJson DefaultsOf(const EffectJson& root, const EffectJson& schema) {
 // What build makes of `json`, as dump shows it.
 EffectJson Built(const EffectJson& json) {
   EffectDocument document;
-  std::string error = EffectFromJson(json, document);
-  EXPECT_EQ(error, "") << json.dump();
+  const Status built = EffectFromJson(json, document);
+  EXPECT_EQ(built.message(), "") << json.dump();
   return EffectToJson(document);
 }
 

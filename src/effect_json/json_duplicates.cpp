@@ -3,14 +3,14 @@
 #include <set>
 #include <vector>
 
-#include "effect_json/design_json.h"
+#include "effect_json/json_values.h"
 
 namespace {
 
 // A SAX pass over text already known to be valid JSON: follows the nested objects and arrays so
 // that a key seen twice in one object can be named by its path. (The parser's own callback
 // would do, but it rescans each array at every entry's end.)
-class DuplicateKeyCheck : public nlohmann::json_sax<DesignJson> {
+class DuplicateKeyCheck : public nlohmann::json_sax<EffectJson> {
  public:
   // The path of the duplicate found, once the pass has stopped at it.
   const std::string& duplicate() const { return duplicate_; }
@@ -85,6 +85,6 @@ class DuplicateKeyCheck : public nlohmann::json_sax<DesignJson> {
 
 std::string FirstDuplicateKey(const std::string& text) {
   DuplicateKeyCheck check;
-  DesignJson::sax_parse(text, &check);
+  EffectJson::sax_parse(text, &check);
   return check.duplicate();
 }

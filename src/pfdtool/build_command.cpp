@@ -46,9 +46,10 @@ int RunBuild(const BuildOptions& options) {
     return 1;
   }
   EffectDocument document;
-  const std::string error = ReadEffectJsonText(text, document);
-  if (!error.empty()) {
-    std::fprintf(stderr, "pfdtool build: %s: %s\n", options.jsonPath.c_str(), error.c_str());
+  const Status read = ReadEffectJsonText(text, document);
+  if (!read.ok()) {
+    std::fprintf(stderr, "pfdtool build: %s: %s\n", options.jsonPath.c_str(),
+                 read.message().c_str());
     return 1;
   }
   for (const std::string& warning : EffectWarnings(document)) {

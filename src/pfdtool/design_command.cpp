@@ -18,7 +18,6 @@
 #include "design/design_server.h"
 #include "design/design_session.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_json_codec.h"
 
 extern char** environ;
 
@@ -106,13 +105,12 @@ int ServeUntilStopped(DesignServer& server, const sigset_t& stopSignals) {
 
 int RunDesign(const DesignOptions& options) {
   signal(SIGPIPE, SIG_IGN);
-  EffectJsonCodec codec;
-  DesignSession session(codec, EffectFile(options.effectPath));
-  if (std::string error = session.Open(); !error.empty()) {
-    ReportError(options.effectPath + ": " + error);
+  DesignSession session{EffectFile(options.effectPath)};
+  if (const Status opened = session.Open(); !opened.ok()) {
+    ReportError(options.effectPath + ": " + opened.message());
     return DESIGN_BAD_EFFECT;
   }
-  DesignApi api(session, codec);
+  DesignApi api(session);
   DesignServer server(api);
   if (std::string error = server.Bind(options.port); !error.empty()) {
     ReportError(error);

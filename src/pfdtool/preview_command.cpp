@@ -18,6 +18,7 @@
 #include "pfdtool/option_words.h"
 #include "base/replaced_file.h"
 #include "pfdtool/table_options.h"
+#include "document/table_bytes.h"
 #include "preview/animation.h"
 #include "preview/cover_picture.h"
 #include "preview/effect_table.h"
@@ -151,8 +152,10 @@ int CompileEffect(const std::string& path, const TableRequest& request,
                                            std::to_string(document->accuracy) +
                                            ", which names no integrator (0 to 3)");
   }
-  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request);
-  if (bytes) table = ReadTranslationTable(*bytes, error);
+  std::string bytes;
+  if (CompileTableBytes(*document, request, bytes).ok()) {
+    table = ReadTranslationTable(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), error);
+  }
   if (!table) return Fail(PREVIEW_CANNOT_WRITE, "cannot compile '" + path + "' in memory");
   return PREVIEW_OK;
 }

@@ -1,0 +1,27 @@
+#include "base/file_handle.h"
+
+#include <utility>
+
+FileHandle::~FileHandle() {
+  if (stream_ != nullptr) std::fclose(stream_);
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : stream_(std::exchange(other.stream_, nullptr)) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (stream_ != nullptr) std::fclose(stream_);
+    stream_ = std::exchange(other.stream_, nullptr);
+  }
+  return *this;
+}
+
+FileHandle FileHandle::Open(const std::string& path, const char* mode) {
+  return FileHandle(std::fopen(path.c_str(), mode));
+}
+
+bool FileHandle::Close() {
+  if (stream_ == nullptr) return false;
+  return std::fclose(std::exchange(stream_, nullptr)) == 0;
+}
