@@ -5,28 +5,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_handle.h"
 #include "document/effect_document.h"
 
-EffectInput ReadEffectInput(const std::string& path, EffectDocument& document, std::string& error) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) {
-    error = "cannot open effect file '" + path + "': " + std::strerror(errno);
-    return EffectInput::kUnreadable;
+Status ReadEffectInput(const std::string& path, EffectDocument& document) {
+  const FileHandle stream = FileHandle::Open(path, "rb");
+  if (!stream) {
+    return Status::Failure(StatusCode::kUnreadable,
+                           "cannot open effect file '" + path + "': " + std::strerror(errno));
   }
   errno = 0;
-  document.Load(stream);
-  const bool failed = std::ferror(stream) != 0;
-  const int readError = errno;
-  std::fclose(stream);
-  if (failed) {
-    error = "cannot read effect file '" + path + "': " + std::strerror(readError);
-    return EffectInput::kUnreadable;
+  document.Load(stream.get());
+  if (std::ferror(stream.get()) != 0) {
+    return Status::Failure(StatusCode::kUnreadable,
+                           "cannot read effect file '" + path + "': " + std::strerror(errno));
   }
   if (!document.IsComplete()) {
-    error = "'" + path + "' is not a complete effect file: " + document.LastLoad().Describe();
-    return EffectInput::kIncomplete;
+    return Status::Failure(
+        StatusCode::kIncomplete,
+        "'" + path + "' is not a complete effect file: " + document.LastLoad().Describe());
   }
-  return EffectInput::kLoaded;
+  return Status::Ok();
 }
 
 bool HasExtension(const std::string& path, const std::string& extension) {

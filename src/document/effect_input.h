@@ -2,15 +2,15 @@
 
 #include <string>
 
+#include "base/status.h"
+
 class EffectDocument;
 
-// How reading an effect file for a picture went.
-enum class EffectInput { kLoaded, kUnreadable, kIncomplete };
-
-// Loads the effect file at `path` into `document`. Unreadable covers a file that cannot be
-// opened or read (a folder, for instance); incomplete one that is cut short or has a bad
-// version word or element kind. On failure, `error` holds a one-line reason naming the file.
-EffectInput ReadEffectInput(const std::string& path, EffectDocument& document, std::string& error);
+// Loads the effect file at `path` into `document`, as the picture commands read their effect.
+// Fails with kUnreadable for a file that cannot be opened or read (a folder, for instance) and
+// kIncomplete for one that is cut short or has a bad version word or element kind; the
+// message is a one-line reason naming the file.
+Status ReadEffectInput(const std::string& path, EffectDocument& document);
 
 // Whether the file name ends in `extension` (".gif", say), in any case.
 bool HasExtension(const std::string& path, const std::string& extension);

@@ -6,7 +6,8 @@
 #include "document/effect_document.h"
 #include "table/table_progress.h"
 
-Status CompileTableBytes(EffectDocument& document, const TableRequest& request, std::string& bytes) {
+Status CompileTableBytes(EffectDocument& document, const TableRequest& request,
+                         std::string& bytes) {
   const bool compiled = WriteToMemory(
       [&document, &request](std::FILE* memory) {
         SilentProgress quiet;

@@ -7,6 +7,7 @@
 // cells and their statuses.
 
 #include "table/table_engine.h"
+#include "base/file_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -296,7 +297,8 @@ TEST(EngineStopTest, NothingIsComputedAfterTheFirstRowThatFailsToWrite) {
 }
 
 TEST(EngineStopTest, AHeaderThatFailsToWriteComputesNothing) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
+  const FileHandle fullFile = FileHandle::Open("/dev/full", "wb");
+  std::FILE* full = fullFile.get();
   if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
   std::setvbuf(full, nullptr, _IONBF, 0);
   EffectDocument document;
@@ -309,7 +311,6 @@ TEST(EngineStopTest, AHeaderThatFailsToWriteComputesNothing) {
       RunTableEngine(document.elements(), SettingsOf(document), CellMapping{OOB_WRAP, 9, 11, 0, 0},
                      sink, progress, {8});
   EXPECT_EQ(capture.Finish(), "");
-  std::fclose(full);
   EXPECT_FALSE(outcome.complete);
   EXPECT_FALSE(outcome.computedAny);
   EXPECT_EQ(flow::RandomState(), 1u);

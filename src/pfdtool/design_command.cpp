@@ -23,11 +23,13 @@ extern char** environ;
 
 namespace {
 
-enum DesignExit : int {
-  DESIGN_STOPPED = 0,
-  DESIGN_BAD_EFFECT = 1,
-  DESIGN_CANNOT_LISTEN = 2,
-  DESIGN_SERVER_FAILED = 3,
+struct DesignExit {
+  enum Code : int {
+    kStopped = 0,
+    kBadEffect = 1,
+    kCannotListen = 2,
+    kServerFailed = 3,
+  };
 };
 
 constexpr const char* kDesignFooter =
@@ -100,7 +102,7 @@ int ServeUntilStopped(DesignServer& server, const sigset_t& stopSignals) {
   do {
     server.Stop();
   } while (served.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
-  return served.get() ? DESIGN_STOPPED : DESIGN_SERVER_FAILED;
+  return served.get() ? DesignExit::kStopped : DesignExit::kServerFailed;
 }
 
 int RunDesign(const DesignOptions& options) {
@@ -108,13 +110,13 @@ int RunDesign(const DesignOptions& options) {
   DesignSession session{EffectFile(options.effectPath)};
   if (const Status opened = session.Open(); !opened.ok()) {
     ReportError(options.effectPath + ": " + opened.message());
-    return DESIGN_BAD_EFFECT;
+    return DesignExit::kBadEffect;
   }
   DesignApi api(session);
   DesignServer server(api);
   if (std::string error = server.Bind(options.port); !error.empty()) {
     ReportError(error);
-    return DESIGN_CANNOT_LISTEN;
+    return DesignExit::kCannotListen;
   }
   const sigset_t stopSignals = BlockStopSignals();
   std::printf("%s\n", server.Address().c_str());

@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "base/file_handle.h"
+#include "base/text_output.h"
 #include "document/effect_document.h"
-#include "pfdtool/commands.h"
 #include "effect_json/effect_json.h"
 #include "effect_json/json_text.h"
+#include "pfdtool/commands.h"
 #include "pfdtool/memory_guard.h"
-#include "base/text_output.h"
 
 namespace {
 
@@ -22,14 +23,13 @@ struct DumpOptions {
 // Loads the effect; false, with the message on standard error, when the file cannot be opened
 // or read (a folder opens, but cannot be read).
 bool LoadEffect(const std::string& path, EffectDocument& document) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) {
+  const FileHandle stream = FileHandle::Open(path, "rb");
+  if (!stream) {
     std::fprintf(stderr, "pfdtool dump: cannot open effect file %s\n", path.c_str());
     return false;
   }
-  document.Load(stream);
-  const bool readable = !std::ferror(stream);
-  std::fclose(stream);
+  document.Load(stream.get());
+  const bool readable = !std::ferror(stream.get());
   if (!readable) std::fprintf(stderr, "pfdtool dump: cannot read effect file %s\n", path.c_str());
   return readable;
 }

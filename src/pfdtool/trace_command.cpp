@@ -15,19 +15,21 @@
 #include <vector>
 
 #include "document/effect_document.h"
-#include "pfdtool/commands.h"
 #include "document/effect_input.h"
+#include "pfdtool/commands.h"
 #include "pfdtool/memory_guard.h"
 
 namespace {
 
-enum TraceExit : int {
-  TRACE_OK = 0,
-  TRACE_BAD_ARGUMENTS = 1,
-  TRACE_CANNOT_OPEN = 2,
-  TRACE_INCOMPLETE_EFFECT = 3,
-  TRACE_NO_INTEGRATOR = 4,
-  TRACE_CANNOT_WRITE = 5,
+struct TraceExit {
+  enum Code : int {
+    kOk = 0,
+    kBadArguments = 1,
+    kCannotOpen = 2,
+    kIncompleteEffect = 3,
+    kNoIntegrator = 4,
+    kCannotWrite = 5,
+  };
 };
 
 constexpr const char* kTraceFooter =
@@ -99,37 +101,31 @@ int ParseStartPoints(const std::vector<std::string>& words, bool separatorSeen,
     std::optional<Vec2> point = ParseStartPoint(word);
     if (!point) {
       ReportError("start point '" + word + "' is not two finite numbers written as X,Y");
-      return TRACE_BAD_ARGUMENTS;
+      return TraceExit::kBadArguments;
     }
     points.push_back(*point);
   }
   if (points.empty()) {
     ReportError("no start point given; write one or more X,Y after the effect file");
-    return TRACE_BAD_ARGUMENTS;
+    return TraceExit::kBadArguments;
   }
-  return TRACE_OK;
+  return TraceExit::kOk;
 }
 
 // Loads the effect and checks that it is complete and can step.
 int LoadEffect(const std::string& path, EffectDocument& document) {
-  std::string error;
-  switch (ReadEffectInput(path, document, error)) {
-    case EffectInput::kUnreadable:
-      ReportError(error);
-      return TRACE_CANNOT_OPEN;
-    case EffectInput::kIncomplete:
-      ReportError(error);
-      return TRACE_INCOMPLETE_EFFECT;
-    case EffectInput::kLoaded:
-      break;
+  if (const Status read = ReadEffectInput(path, document); !read.ok()) {
+    ReportError(read.message());
+    return read.code() == StatusCode::kIncomplete ? TraceExit::kIncompleteEffect
+                                                  : TraceExit::kCannotOpen;
   }
   if (!document.GetIntegrator()) {
     ReportError("'" + path + "' names integrator kind " +
                 std::to_string(document.GetIntegratorKind()) +
                 ", which does not exist (kinds are 0 to 3)");
-    return TRACE_NO_INTEGRATOR;
+    return TraceExit::kNoIntegrator;
   }
-  return TRACE_OK;
+  return TraceExit::kOk;
 }
 
 // Collects the CSV text and hands it to standard output in large pieces.
@@ -205,9 +201,9 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
   }
   if (!csv.Finish()) {
     ReportError(std::string("cannot write to standard output: ") + std::strerror(errno));
-    return TRACE_CANNOT_WRITE;
+    return TraceExit::kCannotWrite;
   }
-  return TRACE_OK;
+  return TraceExit::kOk;
 }
 
 }  // namespace

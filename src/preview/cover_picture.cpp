@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/file_handle.h"
 #include "preview/cairo_handles.h"
 #include "preview/colour_reduction.h"
 
@@ -12,13 +13,9 @@ namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-struct FileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The decoded picture, or an error surface; `error` names what went wrong.
 CairoSurface ReadPng(const std::string& path, std::string& error) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  const FileHandle file = FileHandle::Open(path, "rb");
   if (!file) {
     error = "cannot open picture '" + path + "': " + std::strerror(errno);
     return nullptr;
