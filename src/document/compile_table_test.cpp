@@ -289,9 +289,9 @@ TEST(StepsPerCellTest, RandomDrawsCountTheSweeps) {
   };
   ElementRecipe element;
   element.modulated = 1;
-  element.flags[5] = 1;
-  element.block[26] = 1.0;  // randomOffset
-  element.block[27] = 0.0;  // randomScale
+  element.flags[EnvelopeFlag::kUseRandom] = 1;
+  element.block[EnvelopeField::kRandomOffset] = 1.0;
+  element.block[EnvelopeField::kRandomScale] = 0.0;
   for (const Case& c : cases) {
     EffectRecipe recipe;
     recipe.lists[0] = {element};
@@ -370,9 +370,9 @@ TEST(CompileTableStateTest, StopsAtAShortWrite) {
   std::setvbuf(full, nullptr, _IONBF, 0);
   ElementRecipe element;
   element.modulated = 1;
-  element.flags[5] = 1;
-  element.block[26] = 1.0;  // randomOffset
-  element.block[27] = 0.0;  // randomScale
+  element.flags[EnvelopeFlag::kUseRandom] = 1;
+  element.block[EnvelopeField::kRandomOffset] = 1.0;
+  element.block[EnvelopeField::kRandomScale] = 0.0;
   EffectRecipe recipe;
   recipe.lists[0] = {element};
   EffectDocument document;

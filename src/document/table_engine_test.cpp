@@ -77,13 +77,13 @@ void AddRandomTerm(EffectRecipe& recipe) {
   for (auto& list : recipe.lists) {
     if (list.empty()) continue;
     list[0].modulated = 1;
-    list[0].flags[5] = 1;
+    list[0].flags[EnvelopeFlag::kUseRandom] = 1;
     return;
   }
   ElementRecipe e;
   e.strength = 1e-3;
   e.modulated = 1;
-  e.flags[5] = 1;
+  e.flags[EnvelopeFlag::kUseRandom] = 1;
   recipe.lists[0].push_back(e);
 }
 
@@ -99,7 +99,7 @@ GeneratedCase SingularCase(int32_t accuracy) {
   const ElementRecipe doublet{100.0, 100.0, 1e5};
   ElementRecipe vortex{200.0, 300.0, -2000.0};
   vortex.modulated = 1;
-  vortex.flags[1] = 1;  // the logarithm term
+  vortex.flags[EnvelopeFlag::kUseLog] = 1;
   c.recipe.lists[1] = {source};
   c.recipe.lists[2] = {doublet};
   c.recipe.lists[3] = {vortex};
@@ -239,9 +239,9 @@ EffectRecipe RandomDrawingRecipe(int32_t accuracy) {
   ElementRecipe drawing;
   drawing.strength = 0.5;
   drawing.modulated = 1;
-  drawing.flags[5] = 1;
-  drawing.block[26] = 1.0;  // randomOffset
-  drawing.block[27] = 0.0;  // randomScale
+  drawing.flags[EnvelopeFlag::kUseRandom] = 1;
+  drawing.block[EnvelopeField::kRandomOffset] = 1.0;
+  drawing.block[EnvelopeField::kRandomScale] = 0.0;
   recipe.lists[0] = {ElementRecipe{}, drawing};
   return recipe;
 }

@@ -21,6 +21,45 @@ class ByteBuilder {
   std::string bytes_;
 };
 
+// Where each envelope flag stands in ElementRecipe::flags, and each envelope double in
+// ElementRecipe::block, in file order; a centre's y follows its x.
+struct EnvelopeFlag {
+  enum : std::size_t { kUseCosine, kUseLog, kUseExp, kUseLinear, kUsePower, kUseRandom };
+};
+struct EnvelopeField {
+  enum : std::size_t {
+    kCosineExtra1,
+    kCosineOffset,
+    kCosineAmplitude,
+    kCosineFrequency,
+    kCosineExtra2,
+    kCosineCentreX,
+    kCosineCentreY,
+    kLogScale,
+    kLogCentreX,
+    kLogCentreY,
+    kExpOffset,
+    kExpScale,
+    kExpCentreX,
+    kExpCentreY,
+    kLinearExtra1,
+    kLinearOffset,
+    kLinearScale,
+    kLinearExtra2,
+    kLinearCentreX,
+    kLinearCentreY,
+    kPowerOffset,
+    kPowerScale,
+    kPowerExponent,
+    kPowerCentreX,
+    kPowerCentreY,
+    kRandomExtra,
+    kRandomOffset,
+    kRandomScale,
+    kCount,
+  };
+};
+
 // One element record. `block` holds the 28 doubles of the modulation block in file order
 // (cosineExtra1 ... randomScale), defaulted as a new envelope has them.
 struct ElementRecipe {
@@ -29,11 +68,11 @@ struct ElementRecipe {
   double strength = 1.0;
   int32_t modulated = 0;
   int32_t reserved = 1;
-  std::array<int32_t, 6> flags{};  // useCosine, useLog, useExp, useLinear, usePower, useRandom
-  std::array<double, 28> block = DefaultBlock();
+  std::array<int32_t, 6> flags{};                                    // indexed by EnvelopeFlag
+  std::array<double, EnvelopeField::kCount> block = DefaultBlock();  // by EnvelopeField
   double angle = 0.0;  // written for uniform flows (list kind 0) only
 
-  static std::array<double, 28> DefaultBlock();
+  static std::array<double, EnvelopeField::kCount> DefaultBlock();
 };
 
 // A whole effect file; every field defaults to the value a freshly reset document has.
