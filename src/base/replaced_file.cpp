@@ -2,7 +2,8 @@
 
 #include "base/output_file.h"
 
-bool WriteReplacingFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+Status WriteReplacingFile(const std::string& path, const std::function<bool(std::FILE*)>& write) {
   OutputFile output;
-  return output.Open(path) && write(output.stream()) && output.Commit();
+  if (output.Open(path) && write(output.stream()) && output.Commit()) return Status::Ok();
+  return Status::Failure(StatusCode::kCannotWrite, "cannot write '" + path + "'");
 }

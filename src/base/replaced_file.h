@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "base/status.h"
+
 // Writes the file at `path` through the atomic output file: `write` fills the open stream,
 // and the target is replaced only when `write` returned true and everything reached it.
-// Returns false, leaving an existing target as it was, otherwise.
-bool WriteReplacingFile(const std::string& path, const std::function<bool(std::FILE*)>& write);
+// Otherwise fails (kCannotWrite, "cannot write '<path>'"), leaving an existing target as it was.
+Status WriteReplacingFile(const std::string& path, const std::function<bool(std::FILE*)>& write);

@@ -4,7 +4,9 @@
 
 #include "base/output_file.h"
 
-bool WriteTextOutput(const std::string& text, const std::string& outputPath) {
+namespace {
+
+bool WriteText(const std::string& text, const std::string& outputPath) {
   if (outputPath.empty()) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
            std::fflush(stdout) == 0;
@@ -13,4 +15,12 @@ bool WriteTextOutput(const std::string& text, const std::string& outputPath) {
   if (!output.Open(outputPath)) return false;
   bool written = std::fwrite(text.data(), 1, text.size(), output.stream()) == text.size();
   return output.Commit() && written;
+}
+
+}  // namespace
+
+Status WriteTextOutput(const std::string& text, const std::string& outputPath) {
+  if (WriteText(text, outputPath)) return Status::Ok();
+  return Status::Failure(StatusCode::kCannotWrite,
+                         "cannot write " + (outputPath.empty() ? "standard output" : outputPath));
 }

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "base/status.h"
+
 // Writes `text` to standard output when `outputPath` is empty, else to that file, which is
-// replaced only once the whole text is written. Returns false when any write fails.
-bool WriteTextOutput(const std::string& text, const std::string& outputPath);
+// replaced only once the whole text is written. Fails (kCannotWrite) when any write fails, with
+// the message "cannot write <path>" ("cannot write standard output").
+Status WriteTextOutput(const std::string& text, const std::string& outputPath);

@@ -11,9 +11,9 @@
 
 #include "base/output_file.h"
 #include "document/effect_document.h"
-#include "pfdtool/commands.h"
 #include "effect_json/effect_json_reader.h"
 #include "effect_json/effect_warnings.h"
+#include "pfdtool/commands.h"
 #include "pfdtool/memory_guard.h"
 
 namespace {

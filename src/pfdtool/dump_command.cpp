@@ -41,9 +41,9 @@ int RunDump(const DumpOptions& options) {
     std::fprintf(stderr, "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
                  options.effectPath.c_str(), document.LastLoad().Describe().c_str());
   }
-  if (!WriteTextOutput(JsonText(EffectToJson(document)) + "\n", options.outputPath)) {
-    std::fprintf(stderr, "pfdtool dump: cannot write %s\n",
-                 options.outputPath.empty() ? "standard output" : options.outputPath.c_str());
+  const std::string text = JsonText(EffectToJson(document)) + "\n";
+  if (const Status written = WriteTextOutput(text, options.outputPath); !written.ok()) {
+    std::fprintf(stderr, "pfdtool dump: %s\n", written.message().c_str());
     return 1;
   }
   return 0;

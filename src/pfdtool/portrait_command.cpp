@@ -139,8 +139,8 @@ int RunPortrait(const PortraitArguments& arguments) {
   auto document = std::make_unique<EffectDocument>();
   if (int code = LoadDrawable(arguments.effectPath, settings.displacement, *document)) return code;
   auto write = [&](std::FILE* out) { return WritePortrait(*document, settings, format, out); };
-  if (!WriteReplacingFile(arguments.outputPath, write)) {
-    return Fail(PortraitExit::kCannotWrite, "cannot write '" + arguments.outputPath + "'");
+  if (const Status written = WriteReplacingFile(arguments.outputPath, write); !written.ok()) {
+    return Fail(PortraitExit::kCannotWrite, written.message());
   }
   return PortraitExit::kOk;
 }

@@ -202,8 +202,8 @@ int RunPreview(const PreviewArguments& arguments) {
   std::optional<IndexedPicture> picture;
   if (int code = FirstFrame(arguments.imagePath, *table, picture)) return code;
   auto write = [&](std::FILE* out) { return WriteFrames(plan, *table, std::move(*picture), out); };
-  if (!WriteReplacingFile(arguments.outputPath, write)) {
-    return Fail(PreviewExit::kCannotWrite, "cannot write '" + arguments.outputPath + "'");
+  if (const Status written = WriteReplacingFile(arguments.outputPath, write); !written.ok()) {
+    return Fail(PreviewExit::kCannotWrite, written.message());
   }
   return PreviewExit::kOk;
 }
