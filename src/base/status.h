@@ -8,8 +8,10 @@
 // callers' entry points turn the kind into their exit code; the message is printed as it is.
 enum class StatusCode {
   kOk,
-  // A file that cannot be opened or read (a folder, for instance).
-  kUnreadable,
+  // A file that cannot be opened.
+  kCannotOpen,
+  // A file that opens but cannot be read (a folder, for instance).
+  kCannotRead,
   // An effect file cut short, or with a bad version word or element kind.
   kIncomplete,
   // Content that breaks a rule of its format ("<key path>: <problem>" for the JSON form).

@@ -1,13 +1,10 @@
 #include "cli/front_end.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "base/file_handle.h"
 #include "base/out_of_memory.h"
 #include "base/output_file.h"
 #include "cli/banner.h"
@@ -17,6 +14,7 @@
 #include "cli/option_scanner.h"
 #include "cli/run_parameters.h"
 #include "document/effect_document.h"
+#include "document/effect_input.h"
 #include "table/engine_environment.h"
 
 const char kNotEnoughMemory[] = "Not enough memory\n";
@@ -34,12 +32,7 @@ constexpr int32_t kMaxTableSide = 65535;
 
 // False when the effect file cannot be opened or read: a folder opens but cannot be read.
 [[nodiscard]] bool LoadEffect(const char* path, EffectDocument& document) {
-  const FileHandle input = FileHandle::Open(path, "rt");
-  if (!input) return false;
-  struct stat info;
-  if (fstat(fileno(input.get()), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  document.Load(input.get());
-  return !std::ferror(input.get());
+  return LoadEffectFile(path, document).ok();
 }
 
 // An integer option accepted within [low, high] into `target` (less `offset`, for the codes

@@ -7,12 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
-#include "base/file_handle.h"
 #include "base/output_file.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
+#include "document/effect_input.h"
 #include "effect_json/effect_json.h"
 #include "effect_json/json_text.h"
 
@@ -26,19 +25,20 @@ bool EndsWithJson(const std::string& path) {
       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-Status Unreadable(std::string message) {
-  return Status::Failure(StatusCode::kUnreadable, std::move(message));
+// "cannot open <path>: <reason>" or "cannot read <path>" for a file that could not be read.
+Status NotRead(const std::string& path, const Status& read) {
+  if (read.code() == StatusCode::kCannotOpen) {
+    return Status::Failure(read.code(), "cannot open " + path + ": " + read.message());
+  }
+  return Status::Failure(read.code(), "cannot read " + path);
 }
 
 Status ReadJsonDocument(const std::string& path, EffectDocument& document) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return Unreadable("cannot open " + path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << stream.rdbuf();
-  if (stream.bad()) return Unreadable("cannot read " + path);
+  std::string text;
+  if (const Status read = ReadWholeFile(path, text); !read.ok()) return NotRead(path, read);
   EffectJson json;
   try {
-    json = EffectJson::parse(text.str());
+    json = EffectJson::parse(text);
   } catch (const EffectJson::exception& error) {
     return Status::Failure(StatusCode::kInvalid, std::string("not valid JSON: ") + error.what());
   }
@@ -46,10 +46,7 @@ Status ReadJsonDocument(const std::string& path, EffectDocument& document) {
 }
 
 Status ReadEffectDocument(const std::string& path, EffectDocument& document) {
-  FileHandle stream = FileHandle::Open(path, "rb");
-  if (!stream) return Unreadable("cannot open " + path + ": " + std::strerror(errno));
-  document.Load(stream.get());
-  if (std::ferror(stream.get()) != 0) return Unreadable("cannot read " + path);
+  if (const Status read = LoadEffectFile(path, document); !read.ok()) return NotRead(path, read);
   if (!document.IsComplete()) {
     return Status::Failure(StatusCode::kIncomplete,
                            "not a complete effect file: " + document.LastLoad().Describe());
@@ -82,7 +79,8 @@ FileStamp EffectFile::Stamp() const {
 
 Status EffectFile::Read(EffectJson& effect) const {
   EffectDocument document;
-  const Status read = json_ ? ReadJsonDocument(path_, document) : ReadEffectDocument(path_, document);
+  const Status read =
+      json_ ? ReadJsonDocument(path_, document) : ReadEffectDocument(path_, document);
   if (!read.ok()) return read;
   effect = DocumentJson(document);
   return Status::Ok();

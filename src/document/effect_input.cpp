@@ -1,5 +1,7 @@
 #include "document/effect_input.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -8,17 +10,31 @@
 #include "base/file_handle.h"
 #include "document/effect_document.h"
 
-Status ReadEffectInput(const std::string& path, EffectDocument& document) {
+Status LoadEffectFile(const std::string& path, EffectDocument& document) {
   const FileHandle stream = FileHandle::Open(path, "rb");
-  if (!stream) {
-    return Status::Failure(StatusCode::kUnreadable,
-                           "cannot open effect file '" + path + "': " + std::strerror(errno));
+  if (!stream) return Status::Failure(StatusCode::kCannotOpen, std::strerror(errno));
+  struct stat info;
+  if (fstat(fileno(stream.get()), &info) != 0) {
+    return Status::Failure(StatusCode::kCannotRead, std::strerror(errno));
   }
+  if (S_ISDIR(info.st_mode)) return Status::Failure(StatusCode::kCannotRead, std::strerror(EISDIR));
   errno = 0;
   document.Load(stream.get());
   if (std::ferror(stream.get()) != 0) {
-    return Status::Failure(StatusCode::kUnreadable,
-                           "cannot read effect file '" + path + "': " + std::strerror(errno));
+    return Status::Failure(StatusCode::kCannotRead, std::strerror(errno));
+  }
+  return Status::Ok();
+}
+
+Status ReadEffectInput(const std::string& path, EffectDocument& document) {
+  const Status loaded = LoadEffectFile(path, document);
+  if (loaded.code() == StatusCode::kCannotOpen) {
+    return Status::Failure(loaded.code(),
+                           "cannot open effect file '" + path + "': " + loaded.message());
+  }
+  if (!loaded.ok()) {
+    return Status::Failure(loaded.code(),
+                           "cannot read effect file '" + path + "': " + loaded.message());
   }
   if (!document.IsComplete()) {
     return Status::Failure(

@@ -4,12 +4,11 @@
 // with a warning.
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "base/output_file.h"
+#include "base/replaced_file.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
 #include "effect_json/effect_json_reader.h"
 #include "effect_json/effect_warnings.h"
@@ -23,25 +22,9 @@ struct BuildOptions {
   std::string outputPath;
 };
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return false;
-  std::ostringstream content;
-  content << stream.rdbuf();
-  text = content.str();
-  return !stream.bad();
-}
-
-bool SaveEffect(const EffectDocument& document, const std::string& path) {
-  OutputFile output;
-  if (!output.Open(path)) return false;
-  bool saved = document.Save(output.stream());
-  return output.Commit() && saved;
-}
-
 int RunBuild(const BuildOptions& options) {
   std::string text;
-  if (!ReadWholeFile(options.jsonPath, text)) {
+  if (!ReadWholeFile(options.jsonPath, text).ok()) {
     std::fprintf(stderr, "pfdtool build: cannot read %s\n", options.jsonPath.c_str());
     return 1;
   }
@@ -56,7 +39,8 @@ int RunBuild(const BuildOptions& options) {
     std::fprintf(stderr, "pfdtool build: %s: warning: %s\n", options.jsonPath.c_str(),
                  warning.c_str());
   }
-  if (!SaveEffect(document, options.outputPath)) {
+  const auto save = [&document](std::FILE* out) { return document.Save(out); };
+  if (!WriteReplacingFile(options.outputPath, save).ok()) {
     std::fprintf(stderr, "pfdtool build: cannot write %s\n", options.outputPath.c_str());
     return 1;
   }

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "base/file_handle.h"
 #include "base/text_output.h"
 #include "document/effect_document.h"
+#include "document/effect_input.h"
 #include "effect_json/effect_json.h"
 #include "effect_json/json_text.h"
 #include "pfdtool/commands.h"
@@ -22,16 +22,12 @@ struct DumpOptions {
 
 // Loads the effect; false, with the message on standard error, when the file cannot be opened
 // or read (a folder opens, but cannot be read).
-bool LoadEffect(const std::string& path, EffectDocument& document) {
-  const FileHandle stream = FileHandle::Open(path, "rb");
-  if (!stream) {
-    std::fprintf(stderr, "pfdtool dump: cannot open effect file %s\n", path.c_str());
-    return false;
-  }
-  document.Load(stream.get());
-  const bool readable = !std::ferror(stream.get());
-  if (!readable) std::fprintf(stderr, "pfdtool dump: cannot read effect file %s\n", path.c_str());
-  return readable;
+[[nodiscard]] bool LoadEffect(const std::string& path, EffectDocument& document) {
+  const Status loaded = LoadEffectFile(path, document);
+  if (loaded.ok()) return true;
+  std::fprintf(stderr, "pfdtool dump: cannot %s effect file %s\n",
+               loaded.code() == StatusCode::kCannotOpen ? "open" : "read", path.c_str());
+  return false;
 }
 
 int RunDump(const DumpOptions& options) {
