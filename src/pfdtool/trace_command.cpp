@@ -18,6 +18,7 @@
 #include "document/effect_input.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/memory_guard.h"
+#include "trace/trace_csv.h"
 
 namespace {
 
@@ -128,61 +129,6 @@ int LoadEffect(const std::string& path, EffectDocument& document) {
   return TraceExit::kOk;
 }
 
-// Collects the CSV text and hands it to standard output in large pieces.
-class CsvOutput {
- public:
-  CsvOutput() { buffer_.reserve(kFlushSize + 128); }
-
-  void Header() { buffer_ += "line,point,x,y\n"; }
-
-  void Row(int32_t line, int32_t point, double x, double y) {
-    Append(line);
-    buffer_ += ',';
-    Append(point);
-    buffer_ += ',';
-    Append(x);
-    buffer_ += ',';
-    Append(y);
-    buffer_ += '\n';
-    if (buffer_.size() >= kFlushSize) Flush();
-  }
-
-  // Writes what is left; false when any write to standard output failed.
-  bool Finish() {
-    Flush();
-    return !failed_ && std::fflush(stdout) == 0;
-  }
-
- private:
-  static constexpr std::size_t kFlushSize = 1 << 16;
-
-  // The shortest text that reads back as the same value (any double fits in 32 characters).
-  template <typename Number>
-  void Append(Number value) {
-    char text[32];
-    std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    buffer_.append(text, result.ptr);
-  }
-
-  void Flush() {
-    if (!buffer_.empty() &&
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
-      failed_ = true;
-    }
-    buffer_.clear();
-  }
-
-  std::string buffer_;
-  bool failed_ = false;
-};
-
-void WriteLine(const PointList& list, int32_t lineIndex, CsvOutput& csv) {
-  const PointNode* node = list.Head();
-  for (int32_t i = 0; i < list.nodeCount && node; ++i, node = node->next.get()) {
-    csv.Row(lineIndex, i, node->values[0], node->values[1]);
-  }
-}
-
 int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
   std::vector<Vec2> starts;
   if (int code = ParseStartPoints(arguments.startWords, separatorSeen, starts)) return code;
@@ -193,11 +139,11 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
 
   const auto lineCount = static_cast<int32_t>(starts.size());
   document->SetLineCount(lineCount);
-  CsvOutput csv;
+  TraceCsv csv(stdout);
   csv.Header();
   for (int32_t k = 0; k < lineCount; ++k) {
     document->TraceLine(starts[static_cast<std::size_t>(k)], k);
-    WriteLine(document->Line(k), k, csv);
+    csv.Line(document->Line(k), k);
   }
   if (!csv.Finish()) {
     ReportError(std::string("cannot write to standard output: ") + std::strerror(errno));
