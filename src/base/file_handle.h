@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/status.h"
+
 // A stdio stream owned by one object and closed when it goes, so no path through a function
 // (an early return, an exception) leaves a file open. This is where files are opened for
 // reading and writing with stdio; the atomic output file and the memory stream hold one.
@@ -29,3 +31,7 @@ class FileHandle {
  private:
   std::FILE* stream_ = nullptr;
 };
+
+// Opens `path` for reading into `file`. Fails with kCannotOpen, or kCannotRead for a folder
+// (which opens but cannot be read), the message being the system's reason ("Is a directory").
+Status OpenForReading(const std::string& path, FileHandle& file);

@@ -38,6 +38,19 @@ TEST(FileHandle, OpeningAMissingFileLeavesAnEmptyHandle) {
   EXPECT_EQ(missing.get(), nullptr);
 }
 
+TEST(FileHandle, OpenForReadingTellsAMissingFileFromAFolder) {
+  TempDir dir;
+  FileHandle file;
+  const Status missing = OpenForReading(dir.File("none"), file);
+  EXPECT_EQ(missing.code(), StatusCode::kCannotOpen);
+  EXPECT_EQ(missing.message(), "No such file or directory");
+  const Status folder = OpenForReading(dir.path(), file);
+  EXPECT_EQ(folder.code(), StatusCode::kCannotRead);
+  EXPECT_EQ(folder.message(), "Is a directory");
+  EXPECT_TRUE(OpenForReading(dir.Write("here", "x"), file).ok());
+  EXPECT_EQ(std::fgetc(file.get()), 'x');
+}
+
 TEST(FileHandle, CloseReportsOutputThatDidNotArrive) {
   FileHandle full = FileHandle::Open("/dev/full", "wb");
   if (!full) GTEST_SKIP() << "no /dev/full here";

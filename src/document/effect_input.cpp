@@ -1,7 +1,5 @@
 #include "document/effect_input.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -11,13 +9,8 @@
 #include "document/effect_document.h"
 
 Status LoadEffectFile(const std::string& path, EffectDocument& document) {
-  const FileHandle stream = FileHandle::Open(path, "rb");
-  if (!stream) return Status::Failure(StatusCode::kCannotOpen, std::strerror(errno));
-  struct stat info;
-  if (fstat(fileno(stream.get()), &info) != 0) {
-    return Status::Failure(StatusCode::kCannotRead, std::strerror(errno));
-  }
-  if (S_ISDIR(info.st_mode)) return Status::Failure(StatusCode::kCannotRead, std::strerror(EISDIR));
+  FileHandle stream;
+  if (Status opened = OpenForReading(path, stream); !opened.ok()) return opened;
   errno = 0;
   document.Load(stream.get());
   if (std::ferror(stream.get()) != 0) {

@@ -173,6 +173,7 @@ const CommandFailure kFailures[] = {
     {"BuildMissingJson",
      {"build", "@/missing.json", "-o", "@/out.pfd"},
      "pfdtool build: cannot read @/missing.json"},
+    {"BuildFolder", {"build", "@", "-o", "@/out.pfd"}, "pfdtool build: cannot read @\n"},
     {"BuildSyntaxError",
      {"build", "@/syntax.json", "-o", "@/out.pfd"},
      "pfdtool build: @/syntax.json: not valid JSON: "},

@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "base/replaced_file.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
 #include "document/effect_input.h"
 #include "document/table_bytes.h"
@@ -126,22 +125,24 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
   return PreviewExit::kOk;
 }
 
-int ReadTableFile(const std::string& path, std::optional<TranslationTable>& table) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return Fail(PreviewExit::kUnreadableInput, "cannot open '" + path + "'");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
-                             std::istreambuf_iterator<char>());
-  if (stream.bad()) return Fail(PreviewExit::kUnreadableInput, "cannot read '" + path + "'");
-  std::string error;
-  table = ReadTranslationTable(bytes, error);
-  if (!table) return Fail(PreviewExit::kNotATable, "'" + path + "' " + error);
+std::span<const uint8_t> BytesOf(const std::string& bytes) {
+  return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+}
+
+int ReadTableFile(const std::string& path, TranslationTable& table) {
+  std::string bytes;
+  if (const Status read = ReadWholeFile(path, bytes); !read.ok()) {
+    const char* verb = read.code() == StatusCode::kCannotOpen ? "cannot open '" : "cannot read '";
+    return Fail(PreviewExit::kUnreadableInput, verb + path + "'");
+  }
+  if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
+    return Fail(PreviewExit::kNotATable, "'" + path + "' " + read.message());
+  }
   return PreviewExit::kOk;
 }
 
-int CompileEffect(const std::string& path, const TableRequest& request,
-                  std::optional<TranslationTable>& table) {
+int CompileEffect(const std::string& path, const TableRequest& request, TranslationTable& table) {
   auto document = std::make_unique<EffectDocument>();
-  std::string error;
   if (const Status read = ReadEffectInput(path, *document); !read.ok()) {
     return Fail(read.code() == StatusCode::kIncomplete ? PreviewExit::kIncompleteEffect
                                                        : PreviewExit::kUnreadableInput,
@@ -153,23 +154,21 @@ int CompileEffect(const std::string& path, const TableRequest& request,
                                                 ", which names no integrator (0 to 3)");
   }
   std::string bytes;
-  if (CompileTableBytes(*document, request, bytes).ok()) {
-    table = ReadTranslationTable(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), error);
+  if (!CompileTableBytes(*document, request, bytes).ok() ||
+      !ReadTranslationTable(BytesOf(bytes), table).ok()) {
+    return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "' in memory");
   }
-  if (!table) return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "' in memory");
   return PreviewExit::kOk;
 }
 
 int FirstFrame(const std::string& imagePath, const TranslationTable& table,
-               std::optional<IndexedPicture>& picture) {
+               IndexedPicture& picture) {
   if (imagePath.empty()) {
     picture = MakeTestPicture(table.width, table.height);
     return PreviewExit::kOk;
   }
-  std::string error;
-  picture = LoadCoverPicture(imagePath, table.width, table.height, error);
-  return picture ? PreviewExit::kOk : Fail(PreviewExit::kBadPicture, error);
+  const Status loaded = LoadCoverPicture(imagePath, table.width, table.height, picture);
+  return loaded.ok() ? PreviewExit::kOk : Fail(PreviewExit::kBadPicture, loaded.message());
 }
 
 // Plays the frames into the output file.
@@ -188,20 +187,20 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
 int RunPreview(const PreviewArguments& arguments) {
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
-  std::optional<TranslationTable> table;
+  TranslationTable table;
   const bool isTable = HasExtension(arguments.inputPath, ".tab");
   if (int code = isTable ? ReadTableFile(arguments.inputPath, table)
                          : CompileEffect(arguments.inputPath, plan.request, table)) {
     return code;
   }
-  if (plan.sheet && !FrameSheet::Fits(table->width, table->height, plan.frames)) {
+  if (plan.sheet && !FrameSheet::Fits(table.width, table.height, plan.frames)) {
     return Fail(PreviewExit::kBadFrames,
-                "--frames " + arguments.frames + " of " + std::to_string(table->width) + " x " +
-                    std::to_string(table->height) + " do not fit in one .png picture");
+                "--frames " + arguments.frames + " of " + std::to_string(table.width) + " x " +
+                    std::to_string(table.height) + " do not fit in one .png picture");
   }
-  std::optional<IndexedPicture> picture;
-  if (int code = FirstFrame(arguments.imagePath, *table, picture)) return code;
-  auto write = [&](std::FILE* out) { return WriteFrames(plan, *table, std::move(*picture), out); };
+  IndexedPicture picture;
+  if (int code = FirstFrame(arguments.imagePath, table, picture)) return code;
+  auto write = [&](std::FILE* out) { return WriteFrames(plan, table, std::move(picture), out); };
   if (const Status written = WriteReplacingFile(arguments.outputPath, write); !written.ok()) {
     return Fail(PreviewExit::kCannotWrite, written.message());
   }
