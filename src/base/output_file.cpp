@@ -13,7 +13,7 @@ namespace {
 
 constexpr mode_t kPrivateMode = 0600;
 
-// The mode a file created by fopen "wb" would get: 0666 less the umask.
+// The mode a file created by opening it "wb" would get: 0666 less the umask.
 mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
