@@ -3,9 +3,9 @@
 #include <string>
 
 #include "document/effect_document.h"
-#include "flow/element_registry.h"
 #include "effect_json/effect_json_layout.h"
 #include "effect_json/json_fields.h"
+#include "flow/element_registry.h"
 
 namespace {
 
@@ -54,8 +54,9 @@ void ReadList(JsonFieldReader& in, ElementList& list) {
   if (!IsElementKind(kind) && items != nullptr && !items->empty()) {
     in.Fail("kind", "kind " + std::to_string(kind) + " is outside 0 to 3");
   }
+  if (in.failed()) return;
   list.kind = kind;
-  for (std::size_t index = 0; items != nullptr && index < items->size(); ++index) {
+  for (std::size_t index = 0; items != nullptr && index < items->size() && !in.failed(); ++index) {
     JsonFieldReader item = in.SharedEntry("items", index);
     ReadElement(item, list);
   }
@@ -63,7 +64,7 @@ void ReadList(JsonFieldReader& in, ElementList& list) {
 
 void ReadLists(JsonFieldReader& in, EffectDocument& document) {
   const EffectJson* lists = in.Array("elementLists", kJsonListCount);
-  for (std::size_t index = 0; lists != nullptr && index < lists->size(); ++index) {
+  for (std::size_t index = 0; lists != nullptr && index < lists->size() && !in.failed(); ++index) {
     JsonFieldReader entry = in.Entry("elementLists", index);
     ReadList(entry, document.List(static_cast<int>(index) + 1));
   }
@@ -88,19 +89,18 @@ EffectJson DocumentJson(const EffectDocument& document) {
 }
 
 Status EffectFromJson(const EffectJson& json, EffectDocument& document) {
-  if (!json.is_object()) return Status::Failure(StatusCode::kInvalid, "top level: expected an object");
+  if (!json.is_object())
+    return Status::Failure(StatusCode::kInvalid, "top level: expected an object");
   KnownKeys known;
-  try {
-    JsonFieldReader in(json, "", known);
-    in.Ignore("$schema");
-    in.Ignore("complete");
-    MapSettings(in, document);
-    ReadLists(in, document);
-    MapTrailer(in, document);
-    CheckKnownKeys(json, known);
-  } catch (const JsonFieldError& error) {
-    return Status::Failure(StatusCode::kInvalid, error.what());
-  }
+  Status read;
+  JsonFieldReader in(json, "", known, read);
+  in.Ignore("$schema");
+  in.Ignore("complete");
+  MapSettings(in, document);
+  ReadLists(in, document);
+  MapTrailer(in, document);
+  if (!read.ok()) return read;
+  if (Status checked = CheckKnownKeys(json, known); !checked.ok()) return checked;
   document.SetLineCount(document.lineCount);
   document.SetIntegratorKind(document.integratorKind);
   return Status::Ok();

@@ -22,27 +22,38 @@ std::string CodePointText(uint32_t codePoint) {
   return text;
 }
 
-// `path` names the keys in messages, `knownPath` is what they were recorded under.
-void CheckKeysUnder(const EffectJson& json, const std::string& path, const std::string& knownPath,
-                    const KnownKeys& known) {
+// `path` names the keys in messages, `knownPath` is what they were recorded under. Returns the
+// path of the first unknown key, or "" when every key is known.
+std::string FirstUnknownKey(const EffectJson& json, const std::string& path,
+                            const std::string& knownPath, const KnownKeys& known) {
   if (json.is_array()) {
     const bool shared = known.sharedArrays.count(knownPath) != 0;
     for (std::size_t i = 0; i < json.size(); ++i) {
       const std::string index = "[" + std::to_string(i) + "]";
-      CheckKeysUnder(json[i], path + index, knownPath + (shared ? "[]" : index), known);
+      std::string unknown =
+          FirstUnknownKey(json[i], path + index, knownPath + (shared ? "[]" : index), known);
+      if (!unknown.empty()) return unknown;
     }
-    return;
+    return "";
   }
-  if (!json.is_object()) return;
+  if (!json.is_object()) return "";
   for (const auto& [key, value] : json.items()) {
     std::string keyKnownPath = JoinPath(knownPath, key);
     // A key holding "." or "[" would look like a path of nested keys; none is a field name.
     bool plain = key.find_first_of(".[") == std::string::npos;
-    if (!plain || known.paths.count(keyKnownPath) == 0)
-      throw JsonFieldError(JoinPath(path, key) + ": unknown key");
-    if (known.unread.count(keyKnownPath) == 0)
-      CheckKeysUnder(value, JoinPath(path, key), keyKnownPath, known);
+    if (!plain || known.paths.count(keyKnownPath) == 0) return JoinPath(path, key);
+    if (known.unread.count(keyKnownPath) == 0) {
+      std::string unknown = FirstUnknownKey(value, JoinPath(path, key), keyKnownPath, known);
+      if (!unknown.empty()) return unknown;
+    }
   }
+  return "";
+}
+
+// What an entry reader reads once the read has failed: nothing.
+const EffectJson& NothingToRead() {
+  static const EffectJson kEmpty = EffectJson::object();
+  return kEmpty;
 }
 
 }  // namespace
@@ -59,7 +70,12 @@ EffectJson& JsonFieldWriter::Slot(std::string_view name) {
 std::string JsonFieldReader::PathOf(std::string_view name) const { return JoinPath(path_, name); }
 
 void JsonFieldReader::Fail(std::string_view name, const std::string& problem) const {
-  throw JsonFieldError(PathOf(name) + ": " + problem);
+  FailPath(PathOf(name), problem);
+}
+
+void JsonFieldReader::FailPath(const std::string& path, const std::string& problem) const {
+  if (failed()) return;
+  status_ = Status::Failure(StatusCode::kInvalid, path + ": " + problem);
 }
 
 void JsonFieldReader::Record(const std::string& knownPath, bool unread) {
@@ -69,6 +85,7 @@ void JsonFieldReader::Record(const std::string& knownPath, bool unread) {
 }
 
 const EffectJson* JsonFieldReader::Find(std::string_view name) {
+  if (failed()) return nullptr;
   // Every step of the name is known, present or not: the entries of a shared array are recorded
   // from the first entry alone, which may lack keys that later entries have.
   if (record_) {
@@ -88,9 +105,10 @@ const EffectJson* JsonFieldReader::Find(std::string_view name) {
     if (found == node->end()) return nullptr;
     node = &*found;
     if (rest.empty()) return node;
-    if (!node->is_object())
-      throw JsonFieldError(JoinPath(path_, name.substr(0, segmentEnd - 1)) +
-                           ": expected an object");
+    if (!node->is_object()) {
+      FailPath(JoinPath(path_, name.substr(0, segmentEnd - 1)), "expected an object");
+      return nullptr;
+    }
   }
 }
 
@@ -105,6 +123,7 @@ void JsonFieldReader::ReadInteger(std::string_view name, Integer& value) {
               (json->is_number_unsigned() && json->get<uint64_t>() <= static_cast<uint64_t>(kMax));
   if (!fits) {
     Fail(name, "expected an integer from " + std::to_string(kMin) + " to " + std::to_string(kMax));
+    return;
   }
   value = static_cast<Integer>(json->get<int64_t>());
 }
@@ -123,16 +142,18 @@ void JsonFieldReader::Field(std::string_view name, double& value) {
 void JsonFieldReader::Field(std::string_view name, std::string& text) {
   const EffectJson* json = Find(name);
   if (json == nullptr) return;
-  if (!json->is_string()) Fail(name, "expected a string");
+  if (!json->is_string()) return Fail(name, "expected a string");
   std::string bytes;
   uint32_t badCodePoint = 0;
   if (!Utf8ToBytes(json->get_ref<const std::string&>(), bytes, badCodePoint)) {
-    Fail(name, badCodePoint == 0xFFFFFFFF ? "not valid UTF-8"
-                                          : CodePointText(badCodePoint) +
-                                                " is above U+00FF (a text holds bytes 0 to 255)");
+    return Fail(
+        name, badCodePoint == 0xFFFFFFFF
+                  ? "not valid UTF-8"
+                  : CodePointText(badCodePoint) + " is above U+00FF (a text holds bytes 0 to 255)");
   }
   if (bytes.find('\0') != std::string::npos) {
-    Fail(name, "U+0000 cannot be stored (the effect file ends a text at its first zero byte)");
+    return Fail(name,
+                "U+0000 cannot be stored (the effect file ends a text at its first zero byte)");
   }
   text = std::move(bytes);
 }
@@ -140,13 +161,19 @@ void JsonFieldReader::Field(std::string_view name, std::string& text) {
 const EffectJson* JsonFieldReader::Array(std::string_view name, std::size_t maxSize) {
   const EffectJson* json = Find(name);
   if (json == nullptr) return nullptr;
-  if (!json->is_array()) Fail(name, "expected an array");
-  if (json->size() > maxSize) Fail(name, "holds more than " + std::to_string(maxSize) + " entries");
+  if (!json->is_array()) {
+    Fail(name, "expected an array");
+    return nullptr;
+  }
+  if (json->size() > maxSize) {
+    Fail(name, "holds more than " + std::to_string(maxSize) + " entries");
+    return nullptr;
+  }
   return json;
 }
 
 JsonFieldReader JsonFieldReader::MakeEntry(std::string_view name, std::size_t index, bool shared) {
-  const EffectJson& entry = object_.at(std::string(name)).at(index);
+  const EffectJson& entry = failed() ? NothingToRead() : object_.at(std::string(name)).at(index);
   const std::string indexText = "[" + std::to_string(index) + "]";
   const std::string path = PathOf(name) + indexText;
   const std::string arrayKnownPath = JoinPath(knownPath_, name);
@@ -156,8 +183,11 @@ JsonFieldReader JsonFieldReader::MakeEntry(std::string_view name, std::size_t in
     known_.paths.insert(knownPath);
     if (shared) known_.sharedArrays.insert(arrayKnownPath);
   }
-  if (!entry.is_object()) throw JsonFieldError(path + ": expected an object");
-  return JsonFieldReader(entry, path, std::move(knownPath), record, known_);
+  if (!entry.is_object()) {
+    FailPath(path, "expected an object");
+    return JsonFieldReader(NothingToRead(), path, std::move(knownPath), record, known_, status_);
+  }
+  return JsonFieldReader(entry, path, std::move(knownPath), record, known_, status_);
 }
 
 JsonFieldReader JsonFieldReader::Entry(std::string_view name, std::size_t index) {
@@ -170,6 +200,8 @@ JsonFieldReader JsonFieldReader::SharedEntry(std::string_view name, std::size_t 
 
 void JsonFieldReader::Ignore(std::string_view name) { Record(JoinPath(knownPath_, name), true); }
 
-void CheckKnownKeys(const EffectJson& json, const KnownKeys& known) {
-  CheckKeysUnder(json, "", "", known);
+Status CheckKnownKeys(const EffectJson& json, const KnownKeys& known) {
+  const std::string unknown = FirstUnknownKey(json, "", "", known);
+  if (unknown.empty()) return Status::Ok();
+  return Status::Failure(StatusCode::kInvalid, unknown + ": unknown key");
 }
