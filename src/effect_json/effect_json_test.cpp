@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "document/effect_document.h"
-#include "flow/uniform_flow.h"
 #include "effect_json/effect_json_reader.h"
 #include "effect_json/json_text.h"
 #include "effect_json/json_values.h"
+#include "flow/uniform_flow.h"
 #include "support/document_fields.h"
 #include "support/document_io.h"
 #include "support/effect_bytes.h"
@@ -237,10 +237,11 @@ EffectRecipe SpecialValuesRecipe() {
 EffectRecipe EveryByteRecipe() {
   EffectRecipe recipe;
   for (int byte = 1; byte <= 255; ++byte) {
-    recipe.texts[0].push_back(static_cast<char>(byte));
-    recipe.texts[1].insert(recipe.texts[1].begin(), static_cast<char>(byte));
+    recipe.texts[EffectText::kAuthor].push_back(static_cast<char>(byte));
+    recipe.texts[EffectText::kDescription].insert(recipe.texts[EffectText::kDescription].begin(),
+                                                  static_cast<char>(byte));
   }
-  recipe.texts[2] = "\"quoted\"\\ and\ttabbed\r\n";
+  recipe.texts[EffectText::kSettings] = "\"quoted\"\\ and\ttabbed\r\n";
   return recipe;
 }
 

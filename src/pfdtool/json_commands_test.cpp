@@ -27,9 +27,11 @@ constexpr int kDosHeight = 204;
 
 EffectRecipe EveryByteRichRecipe() {
   EffectRecipe recipe = RichEffectRecipe();
-  recipe.texts[0].clear();
-  for (int byte = 1; byte <= 255; ++byte) recipe.texts[0].push_back(static_cast<char>(byte));
-  recipe.texts[3] = std::string(recipe.texts[0].rbegin(), recipe.texts[0].rend());
+  recipe.texts[EffectText::kAuthor].clear();
+  for (int byte = 1; byte <= 255; ++byte)
+    recipe.texts[EffectText::kAuthor].push_back(static_cast<char>(byte));
+  recipe.texts[EffectText::kExtraInfo] = std::string(recipe.texts[EffectText::kAuthor].rbegin(),
+                                                     recipe.texts[EffectText::kAuthor].rend());
   return recipe;
 }
 

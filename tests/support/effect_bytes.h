@@ -75,6 +75,18 @@ struct ElementRecipe {
   static std::array<double, EnvelopeField::kCount> DefaultBlock();
 };
 
+// Where each side stands in EffectRecipe::traceBounds and ::domain, which store them in
+// different orders, and each text in ::texts.
+struct TraceBoundsSide {
+  enum : std::size_t { kMinX, kMinY, kMaxX, kMaxY };
+};
+struct DomainSide {
+  enum : std::size_t { kMinX, kMaxX, kMinY, kMaxY };
+};
+struct EffectText {
+  enum : std::size_t { kAuthor, kDescription, kSettings, kExtraInfo };
+};
+
 // A whole effect file; every field defaults to the value a freshly reset document has.
 struct EffectRecipe {
   int32_t version = 1;
@@ -83,10 +95,10 @@ struct EffectRecipe {
   int32_t maxTracePoints = 200;
   double timeStep = 2.0;
   double tolerance = 1e-5;
-  std::array<double, 4> traceBounds{0.0, 0.0, 640.0, 480.0};  // minX, minY, maxX, maxY
+  std::array<double, 4> traceBounds{0.0, 0.0, 640.0, 480.0};  // by TraceBoundsSide
   std::array<int32_t, 4> listKinds{0, 1, 2, 3};
   std::array<std::vector<ElementRecipe>, 4> lists;
-  std::array<double, 4> domain{0.0, 640.0, 0.0, 480.0};  // as stored: minX, maxX, minY, maxY
+  std::array<double, 4> domain{0.0, 640.0, 0.0, 480.0};  // by DomainSide
   int32_t auxInt1 = 0;
   int32_t auxInt2 = 0;
   int32_t auxInt3 = 0x646464;
@@ -94,8 +106,7 @@ struct EffectRecipe {
   uint8_t auxFlag = 1;
   int32_t accuracy = 1;
   int32_t steps = 5;
-  std::array<std::string, 4>
-      texts;  // author, description, settings, extraInfo; each stored with a zero
+  std::array<std::string, 4> texts;  // by EffectText; each stored with a zero
 };
 
 // The bytes of the effect file that `recipe` describes.

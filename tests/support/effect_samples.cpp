@@ -171,8 +171,9 @@ void FillFromRecipe(EffectDocument& d, const EffectRecipe& recipe) {
   d.maxTracePoints = recipe.maxTracePoints;
   d.timeStep = recipe.timeStep;
   d.tolerance = recipe.tolerance;
-  d.traceBounds = Rect{recipe.traceBounds[0], recipe.traceBounds[1], recipe.traceBounds[2],
-                       recipe.traceBounds[3]};
+  using B = TraceBoundsSide;
+  d.traceBounds = Rect{recipe.traceBounds[B::kMinX], recipe.traceBounds[B::kMinY],
+                       recipe.traceBounds[B::kMaxX], recipe.traceBounds[B::kMaxY]};
   d.elements().Clear();
   for (int position = 1; position <= 4; ++position) {
     ElementList& list = d.elements().List(position);
@@ -180,7 +181,9 @@ void FillFromRecipe(EffectDocument& d, const EffectRecipe& recipe) {
     list.kind = recipe.listKinds[index];
     for (const ElementRecipe& e : recipe.lists[index]) AppendFromRecipe(list, e);
   }
-  d.domain = Rect{recipe.domain[0], recipe.domain[2], recipe.domain[1], recipe.domain[3]};
+  using D = DomainSide;
+  d.domain = Rect{recipe.domain[D::kMinX], recipe.domain[D::kMinY], recipe.domain[D::kMaxX],
+                  recipe.domain[D::kMaxY]};
   d.auxInt1 = recipe.auxInt1;
   d.auxInt2 = recipe.auxInt2;
   d.auxInt3 = recipe.auxInt3;
@@ -188,8 +191,8 @@ void FillFromRecipe(EffectDocument& d, const EffectRecipe& recipe) {
   d.auxFlag = recipe.auxFlag;
   d.accuracy = recipe.accuracy;
   d.steps = recipe.steps;
-  d.author = UpToFirstZero(recipe.texts[0]);
-  d.description = UpToFirstZero(recipe.texts[1]);
-  d.settings = UpToFirstZero(recipe.texts[2]);
-  d.extraInfo = UpToFirstZero(recipe.texts[3]);
+  d.author = UpToFirstZero(recipe.texts[EffectText::kAuthor]);
+  d.description = UpToFirstZero(recipe.texts[EffectText::kDescription]);
+  d.settings = UpToFirstZero(recipe.texts[EffectText::kSettings]);
+  d.extraInfo = UpToFirstZero(recipe.texts[EffectText::kExtraInfo]);
 }

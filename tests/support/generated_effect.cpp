@@ -181,7 +181,13 @@ GeneratedCase GenerateCase(uint64_t seed, const CaseShape& shape) {
     recipe.domain = DrawFingerprint(d, width, height, box);
   } else {
     recipe.domain = DrawDomain(d, style);
-    box = {recipe.domain[0], recipe.domain[1], recipe.domain[2], recipe.domain[3], 0.0, 0.0};
+    using D = DomainSide;
+    box = {recipe.domain[D::kMinX],
+           recipe.domain[D::kMaxX],
+           recipe.domain[D::kMinY],
+           recipe.domain[D::kMaxY],
+           0.0,
+           0.0};
     box.size = std::max(std::fabs(box.maxX - box.minX), std::fabs(box.maxY - box.minY));
   }
   recipe.accuracy = shape.accuracy;
