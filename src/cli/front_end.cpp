@@ -17,7 +17,7 @@
 #include "document/effect_input.h"
 #include "table/engine_environment.h"
 
-const char kNotEnoughMemory[] = "Not enough memory\n";
+const char kNotEnoughMemoryMessage[] = "Not enough memory\n";
 
 namespace {
 
@@ -185,7 +185,7 @@ int RunFlowtab(int argc, const char* const* argv) {
     EffectDocument document;
     code = Dispatch(argc, argv, document);
   } catch (const std::bad_alloc&) {
-    code = Refuse({kNotEnoughMemory, FlowtabExit::kNotEnoughMemory});
+    code = Refuse({kNotEnoughMemoryMessage, FlowtabExit::kNotEnoughMemory});
   }
   std::fflush(stdout);
   return code;

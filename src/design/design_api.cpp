@@ -114,7 +114,7 @@ ApiReply DesignApi::Trace(const std::string& body) {
     const std::vector<Vec2> starts = ReadStartPoints(fields);
     fields.Finish();
     const DesignSession::Snapshot snapshot = session_.Current();
-    const auto makeDocument = [this, &snapshot] {
+    const auto makeDocument = [&snapshot] {
       auto document = std::make_unique<EffectDocument>();
       // The session holds only effects that the JSON form built, so this one builds again.
       static_cast<void>(EffectFromJson(snapshot.effect, *document));
