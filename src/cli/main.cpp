@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   OutputCleanup::Install();
-  EndUncaughtAllocationFailures(stdout, kNotEnoughMemory);
+  EndUncaughtAllocationFailures(stdout, kNotEnoughMemoryMessage);
   // The only place flowtab reads its environment.
   return RunFlowtab(argc, argv, engine_settings::TextsFrom(std::getenv));
 }

@@ -7,7 +7,6 @@
 #include "design/design_session.h"
 #include "table/compile_settings.h"
 
-class EffectCodec;
 class EffectDocument;
 
 // The media type of JSON answers. Naming the charset also keeps the HTTP library from
@@ -33,7 +32,7 @@ struct ApiReply {
 class DesignApi {
  public:
   // Tables are compiled with the engine run as `engine` says.
-  DesignApi(DesignSession& session, const EffectCodec& codec, const EngineOptions& engine);
+  DesignApi(DesignSession& session, const EngineOptions& engine);
 
   // GET: the effect state.
   ApiReply GetEffect() const;
@@ -59,6 +58,5 @@ class DesignApi {
   bool CurrentDocument(EffectDocument& document, uint64_t& revision, ApiReply& refusal) const;
 
   DesignSession& session_;
-  const EffectCodec& codec_;
   EngineOptions engine_;
 };
