@@ -1,6 +1,6 @@
-// The innermost work of table compilation: SumVelocityX followed by SumCachedVelocityY over one
-// element set, at a stream of state points. Reports the time per element evaluation (one
-// VelocityX plus one CachedVelocityY of one element).
+// The innermost work of the reference computation: SumVelocity over one element set, at a
+// stream of state points. Reports the time per element evaluation (one Velocity of one
+// element, both components).
 #include <benchmark/benchmark.h>
 
 #include "flow/element_set.h"

@@ -30,7 +30,7 @@ using Json = nlohmann::ordered_json;
 const std::string kExamples = std::string(FLOWTAB_BUILD_DIR) + "/examples/";
 
 // The shipped whirlpool with one more vortex whose envelope has the random term, so that
-// requests over it draw from the process-wide generator.
+// requests over it draw random numbers (each from a generator of its own document).
 Json RandomWhirlpool() {
   std::ifstream stream(std::string(FLOWTAB_SOURCE_DIR) + "/examples/whirlpool.json");
   Json effect = Json::parse(stream);

@@ -9,8 +9,7 @@
 // and of how many calls came before, and it counts its calls. The driven double is a variable of
 // its own unless Drive points it elsewhere (a tracer's point, say). With a log, every call appends
 // the tag, so a test can read back the order in which several evaluators were called.
-// `Base` is the evaluator interface it stands in for: an integrator's Derivative, or a tracer's
-// VelocityComponent.
+// `Base` is the evaluator interface it stands in for (an integrator's Derivative).
 template <typename Base>
 class ScriptedDerivativeOf : public Base {
  public:
