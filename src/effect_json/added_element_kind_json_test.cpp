@@ -7,6 +7,7 @@
 
 #include "document/effect_document.h"
 #include "effect_json/effect_json.h"
+#include "effect_json/effect_schema.h"
 #include "support/document_io.h"
 #include "support/spiral.h"
 
@@ -30,6 +31,16 @@ TEST(AddedElementKindJson, DumpAndBuildCarryItsFields) {
   const Status read = EffectFromJson(json, built);
   ASSERT_TRUE(read.ok()) << read.message();
   EXPECT_EQ(SaveEffectBytes(built), SaveEffectBytes(document));
+}
+
+// The schema describes the kind with the note its entry brings for its own field.
+TEST(AddedElementKindJson, TheSchemaDescribesItsFields) {
+  const EffectJson schema = EffectSchema();
+  ASSERT_TRUE(schema["$defs"].contains("Spiral")) << schema["$defs"].dump();
+  const EffectJson& spiral = schema["$defs"]["Spiral"];
+  const std::string text = spiral.dump();
+  EXPECT_NE(text.find("pitch"), std::string::npos) << text;
+  EXPECT_NE(text.find("How much the spiral pushes out"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "effect_json/field_notes.h"
 
+#include <vector>
+
+#include "flow/element_registry.h"
 #include "integrate/integrator.h"
 
 namespace {
@@ -120,8 +123,24 @@ const FieldNote kNotes[] = {
     {"strengthOver4Pi", "strength / (4 pi)"},
 };
 
+// The notes the kinds bring for fields of their own, gathered once.
+const std::vector<FieldNote>& KindNotes() {
+  static const std::vector<FieldNote> notes = [] {
+    std::vector<FieldNote> gathered;
+    for (const ElementKindInfo& kind : ElementKinds()) {
+      for (const ElementKindInfo::FieldNote& note : kind.notes)
+        gathered.push_back(FieldNote{note.name, note.description});
+    }
+    return gathered;
+  }();
+  return notes;
+}
+
 const FieldNote* FindExactNote(std::string_view name) {
   for (const FieldNote& note : kNotes) {
+    if (name == note.name) return &note;
+  }
+  for (const FieldNote& note : KindNotes()) {
     if (name == note.name) return &note;
   }
   return nullptr;

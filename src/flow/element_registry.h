@@ -12,9 +12,17 @@
 // from the class (the flat kernel evaluates a kind it has no compiled form for through the
 // class's own Velocity).
 struct ElementKindInfo {
+  // A one-line description of one of the kind's own stored or derived fields, for the schema.
+  struct FieldNote {
+    const char* name;
+    const char* description;
+  };
+
   int32_t code;
   const char* name;
   std::unique_ptr<FlowElement> (*make)();
+  // Notes for fields the effect format's own kinds do not have (an added kind's).
+  std::span<const FieldNote> notes = {};
 };
 
 // A new element of class `Element`, for a kind's entry.

@@ -7,8 +7,11 @@
 
 // The one line a kind adds to the list (here the test binary's own list of added kinds).
 namespace {
+constexpr ElementKindInfo::FieldNote kSpiralNotes[] = {
+    {"pitch", "How much the spiral pushes out per unit of circulation (negative: draws in)"},
+};
 constexpr ElementKindInfo kSpiralKinds[] = {
-    {CodeOf(Spiral::kKind), "Spiral", MakeElementOf<Spiral>},
+    {CodeOf(Spiral::kKind), "Spiral", MakeElementOf<Spiral>, kSpiralNotes},
 };
 }  // namespace
 const std::span<const ElementKindInfo> kAddedElementKinds = kSpiralKinds;
