@@ -44,6 +44,39 @@ text_of() {
   python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$1" "$2"
 }
 
+# What an example is built of, in one line: its elements by kind, the envelope terms they use
+# and its integrator (the keys an example leaves out take their defaults).
+contents_of() {
+  python3 - "$1" <<'PY'
+import json, sys
+effect = json.load(open(sys.argv[1]))
+kinds = ["uniform flow", "source", "doublet", "vortex"]
+plurals = {"uniform flow": "uniform flows", "source": "sources", "sink": "sinks",
+           "doublet": "doublets", "vortex": "vortices"}
+terms = ["Cosine", "Log", "Exp", "Linear", "Power", "Random"]
+integrators = ["Euler", "midpoint", "fourth-order Runge-Kutta", "adaptive Runge-Kutta"]
+parts, used = [], []
+for position, elements in enumerate(effect.get("elementLists", [])):
+    items = elements.get("items", [])
+    kind = kinds[elements.get("kind", position)]
+    if kind == "source":
+        for name, chosen in (("source", [e for e in items if e.get("strength", 0) >= 0]),
+                             ("sink", [e for e in items if e.get("strength", 0) < 0])):
+            if chosen:
+                parts.append("%d %s" % (len(chosen), plurals[name] if len(chosen) > 1 else name))
+    elif items:
+        parts.append("%d %s" % (len(items), plurals[kind] if len(items) > 1 else kind))
+    for element in items:
+        if element.get("modulated"):
+            for term in terms:
+                if element.get("modulation", {}).get("use" + term) and term.lower() not in used:
+                    used.append(term.lower())
+line = "Holds " + ", ".join(parts)
+line += "; envelope terms: " + ", ".join(used) if used else "; no envelope"
+print(line + "; integrator: " + integrators[effect.get("accuracy", 1)] + ".")
+PY
+}
+
 gallery="$work/gallery.md"
 {
   echo "# Gallery"
@@ -74,6 +107,8 @@ for json in examples/*.json; do
     echo "\`examples/$name.json\` · ${description#*: }"
     echo
     echo "$(text_of "$json" extraInfo) $(text_of "$json" settings)"
+    echo
+    echo "$(contents_of "$json")"
     echo
     echo "![$name portrait](gallery/$name-portrait.png)"
     echo
