@@ -228,6 +228,28 @@ TEST(PfdtoolPortrait, TheLegendListsTheKindsTheEffectHoldsAndEachVortexsTurning)
   }
 }
 
+// A source's glyph is orange and a sink's blue, in the field and in the legend alike.
+TEST(PfdtoolPortrait, SourcesAndSinksHaveGlyphsOfTheirOwnColour) {
+  const std::string sourceFill = "fill:rgb(100%,45%,20%)";
+  const std::string sinkFill = "fill:rgb(35%,75%,100%)";
+  for (double strength : {400.0, -400.0}) {
+    SCOPED_TRACE(strength);
+    TempDir dir;
+    EffectRecipe recipe;
+    ElementRecipe element;
+    element.x = 320;
+    element.y = 240;
+    element.strength = strength;
+    recipe.lists[1].push_back(element);
+    dir.Write("e.pfd", BuildEffectBytes(recipe));
+    ASSERT_EQ(Portrait(dir, {"e.pfd", "--lines", "0", "-o", "e.svg"}).exitCode, 0);
+    const std::string svg = ReadFileBytes(dir.File("e.svg"));
+    const bool source = strength > 0;
+    EXPECT_EQ(svg.find(sourceFill) != std::string::npos, source);
+    EXPECT_EQ(svg.find(sinkFill) != std::string::npos, !source);
+  }
+}
+
 // A long title goes onto more lines instead of being cut; the page, and all on it, grows
 // with --width; the SVG's raster is shown pixel for pixel.
 TEST(PfdtoolPortrait, TitlesWrapPagesScaleWithTheWidthAndTheRasterStaysSharp) {
