@@ -89,6 +89,13 @@ void DoubletGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
 
 // An arc of 300 degrees; `clockwise` on the page when the flow right of the centre goes down.
 void VortexGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
+  if (flow.x == 0.0 && flow.y == 0.0) {
+    // A vortex of strength 0 turns neither way: a closed ring without an arrow.
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, c.x, c.y, kRadius, 0, 2 * kPi);
+    Outline(cr, 2.0);
+    return;
+  }
   const bool clockwise = flow.y > 0;
   const double start = -kPi / 3;
   const double sweep = 5 * kPi / 3;

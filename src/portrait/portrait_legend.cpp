@@ -120,15 +120,13 @@ LegendGlyph EntryOf(const FlowElement& element) {
   }
   // On the page, y grows downwards: a glyph flow pointing down right of the centre turns
   // clockwise, which a positive strength does.
-  return s < 0 ? LegendGlyph{ELEMENT_VORTEX,
-                             -1.0,
-                             {0.0, -1.0},
-                             "vortex, negative strength (turning counter-clockwise)"}
-               : LegendGlyph{ELEMENT_VORTEX,
-                             1.0,
-                             {0.0, 1.0},
-                             s > 0 ? "vortex, positive strength (turning clockwise)"
-                                   : "vortex of strength 0 (still)"};
+  if (s > 0)
+    return {ELEMENT_VORTEX, 1.0, {0.0, 1.0}, "vortex, positive strength (turning clockwise)"};
+  if (s < 0)
+    return {
+        ELEMENT_VORTEX, -1.0, {0.0, -1.0}, "vortex, negative strength (turning counter-clockwise)"};
+  // Drawn as the field draws it: a ring without an arrow.
+  return {ELEMENT_VORTEX, 0.0, {0.0, 0.0}, "vortex of strength 0 (still)"};
 }
 
 }  // namespace
