@@ -5,12 +5,12 @@
 
 #include "document/effect_document.h"
 #include "flow/uniform_flow.h"
+#include "portrait/page_angles.h"
 #include "portrait/page_arrow.h"
 #include "portrait/portrait_layout.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kRadius = 9.0;
 
 using Colour = const double (&)[3];
@@ -30,7 +30,7 @@ void Fill(cairo_t* cr, Colour colour = kGlyphFill) {
 
 void CentreMark(cairo_t* cr, const Vec2& c, Colour colour) {
   cairo_new_sub_path(cr);
-  cairo_arc(cr, c.x, c.y, 3.0, 0, 2 * kPi);
+  cairo_arc(cr, c.x, c.y, 3.0, 0, 2 * kPagePi);
   Fill(cr, colour);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -57,12 +57,12 @@ Colour SourceColour(double strength) { return strength < 0 ? kSinkFill : kSource
 void SourceGlyph(cairo_t* cr, const Vec2& c, double strength) {
   Colour colour = SourceColour(strength);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, c.x, c.y, kRadius * 0.8, 0, 2 * kPi);
+  cairo_arc(cr, c.x, c.y, kRadius * 0.8, 0, 2 * kPagePi);
   Outline(cr, 1.5, colour);
   if (strength == 0.0) return;
   const bool out = strength > 0;
   for (int k = 0; k < 6; ++k) {
-    const double a = k * kPi / 3 + (out ? 0.0 : kPi / 6);
+    const double a = k * kPagePi / 3 + (out ? 0.0 : kPagePi / 6);
     const Vec2 d{std::cos(a), std::sin(a)};
     const double inner = out ? kRadius : 1.55 * kRadius;
     const double outer = out ? 1.7 * kRadius : 2.3 * kRadius;
@@ -80,7 +80,7 @@ void DoubletGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
   for (double side : {-1.0, 1.0}) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, c.x + normal.x * side * kRadius * 0.6, c.y + normal.y * side * kRadius * 0.6,
-              kRadius * 0.6, 0, 2 * kPi);
+              kRadius * 0.6, 0, 2 * kPagePi);
   }
   Outline(cr, 1.5);
   Fill(cr);
@@ -92,13 +92,13 @@ void VortexGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
   if (flow.x == 0.0 && flow.y == 0.0) {
     // A vortex of strength 0 turns neither way: a closed ring without an arrow.
     cairo_new_sub_path(cr);
-    cairo_arc(cr, c.x, c.y, kRadius, 0, 2 * kPi);
+    cairo_arc(cr, c.x, c.y, kRadius, 0, 2 * kPagePi);
     Outline(cr, 2.0);
     return;
   }
   const bool clockwise = flow.y > 0;
-  const double start = -kPi / 3;
-  const double sweep = 5 * kPi / 3;
+  const double start = -kPagePi / 3;
+  const double sweep = 5 * kPagePi / 3;
   const double end = clockwise ? start + sweep : start - sweep;
   cairo_new_sub_path(cr);
   if (clockwise) {
@@ -147,7 +147,7 @@ void EnvelopeRings(cairo_t* cr, const FlowElement& element, const PortraitLayout
     cairo_translate(cr, c.x, c.y);
     cairo_scale(cr, radius * sx, radius * sy);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPagePi);
     cairo_restore(cr);
     cairo_stroke(cr);
   }
@@ -195,7 +195,7 @@ void DrawElementGlyphs(cairo_t* cr, const EffectDocument& document, const Portra
 
 std::vector<double> EnvelopeRadii(const Modulation& m) {
   std::vector<double> radii;
-  if (m.useCosine != 0) Keep(radii, 2 * kPi / std::fabs(m.cosineFrequency));
+  if (m.useCosine != 0) Keep(radii, 2 * kPagePi / std::fabs(m.cosineFrequency));
   if (m.useLog != 0) Keep(radii, std::exp(1.0 / std::fabs(m.logScale)));
   if (m.useExp != 0 && std::fabs(m.expScale) < 1.0) Keep(radii, -std::log(std::fabs(m.expScale)));
   if (m.useLinear != 0) Keep(radii, 1.0 / std::fabs(m.linearScale));
