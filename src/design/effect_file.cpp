@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "base/output_file.h"
+#include "base/whole_file.h"
 #include "design/effect_codec.h"
 #include "document/effect_document.h"
 
@@ -26,14 +26,13 @@ bool EndsWithJson(const std::string& path) {
 
 std::string ReadJsonDocument(const EffectCodec& codec, const std::string& path,
                              EffectDocument& document) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return "cannot open " + path + ": " + std::strerror(errno);
-  std::ostringstream text;
-  text << stream.rdbuf();
-  if (stream.bad()) return "cannot read " + path;
+  std::string text;
+  if (std::optional<FileReadFailure> failure = ReadWholeFile(path, text)) {
+    return (failure->opened ? "cannot read " : "cannot open ") + path + ": " + failure->reason;
+  }
   DesignJson json;
   try {
-    json = DesignJson::parse(text.str());
+    json = DesignJson::parse(text);
   } catch (const DesignJson::exception& error) {
     return std::string("not valid JSON: ") + error.what();
   }

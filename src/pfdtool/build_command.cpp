@@ -4,12 +4,12 @@
 // with a warning.
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "base/output_file.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_json_reader.h"
@@ -23,15 +23,6 @@ struct BuildOptions {
   std::string outputPath;
 };
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return false;
-  std::ostringstream content;
-  content << stream.rdbuf();
-  text = content.str();
-  return !stream.bad();
-}
-
 bool SaveEffect(const EffectDocument& document, const std::string& path) {
   OutputFile output;
   if (!output.Open(path)) return false;
@@ -41,8 +32,9 @@ bool SaveEffect(const EffectDocument& document, const std::string& path) {
 
 int RunBuild(const BuildOptions& options) {
   std::string text;
-  if (!ReadWholeFile(options.jsonPath, text)) {
-    std::fprintf(stderr, "pfdtool build: cannot read %s\n", options.jsonPath.c_str());
+  if (std::optional<FileReadFailure> failure = ReadWholeFile(options.jsonPath, text)) {
+    std::fprintf(stderr, "pfdtool build: cannot read %s: %s\n", options.jsonPath.c_str(),
+                 failure->reason.c_str());
     return 1;
   }
   EffectDocument document;

@@ -19,6 +19,7 @@
 #include "design/design_session.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_json_codec.h"
+#include "pfdtool/memory_guard.h"
 
 extern char** environ;
 
@@ -139,5 +140,7 @@ void AddDesignCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::Range(0, 65535));
   command->add_flag("--open", options->open, "Open the address with xdg-open");
   command->footer(kDesignFooter);
-  command->callback([options, &exitCode] { exitCode = RunDesign(*options); });
+  command->callback([options, &exitCode] {
+    exitCode = RunReportingMemory("design", [&] { return RunDesign(*options); });
+  });
 }

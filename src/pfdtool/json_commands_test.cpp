@@ -173,6 +173,9 @@ const CommandFailure kFailures[] = {
     {"BuildMissingJson",
      {"build", "@/missing.json", "-o", "@/out.pfd"},
      "pfdtool build: cannot read @/missing.json"},
+    {"BuildFolder",
+     {"build", "@/folder.json", "-o", "@/out.pfd"},
+     "pfdtool build: cannot read @/folder.json: it is a folder\n"},
     {"BuildSyntaxError",
      {"build", "@/syntax.json", "-o", "@/out.pfd"},
      "pfdtool build: @/syntax.json: not valid JSON: "},
@@ -205,6 +208,7 @@ TEST_P(PfdtoolFailures, ExitNonZeroAndLeaveTheOutputAlone) {
   dir.Write("overflow.json", "{\"timeStep\": 1e400}");
   dir.Write("good.json", "{}");
   dir.Write("out.pfd", "old contents");
+  std::filesystem::create_directory(dir.File("folder.json"));
   std::vector<std::string> args;
   for (const std::string& arg : GetParam().args) args.push_back(InFolder(arg, dir.path()));
 
@@ -217,7 +221,7 @@ TEST_P(PfdtoolFailures, ExitNonZeroAndLeaveTheOutputAlone) {
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
     ++entries;
-  EXPECT_EQ(entries, 5) << "nothing new may be left in the folder";
+  EXPECT_EQ(entries, 6) << "nothing new may be left in the folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PfdtoolFailures, ::testing::ValuesIn(kFailures),

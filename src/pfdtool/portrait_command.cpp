@@ -11,6 +11,7 @@
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_input.h"
+#include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/replaced_file.h"
 #include "pfdtool/table_options.h"
@@ -172,10 +173,6 @@ void AddPortraitCommand(CLI::App& app, int& exitCode) {
   AddTableOptions(*command, arguments->table, false);
   command->footer(kPortraitFooter);
   command->callback([arguments, &exitCode] {
-    try {
-      exitCode = RunPortrait(*arguments);
-    } catch (const std::bad_alloc&) {
-      exitCode = Fail(PORTRAIT_CANNOT_WRITE, "not enough memory for the portrait");
-    }
+    exitCode = RunReportingMemory("portrait", [&] { return RunPortrait(*arguments); });
   });
 }

@@ -4,17 +4,18 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "base/whole_file.h"
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_input.h"
+#include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/replaced_file.h"
 #include "pfdtool/table_options.h"
@@ -123,13 +124,14 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
 }
 
 int ReadTableFile(const std::string& path, std::optional<TranslationTable>& table) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot open '" + path + "'");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
-                             std::istreambuf_iterator<char>());
-  if (stream.bad()) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot read '" + path + "'");
+  std::string text;
+  if (std::optional<FileReadFailure> failure = ReadWholeFile(path, text)) {
+    return Fail(PREVIEW_UNREADABLE_INPUT, (failure->opened ? "cannot read '" : "cannot open '") +
+                                              path + "': " + failure->reason);
+  }
   std::string error;
-  table = ReadTranslationTable(bytes, error);
+  table = ReadTranslationTable(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
   if (!table) return Fail(PREVIEW_NOT_A_TABLE, "'" + path + "' " + error);
   return PREVIEW_OK;
 }
@@ -151,9 +153,8 @@ int CompileEffect(const std::string& path, const TableRequest& request,
                                            std::to_string(document->accuracy) +
                                            ", which names no integrator (0 to 3)");
   }
-  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request);
-  if (bytes) table = ReadTranslationTable(*bytes, error);
-  if (!table) return Fail(PREVIEW_CANNOT_WRITE, "cannot compile '" + path + "' in memory");
+  table = ReadTranslationTable(CompileTableBytes(*document, request), error);
+  if (!table) return Fail(PREVIEW_CANNOT_WRITE, "cannot compile '" + path + "': " + error);
   return PREVIEW_OK;
 }
 
@@ -232,10 +233,6 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
   command->callback([arguments, &exitCode] {
-    try {
-      exitCode = RunPreview(*arguments);
-    } catch (const std::bad_alloc&) {
-      exitCode = Fail(PREVIEW_CANNOT_WRITE, "not enough memory for the preview");
-    }
+    exitCode = RunReportingMemory("preview", [&] { return RunPreview(*arguments); });
   });
 }

@@ -8,6 +8,7 @@
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_schema.h"
 #include "pfdtool/json_text.h"
+#include "pfdtool/memory_guard.h"
 #include "pfdtool/text_output.h"
 
 namespace {
@@ -39,5 +40,7 @@ void AddSchemaCommand(CLI::App& app, int& exitCode) {
       "points an editor at it (pfdtool build ignores that key). JSON Schema cannot tell 5.0\n"
       "from 5, so an integer written with \".0\" passes the schema but not pfdtool build.\n\n"
       "Exit codes: 0 written; 1 the output cannot be written.");
-  command->callback([outputPath, &exitCode] { exitCode = RunSchema(*outputPath); });
+  command->callback([outputPath, &exitCode] {
+    exitCode = RunReportingMemory("schema", [&] { return RunSchema(*outputPath); });
+  });
 }

@@ -181,16 +181,20 @@ CairoSurface MakeSurface(PortraitFormat format, const PortraitLayout& layout, st
 bool WritePortrait(EffectDocument& document, const PortraitSettings& settings,
                    PortraitFormat format, std::FILE* out) {
   const PortraitContent content = Compute(document, settings);
-  if (content.displacement &&
-      cairo_surface_status(content.displacement.get()) != CAIRO_STATUS_SUCCESS)
-    return false;
+  if (content.displacement) {
+    ThrowWhenOutOfMemory(cairo_surface_status(content.displacement.get()));
+    if (cairo_surface_status(content.displacement.get()) != CAIRO_STATUS_SUCCESS) return false;
+  }
   CairoSurface surface = MakeSurface(format, content.layout, out);
+  ThrowWhenOutOfMemory(cairo_surface_status(surface.get()));
   {
     CairoContext cr(cairo_create(surface.get()));
     Paint(cr.get(), document, content);
+    ThrowWhenOutOfMemory(cairo_status(cr.get()));
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
   }
   if (format == PortraitFormat::kPng) return WritePng(surface.get(), out);
   cairo_surface_finish(surface.get());
+  ThrowWhenOutOfMemory(cairo_surface_status(surface.get()));
   return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
 }

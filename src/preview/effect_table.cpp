@@ -2,22 +2,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "document/effect_document.h"
 #include "table/table_progress.h"
 
-std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
-                                                      const TableRequest& request) {
+std::vector<uint8_t> CompileTableBytes(EffectDocument& document, const TableRequest& request) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* memory = open_memstream(&data, &size);
-  if (memory == nullptr) return std::nullopt;
+  if (memory == nullptr) throw std::bad_alloc();
   SilentProgress quiet;
-  document.CompileTableTo(memory, request, quiet);
+  // A stream in memory fails only when memory runs out.
+  const bool written = document.CompileTableTo(memory, request, quiet);
   const bool closed = std::fclose(memory) == 0;
-  std::vector<uint8_t> bytes(data, data + (closed ? size : 0));
+  if (!written || !closed) {
+    std::free(data);
+    throw std::bad_alloc();
+  }
+  std::vector<uint8_t> bytes(data, data + size);
   std::free(data);
-  if (!closed) return std::nullopt;
   return bytes;
 }
 

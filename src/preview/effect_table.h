@@ -4,7 +4,6 @@
 // cell's point ended, both compiled in memory exactly as flowtab compiles them.
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "table/table_cell.h"
@@ -13,9 +12,8 @@
 class EffectDocument;
 
 // The bytes of the table flowtab writes for `document` and `request`, made in memory; nothing
-// reaches standard output. Nothing is returned when the memory stream cannot be made.
-std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
-                                                      const TableRequest& request);
+// reaches standard output. Throws std::bad_alloc when memory runs out.
+std::vector<uint8_t> CompileTableBytes(EffectDocument& document, const TableRequest& request);
 
 // Every cell of the request's grid, row 0 (largest y) first and each row from column 0: the
 // (column, row) it names after the out-of-bounds mode, and how its point ended.

@@ -66,10 +66,9 @@ TEST_P(EngineSeamTest, BytesAndCellsAreTheTableTheReferenceComputes) {
   LoadEffectBytes(document, BuildEffectBytes(c.recipe));
   flow::SetRandomState(c.randomState);
   StdoutCapture capture;
-  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(document, RequestOf(c.run));
+  const std::vector<uint8_t> bytes = CompileTableBytes(document, RequestOf(c.run));
   EXPECT_EQ(capture.Finish(), "") << "nothing reaches standard output";
-  ASSERT_TRUE(bytes);
-  EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == expected.bytes);
+  EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == expected.bytes);
   EXPECT_EQ(flow::RandomState(), expected.randomState);
 
   flow::SetRandomState(c.randomState);
