@@ -45,8 +45,8 @@ constexpr const char* kDesignFooter =
     "no file but EFFECT. --port 0 (the default) takes any free port.\n"
     "\n"
     "Exit codes: 0 stopped by Ctrl-C; 1 EFFECT exists but cannot be read or is not a valid\n"
-    "effect; 2 the port cannot be listened on; 3 the server failed while serving. Errors go\n"
-    "to standard error.";
+    "effect; 2 the port cannot be listened on; 3 the server failed while serving; 18 not\n"
+    "enough memory. Errors go to standard error.";
 
 struct DesignOptions {
   std::string effectPath;

@@ -50,8 +50,9 @@ constexpr const char* kPortraitFooter =
     "displacement) its accuracy, names no integrator (0 to 3); 4 its table rectangle is not\n"
     "finite or has no width or height; 5 --lines is not 0 to 100; 6 --width is not 320 to\n"
     "4000; 7 --size is not WxH with sides 1 to 65535; 8 --layout refused; 9 OUT ends in\n"
-    "neither .png nor .svg; 10 OUT cannot be written. Errors are one line on standard error;\n"
-    "codes from 100 up are command-line errors reported by the argument parser.";
+    "neither .png nor .svg; 10 OUT cannot be written; 18 not enough memory. Errors are one\n"
+    "line on standard error; codes from 100 up are command-line errors reported by the\n"
+    "argument parser.";
 
 struct PortraitArguments {
   std::string effectPath;

@@ -68,8 +68,9 @@ constexpr const char* kPreviewFooter =
     "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000 (or too many\n"
     "for one .png picture); 7 --fps is not 0.01 to 100; 8 --size is not WxH with sides 1 to\n"
     "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in neither .gif\n"
-    "nor .png; 11 OUT cannot be written. Errors are one line on standard error; codes from\n"
-    "100 up are command-line errors reported by the argument parser.";
+    "nor .png; 11 OUT cannot be written; 18 not enough memory. Errors are one line on\n"
+    "standard error; codes from 100 up are command-line errors reported by the argument\n"
+    "parser.";
 
 struct PreviewArguments {
   std::string inputPath;
