@@ -22,18 +22,16 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// Waits for the exclusive lock on `fd`; a signal while waiting ends the process as usual.
-bool LockExclusively(int fd) {
-  int result;
-  do {
-    result = flock(fd, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  return result == 0;
+// Waits for the exclusive lock on `fd`; a signal while waiting ends the process as usual. A file
+// system without locks (ENOLCK) is no failure: the copy then goes ahead unguarded, as before.
+void LockExclusively(int fd) {
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
 }
 
-// Ends the process after a copy that a signal asked to stop: the output is in place, so the
+// Ends the process after a commit that a signal asked to stop: the output is in place, so the
 // code says so; the streams are flushed first, as a normal end would.
-[[noreturn]] void EndAfterCompleteCopy() {
+[[noreturn]] void EndAfterCompleteOutput() {
   std::fflush(nullptr);
   OutputCleanup::ExitNow(0);
 }
@@ -185,20 +183,25 @@ bool OutputFile::CommitRename(bool written) {
   bool ok = written && fsync(fileno(stream_)) == 0;
   ok = std::fclose(stream_) == 0 && ok;
   stream_ = nullptr;
+  int signo;
   {
     OutputCleanup::Hold hold;
     if (ok) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok) unlink(temporary_.c_str());
     OutputCleanup::Unregister(hold, temporary_.c_str());
+    // A signal during the rename finds the new file in place.
+    signo = ok ? hold.TakeSignal() : 0;
   }
   temporary_.clear();
   if (ok) SyncFolder(FolderOf(target_));
+  if (signo != 0) EndAfterCompleteOutput();
   return ok;
 }
 
 bool OutputFile::CommitCopy(bool written) {
   // Another writer's copy over the same file finishes before this one starts.
-  bool ok = written && LockExclusively(targetFd_);
+  if (written) LockExclusively(targetFd_);
+  bool ok = written;
   int signo;
   {
     // Signals wait until the copy is over: stopping in the middle would leave the target half
@@ -220,7 +223,7 @@ bool OutputFile::CommitCopy(bool written) {
   }
   temporary_.clear();
   createdTarget_ = false;
-  if (signo != 0) EndAfterCompleteCopy();
+  if (signo != 0) EndAfterCompleteOutput();
   return ok;
 }
 

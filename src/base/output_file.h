@@ -24,8 +24,8 @@
 // Copies over one target take an exclusive lock on it (flock), so that concurrent writers follow
 // one another and each leaves one whole file. A copy cannot be undone half way: SIGKILL or a
 // power cut during it leaves the target partly overwritten (at its new length, the rest of it
-// old bytes or zeros). SIGINT, SIGTERM or SIGHUP during the copy wait for its end; the process
-// then ends at once, with exit code 0 when the new file is complete.
+// old bytes or zeros). SIGINT, SIGTERM or SIGHUP during the copy (or the rename) wait for its
+// end; the process then ends at once, with exit code 0 when the new file is in place.
 class OutputFile {
  public:
   OutputFile() = default;
