@@ -42,10 +42,12 @@ std::string ReadJsonDocument(const EffectCodec& codec, const std::string& path,
 std::string ReadEffectDocument(const std::string& path, EffectDocument& document) {
   std::FILE* stream = std::fopen(path.c_str(), "rb");
   if (stream == nullptr) return "cannot open " + path + ": " + std::strerror(errno);
+  errno = 0;
   document.Load(stream);
   const bool failed = std::ferror(stream) != 0;
+  const int readError = errno;
   std::fclose(stream);
-  if (failed) return "cannot read " + path;
+  if (failed) return "cannot read " + path + ": " + std::strerror(readError);
   if (!document.IsComplete()) {
     return "not a complete effect file: " + document.LastLoad().Describe();
   }
