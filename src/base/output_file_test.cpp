@@ -396,6 +396,24 @@ TEST_F(OutputTargetTest, RefusalOfAStandardOutputRunGoesToStandardError) {
   EXPECT_EQ(run.err, BannerText() + "Invalid format argument!\n");
 }
 
+// A stale temporary that cannot be removed (made immutable, which needs root and a file system
+// with attributes) is named once, before the progress; the table is written all the same.
+TEST_F(OutputTargetTest, StaleTemporaryThatCannotBeRemovedIsNamed) {
+  const std::string stale = ".out.tab.999999999.aB3dE5";
+  dir.Write(stale, "left by a killed run");
+  if (RunProgram("/usr/bin/chattr", {"+i", dir.File(stale)}).exitCode != 0)
+    GTEST_SKIP() << "cannot make a file immutable here";
+  struct Mutable {
+    std::string path;
+    ~Mutable() { RunProgram("/usr/bin/chattr", {"-i", path}); }
+  } restore{dir.File(stale)};
+  const ProgramRun run = Run({"e.pfd", "out.tab"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, BannerText() + "Cannot remove stale temporary file ./" + stale + "\n" +
+                         ProgressText(204));
+  EXPECT_EQ(ReadFileBytes(dir.File("out.tab")), ReferenceTable());
+}
+
 // Target names up to the longest a folder holds (255 bytes): the temporary beside them gets a
 // name that fits, so the old table survives a failed write.
 class LongTargetNameTest : public OutputTargetTest,
