@@ -22,8 +22,7 @@ std::string TemporaryPattern(const std::string& folder, const std::string& targe
 
 // The process id in `name` (a name within a folder) when it is a temporary of `target` made
 // from TemporaryPattern in `folder`; -1 for any other name.
-pid_t TemporaryOwner(const std::string& folder, const std::string& target,
-                     const std::string& name);
+pid_t TemporaryOwner(const std::string& folder, const std::string& target, const std::string& name);
 
 // The folders for a temporary that cannot go beside its target: $TMPDIR when it is set and not
 // empty, then /tmp.
@@ -37,7 +36,7 @@ std::string RenamableName(const std::string& path, const struct stat& info);
 // Follows the symbolic links from `path`, which does not resolve to an existing file, to the
 // name at the end of the chain that does not exist yet; that is where opening `path` for writing
 // would create the file. False for more than 40 links (a loop) or a name that cannot be examined.
-bool FollowDanglingLinks(const std::string& path, std::string& end);
+[[nodiscard]] bool FollowDanglingLinks(const std::string& path, std::string& end);
 
 // True when `path` names the file open on descriptor `fd` (the same device and inode) and that
 // file is a regular file, a pipe, a socket or a terminal: an output that belongs in that stream.

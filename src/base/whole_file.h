@@ -1,16 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
-// Reading a whole input file (a table, a JSON text) with every failure put into words, for
-// messages that name the file: the file cannot be opened, it is a folder, or reading it failed
-// (an unreadable special file, say).
+#include "base/status.h"
 
-struct FileReadFailure {
-  bool opened = false;  // the file could be opened: reading it (or its kind) failed
-  std::string reason;   // "it is a folder" or the system's description of the error
-};
-
-// Reads all of the file at `path` into `bytes`; the failure, when there is one.
-std::optional<FileReadFailure> ReadWholeFile(const std::string& path, std::string& bytes);
+// Reads the whole file at `path` into `bytes`. Fails with kCannotOpen, or kCannotRead for a
+// file that opens but cannot be read (a folder, for instance), the message being the system's
+// reason ("No such file or directory"); `bytes` is then unchanged.
+Status ReadWholeFile(const std::string& path, std::string& bytes);

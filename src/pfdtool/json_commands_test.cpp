@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/effect_document.h"
-#include "pfdtool/json_values.h"
+#include "effect_json/json_values.h"
 #include "support/document_io.h"
 #include "support/effect_bytes.h"
 #include "support/effect_samples.h"
@@ -27,9 +27,11 @@ constexpr int kDosHeight = 204;
 
 EffectRecipe EveryByteRichRecipe() {
   EffectRecipe recipe = RichEffectRecipe();
-  recipe.texts[0].clear();
-  for (int byte = 1; byte <= 255; ++byte) recipe.texts[0].push_back(static_cast<char>(byte));
-  recipe.texts[3] = std::string(recipe.texts[0].rbegin(), recipe.texts[0].rend());
+  recipe.texts[EffectText::kAuthor].clear();
+  for (int byte = 1; byte <= 255; ++byte)
+    recipe.texts[EffectText::kAuthor].push_back(static_cast<char>(byte));
+  recipe.texts[EffectText::kExtraInfo] = std::string(recipe.texts[EffectText::kAuthor].rbegin(),
+                                                     recipe.texts[EffectText::kAuthor].rend());
   return recipe;
 }
 
@@ -174,8 +176,8 @@ const CommandFailure kFailures[] = {
      {"build", "@/missing.json", "-o", "@/out.pfd"},
      "pfdtool build: cannot read @/missing.json"},
     {"BuildFolder",
-     {"build", "@/folder.json", "-o", "@/out.pfd"},
-     "pfdtool build: cannot read @/folder.json: it is a folder\n"},
+     {"build", "@", "-o", "@/out.pfd"},
+     "pfdtool build: cannot read @: Is a directory\n"},
     {"BuildSyntaxError",
      {"build", "@/syntax.json", "-o", "@/out.pfd"},
      "pfdtool build: @/syntax.json: not valid JSON: "},
@@ -208,7 +210,6 @@ TEST_P(PfdtoolFailures, ExitNonZeroAndLeaveTheOutputAlone) {
   dir.Write("overflow.json", "{\"timeStep\": 1e400}");
   dir.Write("good.json", "{}");
   dir.Write("out.pfd", "old contents");
-  std::filesystem::create_directory(dir.File("folder.json"));
   std::vector<std::string> args;
   for (const std::string& arg : GetParam().args) args.push_back(InFolder(arg, dir.path()));
 
@@ -221,7 +222,7 @@ TEST_P(PfdtoolFailures, ExitNonZeroAndLeaveTheOutputAlone) {
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
     ++entries;
-  EXPECT_EQ(entries, 6) << "nothing new may be left in the folder";
+  EXPECT_EQ(entries, 5) << "nothing new may be left in the folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PfdtoolFailures, ::testing::ValuesIn(kFailures),

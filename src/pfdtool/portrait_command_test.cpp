@@ -137,14 +137,13 @@ TEST(PfdtoolPortrait, ThePngOfASingleVortexShowsTheGlyphAtItsPlaceAndRingsRoundI
 // An envelope whose ring would be 1e-200 units wide draws no ring, and the picture is written
 // (Cairo cannot draw a circle scaled that far down).
 TEST(PfdtoolPortrait, AnEnvelopeRingTooSmallToShowIsLeftOut) {
-  constexpr std::size_t kLinearScale = 16;  // in the modulation block
   ElementRecipe source;
   source.x = 320;
   source.y = 240;
   source.strength = 30;
   source.modulated = 1;
-  source.flags[3] = 1;  // useLinear
-  source.block[kLinearScale] = 1e200;
+  source.flags[EnvelopeFlag::kUseLinear] = 1;
+  source.block[EnvelopeField::kLinearScale] = 1e200;
   EffectRecipe recipe;
   recipe.lists[1].push_back(source);
   TempDir dir;

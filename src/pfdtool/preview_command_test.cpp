@@ -269,7 +269,7 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
           {"FolderTable",
            {"folder.tab", "-o", "out.gif"},
            1,
-           "cannot read 'folder.tab': it is a folder"},
+           "cannot read 'folder.tab': Is a directory"},
           {"UnreadableSpecialTable",
            {"memory.tab", "-o", "out.gif"},
            1,

@@ -24,4 +24,4 @@ cairo_status_t CairoReadFromFile(void* file, unsigned char* data, unsigned int l
 void ThrowWhenOutOfMemory(cairo_status_t status);
 
 // Writes `surface` as a PNG file to `out`; false when Cairo or a write failed.
-bool WritePng(cairo_surface_t* surface, std::FILE* out);
+[[nodiscard]] bool WritePng(cairo_surface_t* surface, std::FILE* out);
