@@ -7,13 +7,16 @@
 
 #include "base/out_of_memory.h"
 #include "base/output_file.h"
+#include "base/output_paths.h"
 #include "cli/banner.h"
 #include "cli/exit_codes.h"
 #include "cli/information.h"
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
+#include "cli/table_on_standard_output.h"
 #include "document/effect_document.h"
 #include "document/effect_input.h"
+#include "table/console_progress.h"
 #include "table/engine_settings.h"
 #include "table/table_compiler.h"
 
@@ -142,8 +145,36 @@ int Refuse(const Outcome& outcome) {
   return outcome.exitCode;
 }
 
-int Compile(int argc, const char* const* argv, EffectDocument& document,
-            const EngineSettingTexts& engine) {
+// A refusal on a line of its own after the progress line the compilation left open.
+int RefuseAfter(const ConsoleProgress& progress, const Outcome& outcome) {
+  if (progress.printedAny()) std::fputc('\n', stdout);
+  return Refuse(outcome);
+}
+
+// What one run has besides its arguments: where the table goes when it goes to standard output,
+// and the progress text that failures follow.
+struct Console {
+  TableOnStandardOutput& standardOutput;
+  ConsoleProgress& progress;
+  // The engine's settings as main found them.
+  const EngineSettingTexts& engine;
+};
+
+// Opens the table's output: descriptor 1's file when the messages were moved off it, else the
+// named file, which must not be the effect file itself.
+bool OpenOutput(OutputFile& output, const char* const* argv, Console& console) {
+  if (NameTheSameFile(argv[1], argv[2])) return false;
+  int table = console.standardOutput.TakeDescriptor();
+  return table >= 0 ? output.OpenDescriptor(table) : output.Open(argv[2]);
+}
+
+// The stale temporaries beside the target that could not be removed.
+void ReportStuckTemporaries(const OutputFile& output) {
+  for (const std::string& path : output.stuckTemporaries())
+    std::printf("Cannot remove stale temporary file %s\n", path.c_str());
+}
+
+int Compile(int argc, const char* const* argv, EffectDocument& document, Console& console) {
   TableRequest run;
   run.tableName = argv[1];
   if (argc == 3) {
@@ -152,22 +183,23 @@ int Compile(int argc, const char* const* argv, EffectDocument& document,
   } else if (std::optional<Outcome> refused = ScanOptions(argc, argv, run, document)) {
     return Refuse(*refused);
   }
-  if (std::optional<Outcome> refused = CheckCompilation(run, document, engine)) {
+  if (std::optional<Outcome> refused = CheckCompilation(run, document, console.engine)) {
     return Refuse(*refused);
   }
   OutputFile output;
-  if (!output.Open(argv[2]))
+  if (!OpenOutput(output, argv, console))
     return Refuse({"Cannot open output file\n", FlowtabExit::kCannotOpenOutput});
-  const bool written =
-      document.CompileTable(output.stream(), run, engine_settings::Options(engine));
+  ReportStuckTemporaries(output);
+  const bool written = document.CompileTableTo(
+      output.stream(), run, engine_settings::Options(console.engine), console.progress);
   if (!written || !output.Commit()) {
-    return Refuse({"Cannot write output file\n", FlowtabExit::kCannotWriteOutput});
+    return RefuseAfter(console.progress,
+                       {"Cannot write output file\n", FlowtabExit::kCannotWriteOutput});
   }
   return FlowtabExit::kTableWritten;
 }
 
-int Dispatch(int argc, const char* const* argv, EffectDocument& document,
-             const EngineSettingTexts& engine) {
+int Dispatch(int argc, const char* const* argv, EffectDocument& document, Console& console) {
   if (argc != 2) PrintBanner();
   if (argc < 2 || argc > 9) {
     PrintUsage();
@@ -180,18 +212,22 @@ int Dispatch(int argc, const char* const* argv, EffectDocument& document,
     PrintInformation(document, stdout);
     return FlowtabExit::kInformationShown;
   }
-  return Compile(argc, argv, document, engine);
+  return Compile(argc, argv, document, console);
 }
 
 }  // namespace
 
 int RunFlowtab(int argc, const char* const* argv, const EngineSettingTexts& engine) {
+  // Decided before the banner: when the table goes to standard output, no message may.
+  TableOnStandardOutput standardOutput(argc >= 3 && argc <= 9 ? argv[2] : nullptr);
+  ConsoleProgress progress;
+  Console console{standardOutput, progress, engine};
   int code;
   try {
     EffectDocument document;
-    code = Dispatch(argc, argv, document, engine);
+    code = Dispatch(argc, argv, document, console);
   } catch (const std::bad_alloc&) {
-    code = Refuse({kNotEnoughMemoryMessage, FlowtabExit::kNotEnoughMemory});
+    code = RefuseAfter(progress, {kNotEnoughMemoryMessage, FlowtabExit::kNotEnoughMemory});
   }
   std::fflush(stdout);
   return code;

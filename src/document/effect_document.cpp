@@ -2,6 +2,7 @@
 
 #include "base/record_coding.h"
 #include "document/effect_fields.h"
+#include "table/console_progress.h"
 #include "table/table_compiler.h"
 
 EffectDocument::EffectDocument() { Reset(); }
