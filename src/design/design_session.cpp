@@ -34,6 +34,11 @@ DesignSession::Snapshot DesignSession::Current() const {
   return current_;
 }
 
+uint64_t DesignSession::UnsavedChanges() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return unsaved_;
+}
+
 DesignSession::Outcome DesignSession::Replace(uint64_t basedOn, const DesignJson& effect,
                                               Snapshot& result, std::string& error) {
   EffectDocument document;
@@ -48,6 +53,7 @@ DesignSession::Outcome DesignSession::Replace(uint64_t basedOn, const DesignJson
   }
   current_.effect = std::move(normal);
   ++current_.revision;
+  ++unsaved_;
   result = current_;
   return Outcome::kDone;
 }
@@ -67,6 +73,7 @@ DesignSession::Outcome DesignSession::Save(uint64_t basedOn, Snapshot& result, s
   if (!error.empty()) return Outcome::kFailed;
   stamp_ = file_.Stamp();
   current_.savedRevision = current_.revision;
+  unsaved_ = 0;
   result = current_;
   return Outcome::kDone;
 }
@@ -90,6 +97,7 @@ DesignSession::Outcome DesignSession::Reload(Snapshot& result, std::string& erro
   current_.effect = std::move(effect);
   ++current_.revision;
   current_.savedRevision = current_.revision;
+  unsaved_ = 0;
   result = current_;
   return Outcome::kDone;
 }
