@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Browser tests of the design page: headless Chromium driven by Selenium, as a designer uses it.
 
-Usage: design_page_test.py PFDTOOL FLOWTAB EXAMPLES_DIR
+Usage: design_page_test.py PFDTOOL FLOWTAB EXAMPLES_DIR [TEST ...]
 
 Each test starts `pfdtool design` on its own copy of an example (or a new file) in a fresh
 folder, opens the address it prints in a browser of its own and works the page with the mouse
@@ -545,4 +545,5 @@ if __name__ == "__main__":
     if not PFDTOOL:
         print(__doc__)
         sys.exit(2)
-    unittest.main(argv=[sys.argv[0], "-v"])
+    # Test names after the three paths run those tests alone.
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[4:])
