@@ -673,7 +673,7 @@ class HeldConnections {
     }
     return reopened;
   }
-  std::size_t Open_() const {
+  std::size_t OpenCount() const {
     std::size_t open = 0;
     for (const Held& held : sockets_) open += held.socket >= 0 ? 1 : 0;
     return open;
@@ -721,7 +721,7 @@ TEST_F(DesignServerTest, ValidRequestsAreServedPromptlyWhileIdleAndSlowSocketsAr
   if (!RaiseDescriptorLimit(4096)) GTEST_SKIP() << "this process may not open 1,200 sockets";
   StartOnExample("whirlpool.pfd");
   HeldConnections held(server_->port(), kIdle, kSlow);
-  EXPECT_EQ(held.Open_(), kIdle + kSlow);
+  EXPECT_EQ(held.OpenCount(), kIdle + kSlow);
   std::atomic<bool> done{false};
   std::atomic<std::size_t> reopened{0};
   std::thread pressure([&] {
