@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "design/page_assets.h"
 #include "design/request_fields.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
-constexpr const char* kKeyMark = "/#key=";
+constexpr std::string_view kKeyMark = "/#key=";
 constexpr unsigned kThreads = 4;
 constexpr int kBacklog = 1024;
 
@@ -194,12 +195,13 @@ std::string DesignServer::Start(int port) {
 std::string DesignServer::NewAddress() {
   const std::string key = keys_.NewEntryKey();
   if (key.empty()) return "";
-  return "http://" + std::string(kLoopback) + ":" + std::to_string(port_) + kKeyMark + key;
+  return "http://" + std::string(kLoopback) + ":" + std::to_string(port_) + std::string(kKeyMark) +
+         key;
 }
 
 bool DesignServer::AddressWaiting(const std::string& address) const {
   const std::size_t mark = address.find(kKeyMark);
-  return mark != std::string::npos && keys_.Waiting(address.substr(mark + 6));
+  return mark != std::string::npos && keys_.Waiting(address.substr(mark + kKeyMark.size()));
 }
 
 void DesignServer::RefuseChanges() { refusingChanges_ = true; }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -38,12 +39,13 @@ std::string ReadAll(int fd) {
 }
 
 constexpr const char* kPrefix = "http://127.0.0.1:";
-constexpr const char* kKeyMark = "/#key=";
+constexpr std::string_view kKeyMark = "/#key=";
 
 std::string KeyOf(const std::string& address) {
   const std::size_t mark = address.find(kKeyMark);
-  return address.rfind(kPrefix, 0) == 0 && mark != std::string::npos ? address.substr(mark + 6)
-                                                                     : "";
+  return address.rfind(kPrefix, 0) == 0 && mark != std::string::npos
+             ? address.substr(mark + kKeyMark.size())
+             : "";
 }
 
 }  // namespace
