@@ -4,20 +4,14 @@
 // effect, which the first save creates.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/signalfd.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,6 +21,7 @@
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_json_codec.h"
 #include "pfdtool/forwarding_page.h"
+#include "pfdtool/terminal_loop.h"
 
 extern char** environ;
 
@@ -116,98 +111,6 @@ void RaiseDescriptorLimit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-void PrintAddress(const std::string& address) {
-  std::printf("%s\n", address.c_str());
-  std::fflush(stdout);
-}
-
-// The terminal is read for Enter only while this process may read it: a job in the background
-// that read its terminal would be stopped.
-bool MayReadTerminal() { return !isatty(0) || tcgetpgrp(0) == getpgrp(); }
-
-// The loop of a running server: Enter prints a fresh address; Ctrl-C or SIGTERM stops the
-// server, except that with unsaved changes a Ctrl-C only warns unless another came within the
-// last five seconds. Changes are refused before serving ends, so none is accepted and lost.
-class TerminalLoop {
- public:
-  TerminalLoop(DesignServer& server, const DesignSession& session, std::string effectName,
-               ForwardingPage& page, std::string pageAddress)
-      : server_(server),
-        session_(session),
-        effectName_(std::move(effectName)),
-        page_(page),
-        pageAddress_(std::move(pageAddress)) {}
-
-  int Run(const sigset_t& stopSignals) {
-    const int signals = signalfd(-1, &stopSignals, SFD_CLOEXEC);
-    if (signals < 0) return Stop();
-    for (;;) {
-      const bool terminal = readTerminal_ && MayReadTerminal();
-      pollfd watched[2] = {{signals, POLLIN, 0}, {0, POLLIN, 0}};
-      const int timeout = !page_.path().empty() || (readTerminal_ && !terminal) ? 200 : -1;
-      poll(watched, terminal ? 2 : 1, timeout);
-      if (!page_.path().empty() && !server_.AddressWaiting(pageAddress_)) page_.Remove();
-      if (terminal && watched[1].revents != 0) ReadTerminal();
-      signalfd_siginfo received{};
-      if ((watched[0].revents & POLLIN) != 0 &&
-          read(signals, &received, sizeof received) == sizeof received &&
-          ShouldStop(static_cast<int>(received.ssi_signo))) {
-        close(signals);
-        return Stop();
-      }
-    }
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  static constexpr Clock::duration kSecondChance = std::chrono::seconds(5);
-
-  void ReadTerminal() {
-    char buffer[256];
-    const ssize_t count = read(0, buffer, sizeof buffer);
-    if (count <= 0) {
-      readTerminal_ = false;
-      return;
-    }
-    for (ssize_t i = 0; i < count; ++i) {
-      if (buffer[i] != '\n') continue;
-      const std::string address = server_.NewAddress();
-      if (address.empty())
-        ReportError("cannot read the system's random source for a new key");
-      else
-        PrintAddress(address);
-    }
-  }
-
-  bool ShouldStop(int signal) {
-    const uint64_t unsaved = session_.UnsavedChanges();
-    const Clock::time_point now = Clock::now();
-    if (signal != SIGINT || unsaved == 0 || (warned_ && now - *warned_ < kSecondChance))
-      return true;
-    std::fprintf(stderr,
-                 "pfdtool design: %llu unsaved changes in %s; press Ctrl-C again within 5 s to "
-                 "quit without saving\n",
-                 static_cast<unsigned long long>(unsaved), effectName_.c_str());
-    std::fflush(stderr);
-    warned_ = now;
-    return false;
-  }
-
-  int Stop() {
-    server_.RefuseChanges();
-    server_.Stop();
-    return DESIGN_STOPPED;
-  }
-
-  DesignServer& server_;
-  const DesignSession& session_;
-  std::string effectName_;
-  ForwardingPage& page_;
-  std::string pageAddress_;
-  bool readTerminal_ = true;
-  std::optional<Clock::time_point> warned_;
-};
-
 int RunDesign(const DesignOptions& options) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGTTIN, SIG_IGN);
@@ -230,7 +133,8 @@ int RunDesign(const DesignOptions& options) {
     ReportError("cannot read the system's random source for the entry key");
     return DESIGN_SERVER_FAILED;
   }
-  PrintAddress(address);
+  std::printf("%s\n", address.c_str());
+  std::fflush(stdout);
   ForwardingPage page;
   if (options.open) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -239,7 +143,12 @@ int RunDesign(const DesignOptions& options) {
     else
       OpenInBrowser(page.path());
   }
-  return TerminalLoop(server, session, options.effectPath, page, address).Run(stopSignals);
+  TerminalLoop loop(server, session, options.effectPath, [&page, &server, address] {
+    if (!page.path().empty() && !server.AddressWaiting(address)) page.Remove();
+    return !page.path().empty();
+  });
+  loop.Run(stopSignals);
+  return DESIGN_STOPPED;
 }
 
 }  // namespace
