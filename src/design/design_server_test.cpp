@@ -557,8 +557,8 @@ TEST_F(DesignServerTest, ClientThatStallsMidRequestIsCutOff) {
   ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const char partial[] = "GET /api/effect HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   ASSERT_EQ(send(socket, partial, sizeof partial - 1, 0), static_cast<ssize_t>(sizeof partial - 1));
-  // The server closes the connection once its read timeout has passed; this end waits at most
-  // three times as long for that.
+  // The server shuts a connection whose request head is not whole within 2 s (and any that
+  // stays silent for 5 s); this end waits at most 15 s for that.
   timeval limit{15, 0};
   setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   char buffer[256];
