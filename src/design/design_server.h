@@ -22,6 +22,8 @@ struct MHD_Connection;
 // server. It is event driven (libmicrohttpd, on epoll), so a connection costs a socket, not a
 // thread: idle and slow clients are shut by a ConnectionWatch, bodies above kMaxBodyBytes are
 // refused with 413, and a client that goes silent for kSilenceSeconds is cut off.
+// Besides DesignApi's routes it answers POST /api/session {"key": entry key} with
+// {"secret": session secret} (403 once the key is used), the page's way in (SessionKeys).
 class DesignServer {
  public:
   static constexpr std::size_t kMaxBodyBytes = std::size_t{4} << 20;
