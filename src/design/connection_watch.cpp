@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-ConnectionWatch::ConnectionWatch(std::function<void(int)> shut) : shut_(std::move(shut)) {}
+ConnectionWatch::ConnectionWatch(std::function<void(int)> shut, std::function<bool(int)> unread)
+    : shut_(std::move(shut)), unread_(std::move(unread)) {}
 
 ConnectionWatch::Entry* ConnectionWatch::Opened(int socket, Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -31,7 +32,7 @@ std::size_t ConnectionWatch::Sweep(Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<Entry*> waiting;
   for (Entry& entry : entries_) {
-    if (!entry.inRequest && !entry.shut) waiting.push_back(&entry);
+    if (!entry.inRequest && !entry.shut && !unread_(entry.socket)) waiting.push_back(&entry);
   }
   std::sort(waiting.begin(), waiting.end(),
             [](const Entry* a, const Entry* b) { return a->since < b->since; });

@@ -10,7 +10,8 @@
 // has not sent a whole request head within kHeadTime of being opened or of its last answer (an
 // idle keep-alive connection, or a client that sends its head a byte at a time) is shut; and
 // when more than kWaitingLimit connections wait for a request head, those that have waited
-// longest are shut first. Safe to call from several threads at once.
+// longest are shut first. A connection with bytes the server has not read yet is left alone:
+// the server is busy, not the client slow. Safe to call from several threads at once.
 class ConnectionWatch {
  public:
   using Clock = std::chrono::steady_clock;
@@ -26,8 +27,9 @@ class ConnectionWatch {
   };
 
   // `shut` ends a connection, given its socket (the server: shutdown(2), after which the
-  // library closes it and calls Closed).
-  explicit ConnectionWatch(std::function<void(int)> shut);
+  // library closes it and calls Closed); `unread` tells whether a socket holds bytes that have
+  // not been read yet.
+  ConnectionWatch(std::function<void(int)> shut, std::function<bool(int)> unread);
 
   Entry* Opened(int socket, Clock::time_point now);
   void Closed(Entry* entry);
@@ -42,6 +44,7 @@ class ConnectionWatch {
 
  private:
   std::function<void(int)> shut_;
+  std::function<bool(int)> unread_;
   mutable std::mutex mutex_;
   std::list<Entry> entries_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -11,7 +12,12 @@ using Clock = ConnectionWatch::Clock;
 class ConnectionWatchTest : public ::testing::Test {
  protected:
   std::vector<int> shut_;
-  ConnectionWatch watch_{[this](int socket) { shut_.push_back(socket); }};
+  std::vector<int> unread_;
+  ConnectionWatch watch_{[this](int socket) { shut_.push_back(socket); },
+                         [this](int socket) {
+                           return std::find(unread_.begin(), unread_.end(), socket) !=
+                                  unread_.end();
+                         }};
   Clock::time_point start_ = Clock::now();
 };
 
@@ -36,6 +42,18 @@ TEST_F(ConnectionWatchTest, AnAnswerStartsTheWaitForTheNextHeadAfresh) {
   EXPECT_EQ(watch_.Sweep(answered + ConnectionWatch::kHeadTime / 2), 0u);
   EXPECT_EQ(watch_.Sweep(answered + ConnectionWatch::kHeadTime), 1u);
   EXPECT_EQ(shut_, std::vector<int>{7});
+}
+
+TEST_F(ConnectionWatchTest, AConnectionWithBytesNotReadYetIsLeftAlone) {
+  // Its head is in the socket, and the server, busy with another request, has not read it.
+  watch_.Opened(5, start_);
+  watch_.Opened(6, start_);
+  unread_ = {5};
+  EXPECT_EQ(watch_.Sweep(start_ + 2 * ConnectionWatch::kHeadTime), 1u);
+  EXPECT_EQ(shut_, std::vector<int>{6});
+  unread_.clear();
+  EXPECT_EQ(watch_.Sweep(start_ + 2 * ConnectionWatch::kHeadTime), 1u);
+  EXPECT_EQ(shut_, (std::vector<int>{6, 5}));
 }
 
 TEST_F(ConnectionWatchTest, TooManyWaitingShutsThoseThatWaitedLongestFirst) {

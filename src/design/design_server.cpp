@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -167,7 +168,12 @@ struct DesignServer::Exchange {
 };
 
 DesignServer::DesignServer(DesignApi& api)
-    : api_(api), watch_([](int socket) { shutdown(socket, SHUT_RDWR); }) {}
+    : api_(api),
+      watch_([](int socket) { shutdown(socket, SHUT_RDWR); },
+             [](int socket) {
+               int unread = 0;
+               return ioctl(socket, FIONREAD, &unread) == 0 && unread > 0;
+             }) {}
 
 DesignServer::~DesignServer() { Stop(); }
 
