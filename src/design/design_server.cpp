@@ -22,7 +22,9 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr std::string_view kKeyMark = "/#key=";
-constexpr unsigned kThreads = 4;
+// Each thread serves its share of the connections, one request at a time, so a long compile on
+// one holds up only the requests that came in on its connections.
+constexpr unsigned kThreads = 8;
 constexpr int kBacklog = 1024;
 
 // Only the page's own files may run or style it, and it may talk only to this server; nothing
