@@ -325,5 +325,5 @@ ApiReply DesignServer::ExchangeKey(const std::string& body) {
                         "this address has been used already: press Enter in the terminal where "
                         "pfdtool design runs for a fresh one");
   }
-  return ApiReply{200, kJsonType, DesignJson{{"secret", secret}}.dump(), {}};
+  return ApiReply{200, kJsonType, EffectJson{{"secret", secret}}.dump(), {}};
 }

@@ -19,7 +19,6 @@
 #include "design/design_server.h"
 #include "design/design_session.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_json_codec.h"
 #include "pfdtool/forwarding_page.h"
 #include "pfdtool/terminal_loop.h"
 
@@ -27,11 +26,13 @@ extern char** environ;
 
 namespace {
 
-enum DesignExit : int {
-  DESIGN_STOPPED = 0,
-  DESIGN_BAD_EFFECT = 1,
-  DESIGN_CANNOT_LISTEN = 2,
-  DESIGN_SERVER_FAILED = 3,
+struct DesignExit {
+  enum Code : int {
+    kStopped = 0,
+    kBadEffect = 1,
+    kCannotListen = 2,
+    kServerFailed = 3,
+  };
 };
 
 constexpr const char* kDesignFooter =
@@ -115,23 +116,22 @@ int RunDesign(const DesignOptions& options) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGTTIN, SIG_IGN);
   RaiseDescriptorLimit();
-  EffectJsonCodec codec;
-  DesignSession session(codec, EffectFile(options.effectPath));
-  if (std::string error = session.Open(); !error.empty()) {
-    ReportError(options.effectPath + ": " + error);
-    return DESIGN_BAD_EFFECT;
+  DesignSession session{EffectFile(options.effectPath)};
+  if (const Status opened = session.Open(); !opened.ok()) {
+    ReportError(options.effectPath + ": " + opened.message());
+    return DesignExit::kBadEffect;
   }
-  DesignApi api(session, codec);
+  DesignApi api(session);
   DesignServer server(api);
   const sigset_t stopSignals = BlockStopSignals();
   if (std::string error = server.Start(options.port); !error.empty()) {
     ReportError(error);
-    return DESIGN_CANNOT_LISTEN;
+    return DesignExit::kCannotListen;
   }
   const std::string address = server.NewAddress();
   if (address.empty()) {
     ReportError("cannot read the system's random source for the entry key");
-    return DESIGN_SERVER_FAILED;
+    return DesignExit::kServerFailed;
   }
   std::printf("%s\n", address.c_str());
   std::fflush(stdout);
@@ -148,7 +148,7 @@ int RunDesign(const DesignOptions& options) {
     return !page.path().empty();
   });
   loop.Run(stopSignals);
-  return DESIGN_STOPPED;
+  return DesignExit::kStopped;
 }
 
 }  // namespace
