@@ -1,5 +1,6 @@
-// pfdtool dump EFFECT.pfd [-o OUT.json]: the effect file as JSON, on standard output unless
-// an output file is named. An incomplete effect is still dumped, marked "complete": false.
+// pfdtool dump EFFECT [-o OUT.json]: the effect as JSON, on standard output unless an output
+// file is named. An effect in JSON is printed in the same normal form; an incomplete effect
+// file is still dumped, marked "complete": false.
 
 #include <cstdio>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/effect_input.h"
 #include "pfdtool/effect_json.h"
 #include "pfdtool/json_text.h"
 #include "pfdtool/memory_guard.h"
@@ -19,31 +21,27 @@ struct DumpOptions {
   std::string outputPath;
 };
 
-// Loads the effect; false, with the message on standard error, when the file cannot be opened
-// or read (a folder opens, but cannot be read).
-bool LoadEffect(const std::string& path, EffectDocument& document) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) {
-    std::fprintf(stderr, "pfdtool dump: cannot open effect file %s\n", path.c_str());
-    return false;
-  }
-  document.Load(stream);
-  const bool readable = !std::ferror(stream);
-  std::fclose(stream);
-  if (!readable) std::fprintf(stderr, "pfdtool dump: cannot read effect file %s\n", path.c_str());
-  return readable;
-}
-
 int RunDump(const DumpOptions& options) {
   EffectDocument document;
-  if (!LoadEffect(options.effectPath, document)) return 1;
-  if (!document.IsComplete()) {
-    std::fprintf(stderr, "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
-                 options.effectPath.c_str(), document.LastLoad().Describe().c_str());
+  std::string error;
+  switch (ReadEffectInput(options.effectPath, document, error)) {
+    case EffectInput::kUnreadable:
+    case EffectInput::kInvalidJson:
+      std::fprintf(stderr, "pfdtool dump: %s\n", error.c_str());
+      return 1;
+    case EffectInput::kIncomplete:
+      std::fprintf(stderr, "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
+                   InputName(options.effectPath).c_str(),
+                   document.LastLoad().Describe().c_str());
+      break;
+    case EffectInput::kLoaded:
+      break;
   }
   if (!WriteTextOutput(JsonText(EffectToJson(document)) + "\n", options.outputPath)) {
     std::fprintf(stderr, "pfdtool dump: cannot write %s\n",
-                 options.outputPath.empty() ? "standard output" : options.outputPath.c_str());
+                 options.outputPath.empty() || options.outputPath == "-"
+                     ? "standard output"
+                     : options.outputPath.c_str());
     return 1;
   }
   return 0;
@@ -54,18 +52,25 @@ int RunDump(const DumpOptions& options) {
 void AddDumpCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<DumpOptions>();
   CLI::App* command = app.add_subcommand("dump", "Write an effect file as JSON");
-  command->add_option("effect", options->effectPath, "Effect file (.pfd)")->required();
-  command->add_option("-o,--output", options->outputPath,
-                      "JSON file to write (default: standard output)");
+  command
+      ->add_option("effect", options->effectPath,
+                   "Effect (.pfd or .json, - for standard input)")
+      ->type_name("EFFECT")
+      ->required();
+  command
+      ->add_option("-o,--output", options->outputPath,
+                   "JSON file to write (default and -: standard output)")
+      ->type_name("OUT.json");
   command->footer(
       "Every field of the effect is written under its own name: the flow settings, the four\n"
       "element lists (each element with its envelope and, read-only, its derived constants),\n"
       "the table rectangle, the compilation settings and the four texts. Doubles read back as\n"
       "the same bits (\"nan\", \"inf\" and \"-inf\" stand for the values JSON lacks); text bytes\n"
       "are the code points U+0001 to U+00FF. A file that is cut short is still written, with\n"
-      "\"complete\": false and a warning on standard error.\n\n"
-      "Exit codes: 0 written; 1 the effect file cannot be read or the output cannot be written;\n"
-      "18 not enough memory.");
+      "\"complete\": false and a warning on standard error. An effect given as JSON is read\n"
+      "as pfdtool build reads it and written in this same form, every key in place.\n\n"
+      "Exit codes: 0 written; 1 the effect cannot be read or is invalid JSON, or the output\n"
+      "cannot be written; 2 a command-line error; 18 not enough memory.");
   command->callback([options, &exitCode] {
     exitCode = RunReportingMemory("dump", [&] { return RunDump(*options); });
   });

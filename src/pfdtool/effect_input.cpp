@@ -4,26 +4,78 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "base/binary_reader.h"
+#include "design/memory_stream.h"
 #include "document/effect_document.h"
+#include "pfdtool/effect_json_reader.h"
 
-EffectInput ReadEffectInput(const std::string& path, EffectDocument& document, std::string& error) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
+namespace {
+
+// Reads `stream` to its end into `text`; false when a read fails.
+bool ReadToEnd(std::FILE* stream, std::string& text) {
+  char buffer[1 << 16];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream);
+    text.append(buffer, got);
+    if (got < sizeof buffer) return std::ferror(stream) == 0;
+  }
+}
+
+}  // namespace
+
+std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+bool ReadInputText(const std::string& path, std::string& text, std::string& error) {
+  const bool standard = path == "-";
+  std::FILE* stream = standard ? stdin : std::fopen(path.c_str(), "rb");
   if (stream == nullptr) {
     error = "cannot open effect file '" + path + "': " + std::strerror(errno);
-    return EffectInput::kUnreadable;
+    return false;
   }
   errno = 0;
-  document.Load(stream);
-  const bool failed = std::ferror(stream) != 0;
+  const bool read = ReadToEnd(stream, text);
   const int readError = errno;
-  std::fclose(stream);
-  if (failed) {
-    error = "cannot read effect file '" + path + "': " + std::strerror(readError);
-    return EffectInput::kUnreadable;
+  if (!standard) std::fclose(stream);
+  if (!read) {
+    error = "cannot read effect file '" + InputName(path) + "': " + std::strerror(readError);
   }
+  return read;
+}
+
+bool LooksLikeJson(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\n\r");
+  return first != std::string::npos && text[first] == '{';
+}
+
+EffectInput ReadEffectInput(const std::string& path, EffectDocument& document, std::string& error,
+                            EffectForm* form) {
+  std::string text;
+  if (!ReadInputText(path, text, error)) return EffectInput::kUnreadable;
+  const bool json = LooksLikeJson(text);
+  if (form != nullptr) *form = json ? EffectForm::kJson : EffectForm::kEffectFile;
+  if (json) {
+    // The effect file pfdtool build would write is what the command then reads, so JSON gives
+    // the same result as the file built from it.
+    auto parsed = std::make_unique<EffectDocument>();
+    const std::vector<JsonProblem> problems = ReadEffectJsonText(text, *parsed);
+    if (!problems.empty()) {
+      error = "'" + InputName(path) + "' is not a valid effect: " + problems.front().Text() +
+              (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) +
+                                         " more; pfdtool build lists them all)"
+                                   : "");
+      return EffectInput::kInvalidJson;
+    }
+    auto save = [&parsed](std::FILE* memory) { return parsed->Save(memory); };
+    if (!WriteToMemory(save, text)) throw std::bad_alloc();
+  }
+  BinaryReader reader(text.data(), text.size());
+  document.Load(reader);
   if (!document.IsComplete()) {
-    error = "'" + path + "' is not a complete effect file: " + document.LastLoad().Describe();
+    error = "'" + InputName(path) +
+            "' is not a complete effect file: " + document.LastLoad().Describe();
     return EffectInput::kIncomplete;
   }
   return EffectInput::kLoaded;

@@ -1,6 +1,8 @@
 #include "pfdtool/effect_json.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "document/effect_document.h"
 #include "flow/element_registry.h"
@@ -52,20 +54,23 @@ void ReadList(JsonFieldReader& in, ElementList& list) {
   in.Field("kind", kind);
   const EffectJson* items = in.Array("items", static_cast<std::size_t>(INT32_MAX));
   if (!IsElementKind(kind) && items != nullptr && !items->empty()) {
+    // No element can be made of these items, so their keys are not looked into.
     in.Fail("kind", "kind " + std::to_string(kind) + " is outside 0 to 3");
+    in.Ignore("items");
+    return;
   }
   list.kind = kind;
   for (std::size_t index = 0; items != nullptr && index < items->size(); ++index) {
-    JsonFieldReader item = in.SharedEntry("items", index);
-    ReadElement(item, list);
+    std::optional<JsonFieldReader> item = in.SharedEntry("items", index);
+    if (item) ReadElement(*item, list);
   }
 }
 
 void ReadLists(JsonFieldReader& in, EffectDocument& document) {
   const EffectJson* lists = in.Array("elementLists", kJsonListCount);
   for (std::size_t index = 0; lists != nullptr && index < lists->size(); ++index) {
-    JsonFieldReader entry = in.Entry("elementLists", index);
-    ReadList(entry, document.List(static_cast<int>(index) + 1));
+    std::optional<JsonFieldReader> entry = in.Entry("elementLists", index);
+    if (entry) ReadList(*entry, document.List(static_cast<int>(index) + 1));
   }
 }
 
@@ -81,21 +86,24 @@ EffectJson EffectToJson(const EffectDocument& document) {
   return json;
 }
 
-std::string EffectFromJson(const EffectJson& json, EffectDocument& document) {
-  if (!json.is_object()) return "top level: expected an object";
+std::vector<JsonProblem> EffectProblemsFromJson(const EffectJson& json, EffectDocument& document) {
+  if (!json.is_object()) return {JsonProblem{"top level", "expected an object"}};
   KnownKeys known;
-  try {
-    JsonFieldReader in(json, "", known);
-    in.Ignore("$schema");
-    in.Ignore("complete");
-    MapSettings(in, document);
-    ReadLists(in, document);
-    MapTrailer(in, document);
-    CheckKnownKeys(json, known);
-  } catch (const JsonFieldError& error) {
-    return error.what();
+  JsonFieldReader in(json, "", known);
+  in.Ignore("$schema");
+  in.Ignore("complete");
+  MapSettings(in, document);
+  ReadLists(in, document);
+  MapTrailer(in, document);
+  CheckKnownKeys(json, known);
+  if (known.problems.empty()) {
+    document.SetLineCount(document.lineCount);
+    document.SetIntegratorKind(document.integratorKind);
   }
-  document.SetLineCount(document.lineCount);
-  document.SetIntegratorKind(document.integratorKind);
-  return "";
+  return std::move(known.problems);
+}
+
+std::string EffectFromJson(const EffectJson& json, EffectDocument& document) {
+  const std::vector<JsonProblem> problems = EffectProblemsFromJson(json, document);
+  return problems.empty() ? "" : problems.front().Message();
 }

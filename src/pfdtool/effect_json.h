@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "pfdtool/json_fields.h"
 #include "pfdtool/json_values.h"
 
 class EffectDocument;
@@ -19,6 +21,10 @@ EffectJson EffectToJson(const EffectDocument& document);
 // the envelope centres given in the JSON are then stored as given (those left out stay on the
 // position). "derived", "complete" and "$schema" (which points an editor at the schema) are
 // ignored. A list kind outside 0 to 3 is taken for a list without items and refused for one with
-// items. Returns "" on success, otherwise "<key path>: <problem>"; the document is then partly
+// items. Returns every problem found, each naming its key path, in the order the keys were
+// read (the unknown keys last); none on success. With problems, the document is partly
 // filled and must not be saved.
+std::vector<JsonProblem> EffectProblemsFromJson(const EffectJson& json, EffectDocument& document);
+
+// The same, giving only the first problem as "<key path>: <problem>", or "" on success.
 std::string EffectFromJson(const EffectJson& json, EffectDocument& document);

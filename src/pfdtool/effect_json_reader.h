@@ -1,12 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "pfdtool/json_fields.h"
 
 class EffectDocument;
 
 // Reads the JSON text of an effect into `document`, a newly constructed one, as pfdtool build
 // does. The text must be a single JSON value followed by nothing but white space (a zero byte
 // counts as something), no object may hold the same key twice, and the value must pass
-// EffectFromJson. Returns "" on success, else the message: "not valid JSON: ..." or
-// "<key path>: <problem>" ("top level" for the text as a whole).
-std::string ReadEffectJsonText(const std::string& text, EffectDocument& document);
+// EffectProblemsFromJson. Returns every problem found, in the order their keys stand in the
+// text, each with its line and column; none on success. Text that is not JSON gives one
+// problem, "not valid JSON: ...", at the place the parser stopped.
+std::vector<JsonProblem> ReadEffectJsonText(const std::string& text, EffectDocument& document);

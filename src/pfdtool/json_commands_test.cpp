@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -165,8 +166,8 @@ struct CommandFailure {
 const CommandFailure kFailures[] = {
     {"DumpMissingEffect",
      {"dump", "@/missing.pfd"},
-     "pfdtool dump: cannot open effect file @/missing.pfd"},
-    {"DumpFolder", {"dump", "@"}, "pfdtool dump: cannot read effect file @\n"},
+     "pfdtool dump: cannot open effect file '@/missing.pfd': "},
+    {"DumpFolder", {"dump", "@"}, "pfdtool dump: cannot read effect file '@': "},
     {"DumpUnwritableOutput",
      {"dump", "@/effect.pfd", "-o", "@/no/such/folder.json"},
      "pfdtool dump: cannot write @/no/such/folder.json"},
@@ -175,7 +176,7 @@ const CommandFailure kFailures[] = {
      "pfdtool build: cannot read @/missing.json"},
     {"BuildSyntaxError",
      {"build", "@/syntax.json", "-o", "@/out.pfd"},
-     "pfdtool build: @/syntax.json: not valid JSON: "},
+     "pfdtool build: @/syntax.json:1:13: not valid JSON: "},
     {"BuildNumberOverflow",
      {"build", "@/overflow.json", "-o", "@/out.pfd"},
      "pfdtool build: @/overflow.json: not valid JSON: "},
@@ -307,7 +308,12 @@ TEST_P(BuildCommandErrors, WritesNothing) {
   std::string output = dir.Write("effect.pfd", "old contents");
   ProgramRun run = RunProgram(PFDTOOL_BINARY, {"build", input, "-o", output});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "pfdtool build: " + input + ": " + GetParam().message + "\n");
+  // The first line names the problem the reader names first, at its line and column.
+  const std::string first = run.err.substr(0, run.err.find('\n'));
+  const std::regex placed("pfdtool build: " + input + ":[0-9]+:[0-9]+: (.*)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(first, match, placed)) << run.err;
+  EXPECT_EQ(match[1].str(), GetParam().message);
   EXPECT_EQ(ReadFileBytes(output), "old contents");
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))

@@ -1,6 +1,6 @@
 // pfdtool preview INPUT -o OUT.gif: what the visualiser's screen does with a table, as an
 // animated GIF (or, for OUT.png, the frames side by side in one picture). INPUT is a table
-// file or an effect, compiled in memory as flowtab would compile it.
+// file or an effect (an effect file or JSON), compiled in memory as flowtab would compile it.
 
 #include <cmath>
 #include <cstdio>
@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/progress_bar.h"
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_input.h"
 #include "pfdtool/option_words.h"
+#include "pfdtool/progress_report.h"
 #include "pfdtool/replaced_file.h"
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
@@ -48,7 +50,8 @@ constexpr int64_t kMaxFrames = 10000;
 constexpr const char* kPreviewFooter =
     "INPUT is a table when its name ends in .tab: DOS (130560 bytes), Winamp (1228800 bytes)\n"
     "or Linux/Macintosh (an \"HDKB\" header and the cells it announces). Any other INPUT is an\n"
-    "effect, compiled in memory exactly as flowtab compiles it with the same layout, size and\n"
+    "effect, as an effect file or in JSON (told apart by content; - reads standard input),\n"
+    "compiled in memory exactly as flowtab compiles it with the same layout, size and\n"
     "out-of-bounds options (ignored for a table; --size counts for linux only, --map-point\n"
     "for point only) and the effect's own integration settings.\n"
     "\n"
@@ -59,16 +62,18 @@ constexpr const char* kPreviewFooter =
     "visualiser's music display would. The GIF loops forever; each frame after the first\n"
     "holds only the rectangle that changed, and shows for 1/FPS s rounded to 1/100 s.\n"
     "An OUT ending in .png gets the frames side by side, four to a row, in one picture.\n"
-    "The output is replaced only once it is complete.\n"
+    "The output is replaced only once it is complete; OUT - writes to standard output. On a\n"
+    "terminal a progress bar shows on standard error once the work takes over half a second.\n"
     "\n"
     "Exit codes: 0 written; 1 INPUT cannot be opened or read; 2 the effect is incomplete (cut\n"
-    "short, bad version word or element kind); 3 the effect's accuracy names no integrator\n"
+    "short, bad version word or element kind) or invalid JSON, or the command line is wrong\n"
+    "(an unknown option, a missing value); 3 the effect's accuracy names no integrator\n"
     "(0 to 3); 4 the table file has no table layout's size, or a cell outside its grid;\n"
     "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000 (or too many\n"
     "for one .png picture); 7 --fps is not 0.01 to 100; 8 --size is not WxH with sides 1 to\n"
     "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in neither .gif\n"
-    "nor .png; 11 OUT cannot be written. Errors are one line on standard error; codes from\n"
-    "100 up are command-line errors reported by the argument parser.";
+    "nor .png, or --format is neither; 11 OUT cannot be written. Errors are one line on\n"
+    "standard error.";
 
 struct PreviewArguments {
   std::string inputPath;
@@ -76,7 +81,9 @@ struct PreviewArguments {
   std::string imagePath;
   std::string frames = "60";
   std::string fps = "30";
+  std::string format;
   bool feed = false;
+  bool quiet = false;
   TableOptionWords table;
 };
 
@@ -91,6 +98,24 @@ struct PreviewPlan {
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "pfdtool preview: %s\n", message.c_str());
   return code;
+}
+
+// GIF or a PNG frame sheet: --format, else OUT's name, else GIF for standard output.
+int ChooseFormat(const PreviewArguments& arguments, PreviewPlan& plan) {
+  const std::string& named = arguments.format;
+  if (!named.empty()) {
+    if (named != "gif" && named != "png")
+      return Fail(PREVIEW_BAD_OUTPUT_NAME, "--format '" + named + "' is neither gif nor png");
+    plan.sheet = named == "png";
+    return PREVIEW_OK;
+  }
+  plan.sheet = HasExtension(arguments.outputPath, ".png");
+  if (!plan.sheet && !HasExtension(arguments.outputPath, ".gif") &&
+      !IsStandardStream(arguments.outputPath)) {
+    return Fail(PREVIEW_BAD_OUTPUT_NAME,
+                "'" + arguments.outputPath + "' ends in neither .gif nor .png");
+  }
+  return PREVIEW_OK;
 }
 
 // The option values, checked before any file is read.
@@ -111,11 +136,7 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
     case TableOptionFault::kNone:
       break;
   }
-  plan.sheet = HasExtension(arguments.outputPath, ".png");
-  if (!plan.sheet && !HasExtension(arguments.outputPath, ".gif")) {
-    return Fail(PREVIEW_BAD_OUTPUT_NAME,
-                "'" + arguments.outputPath + "' ends in neither .gif nor .png");
-  }
+  if (int code = ChooseFormat(arguments, plan)) return code;
   plan.frames = static_cast<int32_t>(*frames);
   plan.feed = arguments.feed;
   plan.delay = static_cast<int32_t>(std::lround(100.0 / *fps));
@@ -134,7 +155,7 @@ int ReadTableFile(const std::string& path, std::optional<TranslationTable>& tabl
   return PREVIEW_OK;
 }
 
-int CompileEffect(const std::string& path, const TableRequest& request,
+int CompileEffect(const std::string& path, const TableRequest& request, ProgressBar& progress,
                   std::optional<TranslationTable>& table) {
   auto document = std::make_unique<EffectDocument>();
   std::string error;
@@ -142,6 +163,7 @@ int CompileEffect(const std::string& path, const TableRequest& request,
     case EffectInput::kUnreadable:
       return Fail(PREVIEW_UNREADABLE_INPUT, error);
     case EffectInput::kIncomplete:
+    case EffectInput::kInvalidJson:
       return Fail(PREVIEW_INCOMPLETE_EFFECT, error);
     case EffectInput::kLoaded:
       break;
@@ -151,7 +173,8 @@ int CompileEffect(const std::string& path, const TableRequest& request,
                                            std::to_string(document->accuracy) +
                                            ", which names no integrator (0 to 3)");
   }
-  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request);
+  TableRowsOnBar rows(progress);
+  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request, rows);
   if (bytes) table = ReadTranslationTable(*bytes, error);
   if (!table) return Fail(PREVIEW_CANNOT_WRITE, "cannot compile '" + path + "' in memory");
   return PREVIEW_OK;
@@ -170,26 +193,32 @@ int FirstFrame(const std::string& imagePath, const TranslationTable& table,
 
 // Plays the frames into the output file.
 bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, IndexedPicture picture,
-                 std::FILE* out) {
+                 ProgressBar& progress, std::FILE* out) {
   const Palette palette = picture.palette;
   if (plan.sheet) {
     FrameSheet sheet(table.width, table.height, palette, plan.frames);
-    return Animate(table, std::move(picture), plan.frames, plan.feed, sheet) && sheet.WriteTo(out);
+    FramesOnBar counted(sheet, progress, plan.frames);
+    return Animate(table, std::move(picture), plan.frames, plan.feed, counted) &&
+           sheet.WriteTo(out);
   }
   GifAnimation gif;
+  FramesOnBar counted(gif, progress, plan.frames);
   return gif.Begin(out, table.width, table.height, palette, plan.delay) &&
-         Animate(table, std::move(picture), plan.frames, plan.feed, gif) && gif.Finish();
+         Animate(table, std::move(picture), plan.frames, plan.feed, counted) && gif.Finish();
 }
 
 int RunPreview(const PreviewArguments& arguments) {
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
   std::optional<TranslationTable> table;
+  ProgressBar progress =
+      ProgressBar::OnStandardError("pfdtool preview: compiling", arguments.quiet);
   const bool isTable = HasExtension(arguments.inputPath, ".tab");
   if (int code = isTable ? ReadTableFile(arguments.inputPath, table)
-                         : CompileEffect(arguments.inputPath, plan.request, table)) {
+                         : CompileEffect(arguments.inputPath, plan.request, progress, table)) {
     return code;
   }
+  progress.Relabel("pfdtool preview: frames");
   if (plan.sheet && !FrameSheet::Fits(table->width, table->height, plan.frames)) {
     return Fail(PREVIEW_BAD_FRAMES,
                 "--frames " + arguments.frames + " of " + std::to_string(table->width) + " x " +
@@ -197,9 +226,13 @@ int RunPreview(const PreviewArguments& arguments) {
   }
   std::optional<IndexedPicture> picture;
   if (int code = FirstFrame(arguments.imagePath, *table, picture)) return code;
-  auto write = [&](std::FILE* out) { return WriteFrames(plan, *table, std::move(*picture), out); };
-  if (!WriteReplacingFile(arguments.outputPath, write)) {
-    return Fail(PREVIEW_CANNOT_WRITE, "cannot write '" + arguments.outputPath + "'");
+  auto write = [&](std::FILE* out) {
+    return WriteFrames(plan, *table, std::move(*picture), progress, out);
+  };
+  const bool written = WriteReplacingFile(arguments.outputPath, write);
+  progress.Done();
+  if (!written) {
+    return Fail(PREVIEW_CANNOT_WRITE, "cannot write '" + OutputName(arguments.outputPath) + "'");
   }
   return PREVIEW_OK;
 }
@@ -210,14 +243,21 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   auto arguments = std::make_shared<PreviewArguments>();
   CLI::App* command =
       app.add_subcommand("preview", "Animate what a table does to the screen, as a GIF");
-  command->add_option("input", arguments->inputPath, "The effect (.pfd) or table (.tab) to preview")
+  command
+      ->add_option("input", arguments->inputPath,
+                   "The effect (.pfd or .json, - for standard input) or table (.tab) to preview")
       ->type_name("INPUT")
       ->required();
   command
       ->add_option("-o,--output", arguments->outputPath,
-                   "The animation to write (.gif), or all frames in one picture (.png)")
+                   "The animation to write (.gif), or all frames in one picture (.png); - for "
+                   "standard output")
       ->type_name("OUT.gif")
       ->required();
+  command
+      ->add_option("--format", arguments->format,
+                   "gif or png, whatever OUT is called (default: from OUT's name; gif for -)")
+      ->type_name("FORMAT");
   command
       ->add_option("--image", arguments->imagePath,
                    "Frame 0 from this PNG picture instead of the test picture")
@@ -229,6 +269,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
       ->type_name("F")
       ->capture_default_str();
   command->add_flag("--feed", arguments->feed, "Draw a moving line into every frame");
+  command->add_flag("-q,--quiet", arguments->quiet, "Show no progress bar on a terminal");
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
   command->callback([arguments, &exitCode] {

@@ -2,15 +2,10 @@
 
 #include <cstdio>
 
-#include "base/output_file.h"
+#include "pfdtool/replaced_file.h"
 
 bool WriteTextOutput(const std::string& text, const std::string& outputPath) {
-  if (outputPath.empty()) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
-  }
-  OutputFile output;
-  if (!output.Open(outputPath)) return false;
-  bool written = std::fwrite(text.data(), 1, text.size(), output.stream()) == text.size();
-  return output.Commit() && written;
+  return WriteReplacingFile(outputPath.empty() ? "-" : outputPath, [&text](std::FILE* out) {
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  });
 }

@@ -1,6 +1,6 @@
-// pfdtool trace EFFECT.pfd X,Y [X,Y ...]: loads an effect, traces one streamline of its forward
+// pfdtool trace EFFECT X,Y [X,Y ...]: loads an effect, traces one streamline of its forward
 // field from each start point in order, and prints every recorded point as CSV on standard
-// output. Every problem is found before anything is printed, so a failed run prints no CSV.
+// output (or into -o FILE). Every problem is found before anything is printed, so a failed run prints no CSV.
 
 #include <algorithm>
 #include <cerrno>
@@ -14,10 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/progress_bar.h"
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_input.h"
 #include "pfdtool/memory_guard.h"
+#include "pfdtool/replaced_file.h"
 
 namespace {
 
@@ -32,8 +34,9 @@ enum TraceExit : int {
 
 constexpr const char* kTraceFooter =
     "Start points are X,Y pairs of finite decimal numbers (for example 10,20 or -10.5,4e1 or\n"
-    "-.5,+3). Every word after EFFECT.pfd is a start point, so negative ones need no \"--\"; a\n"
-    "single \"--\" before them is allowed too. Options such as --help go before EFFECT.pfd.\n"
+    "-.5,+3). Every word after EFFECT is a start point, so negative ones need no \"--\"; a\n"
+    "single \"--\" before them is allowed too. Options such as -o go before EFFECT, which\n"
+    "is an effect file or JSON, told apart by content (- reads standard input).\n"
     "\n"
     "Line k is traced from start point k with the effect's own integrator, time step,\n"
     "tolerance, trace bounds and point limit. A line holds the start point, the point after\n"
@@ -41,19 +44,21 @@ constexpr const char* kTraceFooter =
     "limit to N for this run (a closed orbit otherwise runs up to the effect's limit, 64\n"
     "bytes a point). The CSV starts with the header line,point,x,y and has one row per\n"
     "recorded point, lines and points counted from 0, each number in the shortest form\n"
-    "that reads back as the same double.\n"
+    "that reads back as the same double. On a terminal a progress bar shows on standard\n"
+    "error once the work takes over half a second.\n"
     "\n"
     "Exit codes: 0 traced; 1 no start point, or one that is not two finite numbers;\n"
-    "2 the effect file cannot be opened or read; 3 the effect file is incomplete (cut\n"
-    "short, bad version word or element kind); 4 the effect's integrator kind is outside\n"
-    "0 to 3; 5 standard output could not be written; 18 not enough memory. Errors go to\n"
-    "standard error; other non-zero codes are command-line errors reported by the\n"
-    "argument parser.";
+    "2 the effect cannot be opened or read, or the command line is wrong (an unknown\n"
+    "option, a missing value); 3 the effect file is incomplete (cut short, bad version word\n"
+    "or element kind) or invalid JSON; 4 the effect's integrator kind is outside 0 to 3;\n"
+    "5 the output could not be written; 18 not enough memory. Errors go to standard error.";
 
 struct TraceArguments {
   std::string effectPath;
   std::vector<std::string> startWords;
   std::optional<int32_t> maxPoints;
+  std::string outputPath = "-";
+  bool quiet = false;
 };
 
 // One coordinate: the whole of `text` must be a finite decimal number, as std::from_chars
@@ -118,6 +123,7 @@ int LoadEffect(const std::string& path, EffectDocument& document) {
       ReportError(error);
       return TRACE_CANNOT_OPEN;
     case EffectInput::kIncomplete:
+    case EffectInput::kInvalidJson:
       ReportError(error);
       return TRACE_INCOMPLETE_EFFECT;
     case EffectInput::kLoaded:
@@ -135,7 +141,7 @@ int LoadEffect(const std::string& path, EffectDocument& document) {
 // Collects the CSV text and hands it to standard output in large pieces.
 class CsvOutput {
  public:
-  CsvOutput() { buffer_.reserve(kFlushSize + 128); }
+  explicit CsvOutput(std::FILE* out) : out_(out) { buffer_.reserve(kFlushSize + 128); }
 
   void Header() { buffer_ += "line,point,x,y\n"; }
 
@@ -151,10 +157,10 @@ class CsvOutput {
     if (buffer_.size() >= kFlushSize) Flush();
   }
 
-  // Writes what is left; false when any write to standard output failed.
+  // Writes what is left; false when any write failed.
   bool Finish() {
     Flush();
-    return !failed_ && std::fflush(stdout) == 0;
+    return !failed_;
   }
 
  private:
@@ -170,12 +176,13 @@ class CsvOutput {
 
   void Flush() {
     if (!buffer_.empty() &&
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
       failed_ = true;
     }
     buffer_.clear();
   }
 
+  std::FILE* out_;
   std::string buffer_;
   bool failed_ = false;
 };
@@ -197,14 +204,22 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
 
   const auto lineCount = static_cast<int32_t>(starts.size());
   document->SetLineCount(lineCount);
-  CsvOutput csv;
-  csv.Header();
-  for (int32_t k = 0; k < lineCount; ++k) {
-    document->TraceLine(starts[static_cast<std::size_t>(k)], k);
-    WriteLine(document->Line(k), k, csv);
-  }
-  if (!csv.Finish()) {
-    ReportError(std::string("cannot write to standard output: ") + std::strerror(errno));
+  ProgressBar progress = ProgressBar::OnStandardError("pfdtool trace", arguments.quiet);
+  auto write = [&](std::FILE* out) {
+    CsvOutput csv(out);
+    csv.Header();
+    for (int32_t k = 0; k < lineCount; ++k) {
+      progress.Update(k, lineCount);
+      document->TraceLine(starts[static_cast<std::size_t>(k)], k);
+      WriteLine(document->Line(k), k, csv);
+    }
+    return csv.Finish();
+  };
+  const bool written = WriteReplacingFile(arguments.outputPath, write);
+  progress.Done();
+  if (!written) {
+    ReportError("cannot write to " + OutputName(arguments.outputPath) + ": " +
+                std::strerror(errno));
     return TRACE_CANNOT_WRITE;
   }
   return TRACE_OK;
@@ -216,9 +231,16 @@ void AddTraceCommand(CLI::App& app, int& exitCode) {
   CLI::App* trace =
       app.add_subcommand("trace", "Trace streamlines from start points and print them as CSV");
   auto arguments = std::make_shared<TraceArguments>();
-  trace->add_option("effect", arguments->effectPath, "The effect file (.pfd) to trace")
-      ->type_name("EFFECT.pfd")
+  trace
+      ->add_option("effect", arguments->effectPath,
+                   "The effect to trace (.pfd or .json, - for standard input)")
+      ->type_name("EFFECT")
       ->required();
+  trace
+      ->add_option("-o,--output", arguments->outputPath,
+                   "CSV file to write (default and -: standard output)")
+      ->type_name("OUT.csv");
+  trace->add_flag("-q,--quiet", arguments->quiet, "Show no progress bar on a terminal");
   trace
       ->add_option("--max-points", arguments->maxPoints,
                    "Points after the first step that a line may hold at most, if fewer than the "

@@ -380,7 +380,7 @@ TEST(PfdtoolTrace, HelpDescribesTheStartPointsAndExitCodes) {
 
   ProgramRun help = Trace(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* part : {"EFFECT.pfd", "X,Y", "line,point,x,y", "\"--\"", "--max-points",
+  for (const char* part : {"EFFECT", "X,Y", "line,point,x,y", "\"--\"", "--max-points",
                            "Exit codes", "18 not enough memory"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
   }

@@ -32,8 +32,15 @@ double MeasureLegend(const LegendContent& legend, double width) {
   return DrawLegend(cr.get(), 0, 0, width, legend, false);
 }
 
+// How far a portrait has come, in hundredths: the table up to 40, the streamlines up to 90, the
+// drawing after them.
+void Report(const PortraitSettings& settings, int64_t hundredths) {
+  if (settings.progress != nullptr) settings.progress->Update(hundredths, 100);
+}
+
 PortraitContent Compute(EffectDocument& document, const PortraitSettings& settings) {
   PortraitContent content;
+  Report(settings, 0);
   content.legend.displacement = settings.displacement;
   if (settings.displacement) {
     const CellEndGrid grid = CompileCellGrid(document, settings.table);
@@ -43,8 +50,12 @@ PortraitContent Compute(EffectDocument& document, const PortraitSettings& settin
   }
   const double legendHeight = MeasureLegend(content.legend, settings.frameWidth);
   content.layout = PortraitLayout::For(document.domain, settings.frameWidth, legendHeight);
-  content.lines =
-      TraceStreamlines(document, StreamlineStarts(document, settings.lines), content.layout);
+  Report(settings, 40);
+  const std::vector<Vec2> starts = StreamlineStarts(document, settings.lines);
+  content.lines = TraceStreamlines(document, starts, content.layout, [&](std::size_t index) {
+    Report(settings, 40 + static_cast<int64_t>(50 * index / starts.size()));
+  });
+  Report(settings, 90);
   return content;
 }
 

@@ -8,12 +8,18 @@
 
 std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
                                                       const TableRequest& request) {
+  SilentProgress quiet;
+  return CompileTableBytes(document, request, quiet);
+}
+
+std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
+                                                      const TableRequest& request,
+                                                      TableProgress& progress) {
   char* data = nullptr;
   std::size_t size = 0;
   std::FILE* memory = open_memstream(&data, &size);
   if (memory == nullptr) return std::nullopt;
-  SilentProgress quiet;
-  document.CompileTableTo(memory, request, quiet);
+  document.CompileTableTo(memory, request, progress);
   const bool closed = std::fclose(memory) == 0;
   std::vector<uint8_t> bytes(data, data + (closed ? size : 0));
   std::free(data);

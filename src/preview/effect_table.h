@@ -9,6 +9,7 @@
 
 #include "table/table_cell.h"
 #include "table/table_compiler.h"
+#include "table/table_progress.h"
 
 class EffectDocument;
 
@@ -16,6 +17,10 @@ class EffectDocument;
 // reaches standard output. Nothing is returned when the memory stream cannot be made.
 std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
                                                       const TableRequest& request);
+// The same, reporting each row written to `progress`.
+std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
+                                                      const TableRequest& request,
+                                                      TableProgress& progress);
 
 // Every cell of the request's grid, row 0 (largest y) first and each row from column 0: the
 // (column, row) it names after the out-of-bounds mode, and how its point ended.
