@@ -44,8 +44,9 @@ constexpr const char* kDesignFooter =
     "no file but EFFECT. --port 0 (the default) takes any free port.\n"
     "\n"
     "Exit codes: 0 stopped by Ctrl-C; 1 EFFECT exists but cannot be read or is not a valid\n"
-    "effect; 2 the port cannot be listened on; 3 the server failed while serving. Errors go\n"
-    "to standard error.";
+    "effect; 2 the port cannot be listened on, or the command line is wrong (an unknown\n"
+    "option, a missing value); 3 the server failed while serving. Errors go to standard\n"
+    "error.";
 
 struct DesignOptions {
   std::string effectPath;

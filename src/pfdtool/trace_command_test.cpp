@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The start points are checked before the file is opened.
         ErrorCase{
             "BadPointAndMissingFile", "", {"e.pfd", "1;2"}, 1, "'1;2' is not two finite numbers"},
-        ErrorCase{"NoEffectArgument", "", {}, 106, "effect is required"}),
+        ErrorCase{"NoEffectArgument", "", {}, 2, "effect is required; see 'pfdtool trace --help'"}),
     [](const ::testing::TestParamInfo<ErrorCase>& testCase) { return testCase.param.name; });
 
 TEST(PfdtoolTrace, HelpDescribesTheStartPointsAndExitCodes) {
