@@ -23,27 +23,79 @@ std::string Quoted(const std::string& word) {
   return quoted + "'";
 }
 
-// What the completion of `program` offers for the last of `words` (the words after the
-// program name), run in `folder` with the built programs first on PATH.
+// The completion file of `program` for `shell`.
+std::string CompletionFile(const std::string& program, const std::string& shell) {
+  return std::string(FLOWTAB_SOURCE_DIR) + "/packaging/" + program + "." + shell + "-completion";
+}
+
+// The script that asks `shell` for the completion of `line` (the program and the words after
+// it, the last one being typed) as the shell itself would: bash through COMP_WORDS and the
+// completion function, zsh through its completion function with the words and CURRENT set and
+// compadd and _files standing in for the completion system (_files lists what its pattern
+// matches, as the real one would offer), fish through complete -C.
+std::vector<std::string> ShellCommand(const std::string& shell, const std::string& program,
+                                      const std::vector<std::string>& words) {
+  const std::string path = "PATH=" + Quoted(FLOWTAB_BUILD_DIR) + ":\"$PATH\"\n";
+  std::string line = Quoted(program);
+  for (const std::string& word : words) line += " " + Quoted(word);
+  if (shell == "bash") {
+    std::string script = path + "source " + Quoted(CompletionFile(program, shell)) + " || exit 3\n";
+    script += "COMP_WORDS=(" + line + ")\nCOMP_CWORD=" + std::to_string(words.size()) + "\n";
+    script += "_" + program + "\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
+    return {BASH_BINARY, "--norc", "--noprofile", "-c", script};
+  }
+  if (shell == "zsh") {
+    std::string script = path;
+    // compadd offers, as the completion system does, the words that begin with PREFIX.
+    script +=
+        "compadd() { local w; for w in \"${(@P)2}\"; do [[ $w == \"$PREFIX\"* ]] && "
+        "print -r -- $w; done; }\n";
+    script += "PREFIX=" + Quoted(words.empty() ? "" : words.back()) + "\n";
+    script +=
+        "_files() { if [[ $1 == -g ]]; then print -rl -- $PREFIX${~2}(N) $PREFIX*/(N); "
+        "else print -rl -- $PREFIX*(N); fi; }\n";
+    script += "_call_program() { shift; \"$@\"; }\n";
+    script += "words=(" + line + ")\nCURRENT=" + std::to_string(words.size() + 1) + "\n";
+    // The function's status says whether anything was offered; no offer is no error here.
+    script += "source " + Quoted(CompletionFile(program, shell)) + "\ntrue\n";
+    return {ZSH_BINARY, "-f", "-c", script};
+  }
+  std::string commandLine = program;
+  for (const std::string& word : words) commandLine += " " + word;
+  std::string script = "set -x PATH " + Quoted(FLOWTAB_BUILD_DIR) + " $PATH\n";
+  script += "source " + Quoted(CompletionFile(program, shell)) + "; or exit 3\n";
+  script += "complete -C" + Quoted(commandLine) + "\n";
+  return {FISH_BINARY, "--no-config", "-c", script};
+}
+
+// What the completion of `program` in `shell` offers for the last of `words` (the words after
+// the program name), run in `folder` with the built programs first on PATH; folders are named
+// without the slash some shells add.
+// Whether the shell is there to be asked (zsh and fish are optional for building).
+bool ShellInstalled(const std::string& shell) {
+  const std::string binary = shell == "zsh"    ? ZSH_BINARY
+                             : shell == "fish" ? FISH_BINARY
+                                               : BASH_BINARY;
+  return binary.find("NOTFOUND") == std::string::npos && !binary.empty();
+}
+
 std::vector<std::string> Complete(const std::string& program, const std::vector<std::string>& words,
-                                  const std::string& folder) {
-  std::string script = "PATH=" + Quoted(FLOWTAB_BUILD_DIR) + ":\"$PATH\"\n";
-  script += "source " +
-            Quoted(std::string(FLOWTAB_SOURCE_DIR) + "/packaging/" + program + ".bash-completion") +
-            " || exit 3\n";
-  script += "COMP_WORDS=(" + Quoted(program);
-  for (const std::string& word : words) script += " " + Quoted(word);
-  script += ")\nCOMP_CWORD=" + std::to_string(words.size()) + "\n";
-  script += "_" + program + "\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
-  ProgramRun run = RunProgram(BASH_BINARY, {"--norc", "--noprofile", "-c", script}, folder);
+                                  const std::string& folder, const std::string& shell = "bash") {
+  std::vector<std::string> command = ShellCommand(shell, program, words);
+  const std::string binary = command.front();
+  command.erase(command.begin());
+  ProgramRun run = RunProgram(binary, command, folder);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   std::vector<std::string> offered;
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '/') line.pop_back();
+    line = line.substr(0, line.find('\t'));  // fish may add a description
     if (!line.empty()) offered.push_back(line);
   }
   std::sort(offered.begin(), offered.end());
+  offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
   return offered;
 }
 
@@ -56,15 +108,17 @@ std::vector<std::string> Sorted(std::vector<std::string> words) {
 class CompletionTest : public ::testing::Test {
  protected:
   CompletionTest() {
-    for (const char* name : {"wave.pfd", "wave.tab", "wave.json", "notes.txt"})
+    for (const char* name :
+         {"wave.pfd", "wave.tab", "wave.json", "notes.txt", "pic.png", "pic.svg", "anim.gif"})
       folder_.Write(name, "");
     folder_.Write("more.pfd", "");
     std::filesystem::create_directory(folder_.File("effects"));
   }
 
   std::vector<std::string> Complete(const std::string& program,
-                                    const std::vector<std::string>& words) {
-    return ::Complete(program, words, folder_.path());
+                                    const std::vector<std::string>& words,
+                                    const std::string& shell = "bash") {
+    return ::Complete(program, words, folder_.path(), shell);
   }
 
   TempDir folder_;
@@ -85,19 +139,52 @@ TEST_F(CompletionTest, OffersFilesByExtensionAndOptionCodes) {
       {"flowtab", {"wave.pfd", "out.tab", "-o"}, {"-o1", "-o2", "-o3", "-o4"}},
       {"flowtab", {"wave.pfd", "out.tab", "-i", ""}, {"1", "2", "3"}},
       {"flowtab", {"wave.pfd", "out.tab", "-x", ""}, {}},
-      {"pfdtool", {"tr"}, {"trace"}},
-      {"pfdtool", {"trace", ""}, {"effects", "more.pfd", "wave.pfd"}},
-      {"pfdtool", {"trace", "wave.pfd", ""}, {}},
-      {"pfdtool", {"dump", "w"}, {"wave.pfd"}},
-      {"pfdtool", {"dump", "wave.pfd", "-o", ""}, {"effects", "wave.json"}},
-      {"pfdtool", {"build", ""}, {"effects", "wave.json"}},
-      {"pfdtool", {"build", "wave.json", "--output", ""}, {"effects", "more.pfd", "wave.pfd"}},
-      {"pfdtool", {"schema", "-o", ""}, {"effects", "wave.json"}},
   };
   for (const Case& c : cases) {
     std::string line = c.program;
     for (const std::string& word : c.words) line += " " + word;
     EXPECT_EQ(Complete(c.program, c.words), Sorted(c.offered)) << line;
+  }
+}
+
+// The same table through bash, zsh and fish: subcommands, option values, and files by the
+// extensions each place takes; an option's value never counts as a positional word.
+TEST_F(CompletionTest, PfdtoolCompletesAlikeInEveryShell) {
+  const std::vector<std::string> effects{"effects", "more.pfd", "wave.json", "wave.pfd"};
+  const Case cases[] = {
+      {"pfdtool", {"tr"}, {"trace"}},
+      {"pfdtool", {"p"}, {"portrait", "preview"}},
+      {"pfdtool", {"trace", ""}, effects},
+      {"pfdtool", {"trace", "wave.pfd", ""}, {}},
+      {"pfdtool", {"trace", "--max-points", "5", ""}, effects},
+      {"pfdtool", {"trace", "-o", ""}, {"effects"}},
+      {"pfdtool", {"dump", "w"}, {"wave.json", "wave.pfd"}},
+      {"pfdtool", {"dump", "wave.pfd", "-o", ""}, {"effects", "wave.json"}},
+      {"pfdtool", {"build", ""}, {"effects", "wave.json"}},
+      {"pfdtool", {"build", "wave.json", "--output", ""}, {"effects", "more.pfd", "wave.pfd"}},
+      {"pfdtool", {"schema", "-o", ""}, {"effects", "wave.json"}},
+      {"pfdtool", {"preview", ""}, {"effects", "more.pfd", "wave.json", "wave.pfd", "wave.tab"}},
+      {"pfdtool", {"preview", "wave.pfd", "--layout", ""}, {"dos", "linux", "winamp"}},
+      {"pfdtool",
+       {"preview", "--layout", "dos", ""},
+       {"effects", "more.pfd", "wave.json", "wave.pfd", "wave.tab"}},
+      {"pfdtool", {"preview", "--frames", "5", "wave.pfd", ""}, {}},
+      {"pfdtool", {"preview", "wave.pfd", "--out-of-bounds", "c"}, {"clamp"}},
+      {"pfdtool", {"preview", "wave.pfd", "-o", ""}, {"anim.gif", "effects", "pic.png"}},
+      {"pfdtool", {"preview", "wave.pfd", "--image", ""}, {"effects", "pic.png"}},
+      {"pfdtool", {"preview", "wave.pfd", "--format", ""}, {"gif", "png"}},
+      {"pfdtool", {"portrait", "wave.pfd", "-o", ""}, {"effects", "pic.png", "pic.svg"}},
+      {"pfdtool", {"portrait", "wave.pfd", "--layout", "w"}, {"winamp"}},
+      {"pfdtool", {"design", ""}, effects},
+      {"pfdtool", {"help", "p"}, {"portrait", "preview"}},
+  };
+  for (const char* shell : {"bash", "zsh", "fish"}) {
+    if (!ShellInstalled(shell)) continue;
+    for (const Case& c : cases) {
+      std::string line = c.program;
+      for (const std::string& word : c.words) line += " " + word;
+      EXPECT_EQ(Complete(c.program, c.words, shell), Sorted(c.offered)) << shell << ": " << line;
+    }
   }
 }
 
@@ -108,13 +195,18 @@ TEST_F(CompletionTest, OffersEveryFlowtabOption) {
 }
 
 TEST_F(CompletionTest, OffersEveryPfdtoolSubcommandAndOption) {
-  std::vector<std::string> names;
-  for (const PfdtoolCommand& command : PfdtoolCommands()) {
-    names.push_back(command.name);
-    EXPECT_EQ(Complete("pfdtool", {command.name, "-"}), Sorted(command.options)) << command.name;
+  for (const char* shell : {"bash", "zsh", "fish"}) {
+    if (!ShellInstalled(shell)) continue;
+    SCOPED_TRACE(shell);
+    std::vector<std::string> names;
+    for (const PfdtoolCommand& command : PfdtoolCommands()) {
+      names.push_back(command.name);
+      EXPECT_EQ(Complete("pfdtool", {command.name, "-"}, shell), Sorted(command.options))
+          << command.name;
+    }
+    EXPECT_EQ(Complete("pfdtool", {""}, shell), Sorted(names));
+    EXPECT_EQ(Complete("pfdtool", {"-"}, shell), Sorted(PfdtoolOptions()));
   }
-  EXPECT_EQ(Complete("pfdtool", {""}), Sorted(names));
-  EXPECT_EQ(Complete("pfdtool", {"-"}), Sorted(PfdtoolOptions()));
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ class InstallTest(unittest.TestCase):
             "share/man/man1/flowtab.1.gz", "share/man/man1/pfdtool.1.gz",
             "share/bash-completion/completions/flowtab",
             "share/bash-completion/completions/pfdtool",
+            "share/zsh/site-functions/_pfdtool",
+            "share/fish/vendor_completions.d/pfdtool.fish",
             "share/flowtab/effect.schema.json",
             "share/doc/flowtab/copyright",
         }

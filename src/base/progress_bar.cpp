@@ -71,9 +71,9 @@ std::string ProgressBar::Line(const std::string& label, double fraction,
 
 void ProgressBar::Update(int64_t done, int64_t total) {
   if (!visible_) return;
-  const double fraction =
-      total <= 0 ? 1.0 : static_cast<double>(std::clamp<int64_t>(done, 0, total)) /
-                             static_cast<double>(total);
+  const double fraction = total <= 0 ? 1.0
+                                     : static_cast<double>(std::clamp<int64_t>(done, 0, total)) /
+                                           static_cast<double>(total);
   std::lock_guard<std::mutex> lock(mutex_);
   if (finished_) return;
   const steady_clock::time_point now = clock_();

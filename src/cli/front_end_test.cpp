@@ -172,11 +172,7 @@ const RefusalCase kRefusalCases[] = {
      {"e.pfd", "-x640", "-f2", "-y1"},
      20,
      kNoOutfile},
-    {"OptionAsOutputBeforeBadOption",
-     Effect::kPlain,
-     {"e.pfd", "-x640", "-b200"},
-     20,
-     kNoOutfile},
+    {"OptionAsOutputBeforeBadOption", Effect::kPlain, {"e.pfd", "-x640", "-b200"}, 20, kNoOutfile},
     {"LoneDashAsOutputBeforeMore", Effect::kPlain, {"e.pfd", "-", "out.tab"}, 20, kNoOutfile},
     // Words the scan would leave unread: a word that is no option, or anything after "--".
     {"WordAfterOptions", Effect::kPlain, {"e.pfd", "out.tab", "-f2", "junk"}, 15, kBadArgument},
@@ -201,7 +197,11 @@ const RefusalCase kRefusalCases[] = {
      {"e.pfd", "out.tab", "-o4", "-X320", "junk"},
      15,
      kBadArgument},
-    {"LeftOverBeforeEffectCheck", Effect::kVersion2, {"e.pfd", "out.tab", "junk"}, 15, kBadArgument},
+    {"LeftOverBeforeEffectCheck",
+     Effect::kVersion2,
+     {"e.pfd", "out.tab", "junk"},
+     15,
+     kBadArgument},
     // A refused option still comes first when it comes before the end of the scan.
     {"RefusalBeforeLeftOver", Effect::kPlain, {"e.pfd", "out.tab", "-x0", "junk"}, 6, kBadWidth},
     // Scanner results that are not options.

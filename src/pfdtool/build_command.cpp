@@ -14,8 +14,8 @@
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_input.h"
 #include "pfdtool/effect_json_reader.h"
-#include "pfdtool/json_values.h"
 #include "pfdtool/effect_warnings.h"
+#include "pfdtool/json_values.h"
 #include "pfdtool/memory_guard.h"
 #include "pfdtool/replaced_file.h"
 
@@ -62,9 +62,9 @@ int RunBuild(const BuildOptions& options) {
   }
   auto save = [&document](std::FILE* out) { return document.Save(out); };
   if (!WriteReplacingFile(options.outputPath, save)) {
-    std::fprintf(stderr, "pfdtool build: cannot write %s\n",
-                 IsStandardStream(options.outputPath) ? "standard output"
-                                                      : options.outputPath.c_str());
+    std::fprintf(
+        stderr, "pfdtool build: cannot write %s\n",
+        IsStandardStream(options.outputPath) ? "standard output" : options.outputPath.c_str());
     return 1;
   }
   return 0;

@@ -9,21 +9,6 @@
 
 namespace {
 
-std::vector<std::string> SubcommandNames(CLI::App& app) {
-  std::vector<std::string> names;
-  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
-  return names;
-}
-
-std::vector<std::string> OptionNames(const CLI::App& command) {
-  std::vector<std::string> names;
-  for (const CLI::Option* option : command.get_options()) {
-    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
-    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
-  }
-  return names;
-}
-
 bool IsSubcommand(CLI::App& app, const std::string& word) {
   for (const std::string& name : SubcommandNames(app)) {
     if (word == name) return true;
@@ -42,10 +27,10 @@ std::string DidYouMean(const std::string& nearest) {
 }
 
 int UnknownSubcommand(CLI::App& app, const std::string& who, const std::string& word) {
-  return Complain(who,
-                  "unknown subcommand '" + word + "'" +
-                      DidYouMean(NearestWord(word, SubcommandNames(app))),
-                  "pfdtool");
+  return Complain(
+      who,
+      "unknown subcommand '" + word + "'" + DidYouMean(NearestWord(word, SubcommandNames(app))),
+      "pfdtool");
 }
 
 // The first word after the subcommand at `start` that looks like an option `command` lacks.
@@ -64,10 +49,10 @@ std::string UnknownOption(const CLI::App& command, int start, int argc, char** a
 }
 
 int ComplainOfOption(const CLI::App& command, const std::string& who, const std::string& option) {
-  return Complain(who,
-                  "unknown option '" + option + "'" +
-                      DidYouMean(NearestWord(option, OptionNames(command))),
-                  who);
+  return Complain(
+      who,
+      "unknown option '" + option + "'" + DidYouMean(NearestWord(option, OptionNames(command))),
+      who);
 }
 
 // A message from the parser, as one clause: first letter small, no full stop.
@@ -102,6 +87,21 @@ int ReportParseError(CLI::App& app, const CLI::ParseError& error, int argc, char
 
 }  // namespace
 
+std::vector<std::string> SubcommandNames(CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  return names;
+}
+
+std::vector<std::string> OptionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
 void AddHelpCommand(CLI::App& app, int& exitCode) {
   auto topic = std::make_shared<std::string>();
   CLI::App* help = app.add_subcommand("help", "Show the help of pfdtool or of one subcommand");
@@ -113,8 +113,9 @@ void AddHelpCommand(CLI::App& app, int& exitCode) {
   help->callback([&app, topic, &exitCode] {
     // App::help() would describe the help subcommand itself, now that it is the one chosen.
     if (topic->empty()) {
-      std::fputs(app.get_formatter()->make_help(&app, "pfdtool", CLI::AppFormatMode::Normal).c_str(),
-                 stdout);
+      std::fputs(
+          app.get_formatter()->make_help(&app, "pfdtool", CLI::AppFormatMode::Normal).c_str(),
+          stdout);
       exitCode = 0;
     } else if (IsSubcommand(app, *topic)) {
       CLI::App* command = app.get_subcommand(*topic);

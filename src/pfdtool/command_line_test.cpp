@@ -229,8 +229,8 @@ TEST_F(EffectForms, InvalidJsonIsRefusedWithItsFirstProblem) {
 
 // Work of seconds shows no progress where standard error is a file or a pipe.
 TEST_F(EffectForms, ProgressNeverReachesAFile) {
-  const ProgramRun run = Pfdtool(
-      {"preview", pfd, "--layout", "winamp", "--frames", "120", "-o", dir.File("big.gif")});
+  const ProgramRun run =
+      Pfdtool({"preview", pfd, "--layout", "winamp", "--frames", "120", "-o", dir.File("big.gif")});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "");
@@ -286,9 +286,9 @@ TEST(PfdtoolBuildErrors, EveryMistakeInTextOrderWithItsPlace) {
 
 TEST(PfdtoolBuildErrors, SwitchesTakeTrueAndFalseAndStepsBelowOneWarn) {
   TempDir dir;
-  const std::string source = dir.Write(
-      "switches.json",
-      R"({"steps": -3, "elementLists": [{"items": [{"modulated": true,
+  const std::string source =
+      dir.Write("switches.json",
+                R"({"steps": -3, "elementLists": [{"items": [{"modulated": true,
           "modulation": {"useCosine": true, "useLog": false}}]}]})");
   const ProgramRun build = Pfdtool({"build", source, "-o", dir.File("s.pfd")});
   EXPECT_EQ(build.exitCode, 0);

@@ -30,9 +30,9 @@ int RunDump(const DumpOptions& options) {
       std::fprintf(stderr, "pfdtool dump: %s\n", error.c_str());
       return 1;
     case EffectInput::kIncomplete:
-      std::fprintf(stderr, "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
-                   InputName(options.effectPath).c_str(),
-                   document.LastLoad().Describe().c_str());
+      std::fprintf(stderr,
+                   "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
+                   InputName(options.effectPath).c_str(), document.LastLoad().Describe().c_str());
       break;
     case EffectInput::kLoaded:
       break;
@@ -52,9 +52,7 @@ int RunDump(const DumpOptions& options) {
 void AddDumpCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<DumpOptions>();
   CLI::App* command = app.add_subcommand("dump", "Write an effect file as JSON");
-  command
-      ->add_option("effect", options->effectPath,
-                   "Effect (.pfd or .json, - for standard input)")
+  command->add_option("effect", options->effectPath, "Effect (.pfd or .json, - for standard input)")
       ->type_name("EFFECT")
       ->required();
   command

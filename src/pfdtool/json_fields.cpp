@@ -151,10 +151,10 @@ void JsonFieldReader::Field(std::string_view name, std::string& text) {
   std::string bytes;
   uint32_t badCodePoint = 0;
   if (!Utf8ToBytes(json->get_ref<const std::string&>(), bytes, badCodePoint)) {
-    return Fail(name, badCodePoint == 0xFFFFFFFF
-                          ? "not valid UTF-8"
-                          : CodePointText(badCodePoint) +
-                                " is above U+00FF (a text holds bytes 0 to 255)");
+    return Fail(
+        name, badCodePoint == 0xFFFFFFFF
+                  ? "not valid UTF-8"
+                  : CodePointText(badCodePoint) + " is above U+00FF (a text holds bytes 0 to 255)");
   }
   if (bytes.find('\0') != std::string::npos) {
     return Fail(name,
@@ -178,7 +178,7 @@ const EffectJson* JsonFieldReader::Array(std::string_view name, std::size_t maxS
 }
 
 std::optional<JsonFieldReader> JsonFieldReader::MakeEntry(std::string_view name, std::size_t index,
-                                                         bool shared) {
+                                                          bool shared) {
   const EffectJson& entry = object_.at(std::string(name)).at(index);
   const std::string indexText = "[" + std::to_string(index) + "]";
   const std::string path = PathOf(name) + indexText;

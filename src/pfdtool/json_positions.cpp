@@ -64,8 +64,8 @@ class KeyLocator {
   };
 
   void Blank() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
-                                  text_[at_] == '\n' || text_[at_] == '\r')) {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
       ++at_;
     }
   }
@@ -82,8 +82,8 @@ class KeyLocator {
     } else if (c == '"') {
       String();
     } else {
-      while (at_ < text_.size() && std::string_view(",]} \t\n\r").find(text_[at_]) ==
-                                       std::string_view::npos) {
+      while (at_ < text_.size() &&
+             std::string_view(",]} \t\n\r").find(text_[at_]) == std::string_view::npos) {
         ++at_;
       }
     }
@@ -128,11 +128,21 @@ class KeyLocator {
       ++at_;
       const char escape = text_[at_++];
       switch (escape) {
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           uint32_t codePoint = Hex4();
           if (codePoint >= 0xD800 && codePoint < 0xDC00 && text_.compare(at_, 2, "\\u") == 0) {
@@ -142,7 +152,8 @@ class KeyLocator {
           AppendUtf8(codePoint, out);
           break;
         }
-        default: out += escape;  // '"', '\\', '/'
+        default:
+          out += escape;  // '"', '\\', '/'
       }
     }
     ++at_;

@@ -7,11 +7,14 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "base/out_of_memory.h"
 #include "base/output_cleanup.h"
 #include "pfdtool/command_line.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/completion.h"
 
 namespace {
 
@@ -37,6 +40,9 @@ int Run(int argc, char** argv) {
   AddPortraitCommand(app, exitCode);
   AddDesignCommand(app, exitCode);
   AddHelpCommand(app, exitCode);
+  if (argc > 1 && std::string(argv[1]) == kCompleteCommand) {
+    return PrintCompletionOffers(app, std::vector<std::string>(argv + 2, argv + argc));
+  }
   return RunCommandLine(app, argc, argv, exitCode);
 }
 

@@ -11,11 +11,18 @@ TEST(EditDistance, CountsEachKindOfEditOnce) {
     std::size_t distance;
   };
   const Case cases[] = {
-      {"", "", 0},           {"preview", "preview", 0}, {"", "abc", 3},
-      {"abc", "", 3},        {"frame", "frames", 1},    {"frames", "frame", 1},
+      {"", "", 0},
+      {"preview", "preview", 0},
+      {"", "abc", 3},
+      {"abc", "", 3},
+      {"frame", "frames", 1},
+      {"frames", "frame", 1},
       {"previwe", "preview", 1},  // two neighbours swapped
-      {"portait", "portrait", 1},  {"dumb", "dump", 1},  {"kitten", "sitting", 3},
-      {"ab", "ba", 1},       {"abc", "ca", 3},
+      {"portait", "portrait", 1},
+      {"dumb", "dump", 1},
+      {"kitten", "sitting", 3},
+      {"ab", "ba", 1},
+      {"abc", "ca", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -25,7 +32,7 @@ TEST(EditDistance, CountsEachKindOfEditOnce) {
 }
 
 TEST(NearestWord, NamesTheIntendedWordAndNothingFarOff) {
-  const std::vector<std::string> commands{"trace", "dump",     "build",  "schema",
+  const std::vector<std::string> commands{"trace",   "dump",     "build",  "schema",
                                           "preview", "portrait", "design", "help"};
   const std::vector<std::string> options{"--frames", "--fps", "--feed", "--format", "--image"};
   struct Case {

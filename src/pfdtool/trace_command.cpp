@@ -1,6 +1,7 @@
 // pfdtool trace EFFECT X,Y [X,Y ...]: loads an effect, traces one streamline of its forward
 // field from each start point in order, and prints every recorded point as CSV on standard
-// output (or into -o FILE). Every problem is found before anything is printed, so a failed run prints no CSV.
+// output (or into -o FILE). Every problem is found before anything is printed, so a failed run
+// prints no CSV.
 
 #include <algorithm>
 #include <cerrno>
