@@ -10,6 +10,7 @@
 #include "design/table_bytes.h"
 #include "design/table_options.h"
 #include "document/effect_document.h"
+#include "table/bar_progress.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ uint64_t ReadRevision(RequestFields& fields) {
 
 }  // namespace
 
-DesignApi::DesignApi(DesignSession& session, const EffectCodec& codec)
-    : session_(session), codec_(codec) {}
+DesignApi::DesignApi(DesignSession& session, const EffectCodec& codec, ProgressMaker progress)
+    : session_(session), codec_(codec), progress_(std::move(progress)) {}
 
 ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {
   const EffectFile& file = session_.file();
@@ -142,7 +143,9 @@ ApiReply DesignApi::Compile(const std::string& body) {
     bool compiled = false;
     {
       EngineGuard engine(document.elements());
-      compiled = CompileTableBytes(document, request, bytes);
+      ProgressBar bar = progress_ ? progress_() : ProgressBar("", stderr, false, {});
+      TableRowsOnBar rows(bar);
+      compiled = CompileTableBytes(document, request, bytes, rows);
     }
     if (!compiled)
       return ErrorReply(500, "out of memory for the table", "", RequestError::Scope::kRequest);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/progress_bar.h"
 #include "design/design_session.h"
 
 class EffectCodec;
@@ -31,7 +33,10 @@ struct ApiReply {
 // "effect": the JSON form of pfdtool dump and build}.
 class DesignApi {
  public:
-  DesignApi(DesignSession& session, const EffectCodec& codec);
+  // Makes the progress bar that a table's compilation moves (a silent one unless given).
+  using ProgressMaker = std::function<ProgressBar()>;
+
+  DesignApi(DesignSession& session, const EffectCodec& codec, ProgressMaker progress = {});
 
   // GET: the effect state.
   ApiReply GetEffect() const;
@@ -58,4 +63,5 @@ class DesignApi {
 
   DesignSession& session_;
   const EffectCodec& codec_;
+  ProgressMaker progress_;
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/binary_reader.h"
 #include "base/output_file.h"
 #include "design/effect_codec.h"
 #include "document/effect_document.h"
@@ -24,29 +25,31 @@ bool EndsWithJson(const std::string& path) {
       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-std::string ReadJsonDocument(const EffectCodec& codec, const std::string& path,
-                             EffectDocument& document) {
+// The whole file at `path` in `text`; "" or what went wrong.
+std::string ReadWholeFile(const std::string& path, std::string& text) {
   std::ifstream stream(path, std::ios::binary);
   if (!stream) return "cannot open " + path + ": " + std::strerror(errno);
-  std::ostringstream text;
-  text << stream.rdbuf();
+  std::ostringstream content;
+  content << stream.rdbuf();
   if (stream.bad()) return "cannot read " + path;
+  text = content.str();
+  return "";
+}
+
+std::string ReadJsonDocument(const EffectCodec& codec, const std::string& text,
+                             EffectDocument& document) {
   DesignJson json;
   try {
-    json = DesignJson::parse(text.str());
+    json = DesignJson::parse(text);
   } catch (const DesignJson::exception& error) {
     return std::string("not valid JSON: ") + error.what();
   }
   return codec.FromJson(json, document);
 }
 
-std::string ReadEffectDocument(const std::string& path, EffectDocument& document) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) return "cannot open " + path + ": " + std::strerror(errno);
-  document.Load(stream);
-  const bool failed = std::ferror(stream) != 0;
-  std::fclose(stream);
-  if (failed) return "cannot read " + path;
+std::string ReadEffectDocument(const std::string& text, EffectDocument& document) {
+  BinaryReader reader(text.data(), text.size());
+  document.Load(reader);
   if (!document.IsComplete()) {
     return "not a complete effect file: " + document.LastLoad().Describe();
   }
@@ -54,6 +57,11 @@ std::string ReadEffectDocument(const std::string& path, EffectDocument& document
 }
 
 }  // namespace
+
+bool LooksLikeJsonText(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\n\r");
+  return first != std::string::npos && text[first] == '{';
+}
 
 bool FileStamp::operator==(const FileStamp& other) const {
   if (exists != other.exists) return false;
@@ -78,8 +86,13 @@ FileStamp EffectFile::Stamp() const {
 
 std::string EffectFile::Read(const EffectCodec& codec, DesignJson& effect) const {
   EffectDocument document;
-  std::string error =
-      json_ ? ReadJsonDocument(codec, path_, document) : ReadEffectDocument(path_, document);
+  std::string text;
+  std::string error = ReadWholeFile(path_, text);
+  if (!error.empty()) return error;
+  // The content decides how the file is read, whatever its name says (its name decides only
+  // how it is saved).
+  error = LooksLikeJsonText(text) ? ReadJsonDocument(codec, text, document)
+                                  : ReadEffectDocument(text, document);
   if (!error.empty()) return error;
   effect = DocumentJson(codec, document);
   return "";

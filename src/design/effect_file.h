@@ -21,8 +21,13 @@ struct FileStamp {
   bool operator==(const FileStamp& other) const;
 };
 
-// The one file a design session edits, named when the program starts. A name ending in ".json"
-// (in any case) holds the JSON form; any other holds an effect file. The session never writes
+// Whether `text` is an effect's JSON form rather than an effect file: its first byte other than
+// JSON white space is '{' (an effect file begins with its version word, 1, as four bytes).
+bool LooksLikeJsonText(const std::string& text);
+
+// The one file a design session edits, named when the program starts. It is read by its
+// content (LooksLikeJsonText) and saved in the form its name gives: a name ending in ".json"
+// (in any case) gets the JSON form, any other an effect file. The session never writes
 // anywhere else, and writes through the atomic output file, so a failed save leaves it as it was.
 class EffectFile {
  public:

@@ -6,11 +6,11 @@
 #include "document/effect_document.h"
 #include "table/table_progress.h"
 
-bool CompileTableBytes(EffectDocument& document, const TableRequest& request, std::string& bytes) {
+bool CompileTableBytes(EffectDocument& document, const TableRequest& request, std::string& bytes,
+                       TableProgress& progress) {
   return WriteToMemory(
-      [&document, &request](std::FILE* memory) {
-        SilentProgress quiet;
-        return document.CompileTableTo(memory, request, quiet);
+      [&document, &request, &progress](std::FILE* memory) {
+        return document.CompileTableTo(memory, request, progress);
       },
       bytes);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/binary_reader.h"
+#include "design/effect_file.h"
 #include "document/effect_document.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_input.h"
@@ -30,7 +31,7 @@ struct BuildOptions {
 // problem on standard error, when it cannot be built. JSON that is not an object ("[]") is
 // refused as JSON, not read as an effect file.
 bool ReadBuildInput(const std::string& name, const std::string& text, EffectDocument& document) {
-  if (!LooksLikeJson(text) && !EffectJson::accept(text)) {
+  if (!LooksLikeJsonText(text) && !EffectJson::accept(text)) {
     BinaryReader reader(text.data(), text.size());
     document.Load(reader);
     if (document.IsComplete()) return true;

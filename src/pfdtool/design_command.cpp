@@ -36,7 +36,9 @@ constexpr const char* kDesignFooter =
     "serves the design page there until Ctrl-C. The page edits the effect with the mouse and\n"
     "shows its streamlines, its table's displacement and a live preview of the table; Ctrl+S\n"
     "saves it to EFFECT in that file's own format (JSON for a name ending in .json, otherwise an\n"
-    "effect file). A file that does not exist yet starts a new effect.\n"
+    "effect file). EFFECT is read by its content, JSON or an effect file, whatever its name. A\n"
+    "file that does not exist yet starts a new effect. A table that takes over half a second\n"
+    "to compile for the page shows a progress bar on standard error when that is a terminal.\n"
     "\n"
     "The server listens on 127.0.0.1 only and answers only requests that carry the address's\n"
     "random token (kept in a cookie by the page), name 127.0.0.1 or localhost with its port as\n"
@@ -52,6 +54,7 @@ struct DesignOptions {
   std::string effectPath;
   int port = 0;
   bool open = false;
+  bool quiet = false;
 };
 
 void ReportError(const std::string& message) {
@@ -106,6 +109,10 @@ int ServeUntilStopped(DesignServer& server, const sigset_t& stopSignals) {
 }
 
 int RunDesign(const DesignOptions& options) {
+  if (options.effectPath == "-") {
+    ReportError("'-' names no file to save to; design edits an effect file or JSON by its name");
+    return DESIGN_BAD_EFFECT;
+  }
   signal(SIGPIPE, SIG_IGN);
   EffectJsonCodec codec;
   DesignSession session(codec, EffectFile(options.effectPath));
@@ -113,7 +120,11 @@ int RunDesign(const DesignOptions& options) {
     ReportError(options.effectPath + ": " + error);
     return DESIGN_BAD_EFFECT;
   }
-  DesignApi api(session, codec);
+  // A large table compiled for the page shows its progress in the terminal that serves it.
+  const bool quiet = options.quiet;
+  DesignApi api(session, codec, [quiet] {
+    return ProgressBar::OnStandardError("pfdtool design: compiling", quiet);
+  });
   DesignServer server(api);
   if (std::string error = server.Bind(options.port); !error.empty()) {
     ReportError(error);
@@ -139,6 +150,8 @@ void AddDesignCommand(CLI::App& app, int& exitCode) {
   command->add_option("--port", options->port, "Port on 127.0.0.1 (0: any free one)")
       ->check(CLI::Range(0, 65535));
   command->add_flag("--open", options->open, "Open the address with xdg-open");
+  command->add_flag("-q,--quiet", options->quiet,
+                    "Show no progress bar for the large tables compiled for the page");
   command->footer(kDesignFooter);
   command->callback([options, &exitCode] { exitCode = RunDesign(*options); });
 }

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/binary_reader.h"
+#include "design/effect_file.h"
 #include "design/memory_stream.h"
 #include "document/effect_document.h"
 #include "pfdtool/effect_json_reader.h"
@@ -45,16 +46,11 @@ bool ReadInputText(const std::string& path, std::string& text, std::string& erro
   return read;
 }
 
-bool LooksLikeJson(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\n\r");
-  return first != std::string::npos && text[first] == '{';
-}
-
 EffectInput ReadEffectInput(const std::string& path, EffectDocument& document, std::string& error,
                             EffectForm* form) {
   std::string text;
   if (!ReadInputText(path, text, error)) return EffectInput::kUnreadable;
-  const bool json = LooksLikeJson(text);
+  const bool json = LooksLikeJsonText(text);
   if (form != nullptr) *form = json ? EffectForm::kJson : EffectForm::kEffectFile;
   if (json) {
     // The effect file pfdtool build would write is what the command then reads, so JSON gives

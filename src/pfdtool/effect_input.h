@@ -31,8 +31,5 @@ bool ReadInputText(const std::string& path, std::string& text, std::string& erro
 // How messages name the input at `path`: the path itself, or "standard input" for "-".
 std::string InputName(const std::string& path);
 
-// Whether `text` is the JSON form: its first byte other than JSON white space is '{'.
-bool LooksLikeJson(const std::string& text);
-
 // Whether the file name ends in `extension` (".gif", say), in any case.
 bool HasExtension(const std::string& path, const std::string& extension);

@@ -27,6 +27,7 @@
 #include "preview/gif_animation.h"
 #include "preview/test_picture.h"
 #include "preview/translation_table.h"
+#include "table/bar_progress.h"
 
 namespace {
 

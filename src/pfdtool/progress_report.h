@@ -4,21 +4,9 @@
 
 #include "base/progress_bar.h"
 #include "preview/frame_sink.h"
-#include "table/table_progress.h"
 
-// The progress of pfdtool's long commands, as the table engine and the frame sinks report it,
-// shown on one progress bar.
-
-// Each row of a table compiled in memory moves the bar.
-class TableRowsOnBar : public TableProgress {
- public:
-  explicit TableRowsOnBar(ProgressBar& bar) : bar_(bar) {}
-  void RowWritten(int32_t rowsWritten, int32_t rows) override { bar_.Update(rowsWritten, rows); }
-  void Finished() override {}
-
- private:
-  ProgressBar& bar_;
-};
+// The progress of a preview's frames, as they reach their sink, shown on a progress bar (the
+// table's rows move it through table/bar_progress.h).
 
 // Passes frames on to `sink` and moves the bar by one of `frames` each.
 class FramesOnBar : public FrameSink {
