@@ -1,6 +1,7 @@
-// The bash completions, sourced into bash and asked as bash asks them (COMP_WORDS and
-// COMP_CWORD set, the completion function called): file names by extension, option codes,
-// and every subcommand and option that the programs themselves have.
+// The bash, zsh and fish completions, each asked as its shell asks it (bash: COMP_WORDS and
+// COMP_CWORD set and the function called; zsh: words and CURRENT set under stand-ins for the
+// completion system; fish: complete -C): file names by extension, option codes and values, and
+// every subcommand and option that the programs themselves have.
 
 #include <gtest/gtest.h>
 
@@ -140,10 +141,13 @@ TEST_F(CompletionTest, OffersFilesByExtensionAndOptionCodes) {
       {"flowtab", {"wave.pfd", "out.tab", "-i", ""}, {"1", "2", "3"}},
       {"flowtab", {"wave.pfd", "out.tab", "-x", ""}, {}},
   };
-  for (const Case& c : cases) {
-    std::string line = c.program;
-    for (const std::string& word : c.words) line += " " + word;
-    EXPECT_EQ(Complete(c.program, c.words), Sorted(c.offered)) << line;
+  for (const char* shell : {"bash", "zsh", "fish"}) {
+    if (!ShellInstalled(shell)) continue;
+    for (const Case& c : cases) {
+      std::string line = c.program;
+      for (const std::string& word : c.words) line += " " + word;
+      EXPECT_EQ(Complete(c.program, c.words, shell), Sorted(c.offered)) << shell << ": " << line;
+    }
   }
 }
 
@@ -191,7 +195,10 @@ TEST_F(CompletionTest, PfdtoolCompletesAlikeInEveryShell) {
 TEST_F(CompletionTest, OffersEveryFlowtabOption) {
   std::vector<std::string> accepted;
   for (char letter : FlowtabOptionLetters()) accepted.push_back(std::string("-") + letter);
-  EXPECT_EQ(Complete("flowtab", {"wave.pfd", "out.tab", "-"}), Sorted(accepted));
+  for (const char* shell : {"bash", "zsh", "fish"}) {
+    if (!ShellInstalled(shell)) continue;
+    EXPECT_EQ(Complete("flowtab", {"wave.pfd", "out.tab", "-"}, shell), Sorted(accepted)) << shell;
+  }
 }
 
 TEST_F(CompletionTest, OffersEveryPfdtoolSubcommandAndOption) {
