@@ -107,7 +107,7 @@ std::vector<std::string> Sorted(std::vector<std::string> words) {
 
 // A folder holding one file of each extension the programs take, another file and a folder.
 class CompletionTest : public ::testing::Test {
- protected:
+ public:
   CompletionTest() {
     for (const char* name :
          {"wave.pfd", "wave.tab", "wave.json", "notes.txt", "pic.png", "pic.svg", "anim.gif"})
@@ -131,6 +131,20 @@ struct Case {
   std::vector<std::string> offered;
 };
 
+// Each case's offers, in each shell that is installed.
+template <std::size_t N>
+void ExpectInEveryShell(CompletionTest& test, const Case (&cases)[N]) {
+  for (const char* shell : {"bash", "zsh", "fish"}) {
+    if (!ShellInstalled(shell)) continue;
+    for (const Case& c : cases) {
+      std::string line = c.program;
+      for (const std::string& word : c.words) line += " " + word;
+      EXPECT_EQ(test.Complete(c.program, c.words, shell), Sorted(c.offered))
+          << shell << ": " << line;
+    }
+  }
+}
+
 TEST_F(CompletionTest, OffersFilesByExtensionAndOptionCodes) {
   const Case cases[] = {
       {"flowtab", {""}, {"effects", "more.pfd", "wave.pfd"}},
@@ -141,14 +155,7 @@ TEST_F(CompletionTest, OffersFilesByExtensionAndOptionCodes) {
       {"flowtab", {"wave.pfd", "out.tab", "-i", ""}, {"1", "2", "3"}},
       {"flowtab", {"wave.pfd", "out.tab", "-x", ""}, {}},
   };
-  for (const char* shell : {"bash", "zsh", "fish"}) {
-    if (!ShellInstalled(shell)) continue;
-    for (const Case& c : cases) {
-      std::string line = c.program;
-      for (const std::string& word : c.words) line += " " + word;
-      EXPECT_EQ(Complete(c.program, c.words, shell), Sorted(c.offered)) << shell << ": " << line;
-    }
-  }
+  ExpectInEveryShell(*this, cases);
 }
 
 // The same table through bash, zsh and fish: subcommands, option values, and files by the
@@ -182,14 +189,7 @@ TEST_F(CompletionTest, PfdtoolCompletesAlikeInEveryShell) {
       {"pfdtool", {"design", ""}, effects},
       {"pfdtool", {"help", "p"}, {"portrait", "preview"}},
   };
-  for (const char* shell : {"bash", "zsh", "fish"}) {
-    if (!ShellInstalled(shell)) continue;
-    for (const Case& c : cases) {
-      std::string line = c.program;
-      for (const std::string& word : c.words) line += " " + word;
-      EXPECT_EQ(Complete(c.program, c.words, shell), Sorted(c.offered)) << shell << ": " << line;
-    }
-  }
+  ExpectInEveryShell(*this, cases);
 }
 
 TEST_F(CompletionTest, OffersEveryFlowtabOption) {
