@@ -32,8 +32,8 @@ double MeasureLegend(const LegendContent& legend, double width) {
   return DrawLegend(cr.get(), 0, 0, width, legend, false);
 }
 
-// How far a portrait has come, in hundredths: the table up to 40, the streamlines up to 90, the
-// drawing after them.
+// How far a portrait has come, in hundredths: the table up to 20, the streamlines up to 50, the
+// drawing up to 80 and the writing of the picture after it.
 void Report(const PortraitSettings& settings, int64_t hundredths) {
   if (settings.progress != nullptr) settings.progress->Update(hundredths, 100);
 }
@@ -50,12 +50,12 @@ PortraitContent Compute(EffectDocument& document, const PortraitSettings& settin
   }
   const double legendHeight = MeasureLegend(content.legend, settings.frameWidth);
   content.layout = PortraitLayout::For(document.domain, settings.frameWidth, legendHeight);
-  Report(settings, 40);
+  Report(settings, 20);
   const std::vector<Vec2> starts = StreamlineStarts(document, settings.lines);
   content.lines = TraceStreamlines(document, starts, content.layout, [&](std::size_t index) {
-    Report(settings, 40 + static_cast<int64_t>(50 * index / starts.size()));
+    Report(settings, 20 + static_cast<int64_t>(30 * index / starts.size()));
   });
-  Report(settings, 90);
+  Report(settings, 50);
   return content;
 }
 
@@ -175,6 +175,22 @@ void Paint(cairo_t* cr, const EffectDocument& document, const PortraitContent& c
   DrawLegend(cr, layout.frameLeft, layout.LegendTop(), layout.frameWidth, content.legend, true);
 }
 
+// The PNG of `surface`, keeping the progress bar alive while a large picture is compressed
+// (how much is left is not known, so the share done stays where it is).
+bool WriteReportedPng(cairo_surface_t* surface, const PortraitSettings& settings, std::FILE* out) {
+  struct Target {
+    std::FILE* out;
+    const PortraitSettings& settings;
+  } target{out, settings};
+  auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+    const Target& to = *static_cast<const Target*>(closure);
+    Report(to.settings, 80);
+    return CairoWriteToFile(to.out, data, length);
+  };
+  cairo_surface_flush(surface);
+  return cairo_surface_write_to_png_stream(surface, write, &target) == CAIRO_STATUS_SUCCESS;
+}
+
 CairoSurface MakeSurface(PortraitFormat format, const PortraitLayout& layout, std::FILE* out) {
   if (format == PortraitFormat::kPng) {
     return CairoSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
@@ -201,7 +217,8 @@ bool WritePortrait(EffectDocument& document, const PortraitSettings& settings,
     Paint(cr.get(), document, content);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
   }
-  if (format == PortraitFormat::kPng) return WritePng(surface.get(), out);
+  Report(settings, 80);
+  if (format == PortraitFormat::kPng) return WriteReportedPng(surface.get(), settings, out);
   cairo_surface_finish(surface.get());
   return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
 }
