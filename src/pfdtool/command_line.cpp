@@ -1,5 +1,6 @@
 #include "pfdtool/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
