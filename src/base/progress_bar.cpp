@@ -31,14 +31,14 @@ std::string ClockText(int64_t seconds) {
 
 ProgressBar ProgressBar::OnStandardError(std::string label, bool quiet) {
   const bool terminal = !quiet && isatty(fileno(stderr)) == 1;
-  return ProgressBar(std::move(label), stderr, terminal, [] { return steady_clock::now(); });
+  return ProgressBar(std::move(label), stderr, terminal, {});
 }
 
 ProgressBar::ProgressBar(std::string label, std::FILE* stream, bool visible, Clock clock)
     : label_(std::move(label)),
       stream_(stream),
       visible_(visible),
-      clock_(std::move(clock)),
+      clock_(clock ? std::move(clock) : [] { return steady_clock::now(); }),
       start_(clock_()) {}
 
 ProgressBar::ProgressBar(ProgressBar&& other) noexcept

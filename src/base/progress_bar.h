@@ -18,7 +18,8 @@ class ProgressBar {
   // A bar on standard error when that is a terminal and `quiet` is false; otherwise silent.
   static ProgressBar OnStandardError(std::string label, bool quiet);
 
-  // A bar drawn to `stream` when `visible`, timed by `clock` (tests give their own).
+  // A bar drawn to `stream` when `visible`, timed by `clock` (tests give their own; without
+  // one, the steady clock).
   ProgressBar(std::string label, std::FILE* stream, bool visible, Clock clock);
   ProgressBar(ProgressBar&& other) noexcept;
   ProgressBar& operator=(ProgressBar&&) = delete;

@@ -143,7 +143,7 @@ ApiReply DesignApi::Compile(const std::string& body) {
     bool compiled = false;
     {
       EngineGuard engine(document.elements());
-      ProgressBar bar = progress_ ? progress_() : ProgressBar("", stderr, false, {});
+      ProgressBar bar = progress_ ? progress_() : ProgressBar::OnStandardError("", true);
       TableRowsOnBar rows(bar);
       compiled = CompileTableBytes(document, request, bytes, rows);
     }
