@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -310,10 +309,15 @@ TEST_P(BuildCommandErrors, WritesNothing) {
   EXPECT_EQ(run.exitCode, 1);
   // The first line names the problem the reader names first, at its line and column.
   const std::string first = run.err.substr(0, run.err.find('\n'));
-  const std::regex placed("pfdtool build: " + input + ":[0-9]+:[0-9]+: (.*)");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(first, match, placed)) << run.err;
-  EXPECT_EQ(match[1].str(), GetParam().message);
+  const std::string prefix = "pfdtool build: " + input + ":";
+  ASSERT_EQ(first.rfind(prefix, 0), 0u) << run.err;
+  std::size_t at = prefix.size();
+  for (int number = 0; number < 2; ++number) {
+    const std::size_t digits = first.find_first_not_of("0123456789", at);
+    ASSERT_TRUE(digits != std::string::npos && digits > at && first[digits] == ':') << run.err;
+    at = digits + 1;
+  }
+  EXPECT_EQ(first.substr(at), " " + std::string(GetParam().message));
   EXPECT_EQ(ReadFileBytes(output), "old contents");
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
