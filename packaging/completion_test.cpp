@@ -55,7 +55,6 @@ std::vector<std::string> ShellCommand(const std::string& shell, const std::strin
     script +=
         "_files() { if [[ $1 == -g ]]; then print -rl -- $PREFIX${~2}(N) $PREFIX*/(N); "
         "else print -rl -- $PREFIX*(N); fi; }\n";
-    script += "_call_program() { shift; \"$@\"; }\n";
     script += "words=(" + line + ")\nCURRENT=" + std::to_string(words.size() + 1) + "\n";
     // The function's status says whether anything was offered; no offer is no error here.
     script += "source " + Quoted(CompletionFile(program, shell)) + "\ntrue\n";
@@ -190,6 +189,31 @@ TEST_F(CompletionTest, PfdtoolCompletesAlikeInEveryShell) {
       {"pfdtool", {"help", "p"}, {"portrait", "preview"}},
   };
   ExpectInEveryShell(*this, cases);
+}
+
+// The zsh completion under zsh's real completion system (compinit), typed into an interactive
+// zsh on a pseudo-terminal: the Tab lists the layouts, and (the line killed with Ctrl-U) a
+// unique subcommand is completed in place.
+TEST_F(CompletionTest, ZshCompletesUnderItsOwnCompletionSystem) {
+  if (!ShellInstalled("zsh")) GTEST_SKIP() << "zsh is not installed";
+  const std::string functions = folder_.File("effects");
+  std::filesystem::copy_file(CompletionFile("pfdtool", "zsh"), functions + "/_pfdtool");
+  const std::string setup =
+      "PS1='P> '; fpath=(" + Quoted(functions) +
+      " $fpath); autoload -Uz compinit; compinit -u -D; PATH=" + Quoted(FLOWTAB_BUILD_DIR) +
+      ":$PATH; print READY";
+  // Each wait is for text that only the completion can produce; timeout(1) ends a wait that
+  // would never be met.
+  const std::string script = "zmodload zsh/zpty\nzpty z zsh -f -i\nzpty -w z " + Quoted(setup) +
+                             "\nzpty -r -m z seen '*READY*'\n"
+                             "zpty -n -w z $'pfdtool preview wave.pfd --layout \\t'\n"
+                             "zpty -r -m z seen '*winamp*' && print -r -- LISTED\n"
+                             "zpty -n -w z $'\\x15pfdtool portr\\t'\n"
+                             "zpty -r -m z seen '*portrait*' && print -r -- COMPLETED\nzpty -d z\n";
+  ProgramRun run =
+      RunProgram("/usr/bin/timeout", {"30", ZSH_BINARY, "-f", "-c", script}, folder_.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "LISTED\nCOMPLETED\n");
 }
 
 TEST_F(CompletionTest, OffersEveryFlowtabOption) {
