@@ -8,7 +8,6 @@
 #include "base/progress_bar.h"
 #include "design/design_session.h"
 
-class EffectCodec;
 class EffectDocument;
 
 // The media type of JSON answers. Naming the charset also keeps the HTTP library from
@@ -36,7 +35,7 @@ class DesignApi {
   // Makes the progress bar that a table's compilation moves (a silent one unless given).
   using ProgressMaker = std::function<ProgressBar()>;
 
-  DesignApi(DesignSession& session, const EffectCodec& codec, ProgressMaker progress = {});
+  explicit DesignApi(DesignSession& session, ProgressMaker progress = {});
 
   // GET: the effect state.
   ApiReply GetEffect() const;
@@ -62,6 +61,5 @@ class DesignApi {
   bool CurrentDocument(EffectDocument& document, uint64_t& revision, ApiReply& refusal) const;
 
   DesignSession& session_;
-  const EffectCodec& codec_;
   ProgressMaker progress_;
 };

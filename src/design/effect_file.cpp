@@ -7,13 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "base/binary_reader.h"
 #include "base/output_file.h"
-#include "design/effect_codec.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
+#include "effect_json/effect_json.h"
+#include "effect_json/effect_source.h"
+#include "effect_json/json_text.h"
 
 namespace {
 
@@ -25,43 +26,35 @@ bool EndsWithJson(const std::string& path) {
       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-// The whole file at `path` in `text`; "" or what went wrong.
-std::string ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return "cannot open " + path + ": " + std::strerror(errno);
-  std::ostringstream content;
-  content << stream.rdbuf();
-  if (stream.bad()) return "cannot read " + path;
-  text = content.str();
-  return "";
-}
-
-std::string ReadJsonDocument(const EffectCodec& codec, const std::string& text,
-                             EffectDocument& document) {
-  DesignJson json;
-  try {
-    json = DesignJson::parse(text);
-  } catch (const DesignJson::exception& error) {
-    return std::string("not valid JSON: ") + error.what();
+// "cannot open <path>: <reason>" or "cannot read <path>" for a file that could not be read.
+Status NotRead(const std::string& path, const Status& read) {
+  if (read.code() == StatusCode::kCannotOpen) {
+    return Status::Failure(read.code(), "cannot open " + path + ": " + read.message());
   }
-  return codec.FromJson(json, document);
+  return Status::Failure(read.code(), "cannot read " + path);
 }
 
-std::string ReadEffectDocument(const std::string& text, EffectDocument& document) {
+Status ReadJsonDocument(const std::string& text, EffectDocument& document) {
+  EffectJson json;
+  try {
+    json = EffectJson::parse(text);
+  } catch (const EffectJson::exception& error) {
+    return Status::Failure(StatusCode::kInvalid, std::string("not valid JSON: ") + error.what());
+  }
+  return EffectFromJson(json, document);
+}
+
+Status ReadEffectDocument(const std::string& text, EffectDocument& document) {
   BinaryReader reader(text.data(), text.size());
   document.Load(reader);
   if (!document.IsComplete()) {
-    return "not a complete effect file: " + document.LastLoad().Describe();
+    return Status::Failure(StatusCode::kIncomplete,
+                           "not a complete effect file: " + document.LastLoad().Describe());
   }
-  return "";
+  return Status::Ok();
 }
 
 }  // namespace
-
-bool LooksLikeJsonText(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\n\r");
-  return first != std::string::npos && text[first] == '{';
-}
 
 bool FileStamp::operator==(const FileStamp& other) const {
   if (exists != other.exists) return false;
@@ -84,34 +77,38 @@ FileStamp EffectFile::Stamp() const {
   return stamp;
 }
 
-std::string EffectFile::Read(const EffectCodec& codec, DesignJson& effect) const {
+Status EffectFile::Read(EffectJson& effect) const {
   EffectDocument document;
   std::string text;
-  std::string error = ReadWholeFile(path_, text);
-  if (!error.empty()) return error;
+  if (const Status read = ReadWholeFile(path_, text); !read.ok()) return NotRead(path_, read);
   // The content decides how the file is read, whatever its name says (its name decides only
   // how it is saved).
-  error = LooksLikeJsonText(text) ? ReadJsonDocument(codec, text, document)
-                                  : ReadEffectDocument(text, document);
-  if (!error.empty()) return error;
-  effect = DocumentJson(codec, document);
-  return "";
+  const Status loaded = LooksLikeJsonText(text) ? ReadJsonDocument(text, document)
+                                                : ReadEffectDocument(text, document);
+  if (!loaded.ok()) return loaded;
+  effect = DocumentJson(document);
+  return Status::Ok();
 }
 
-std::string EffectFile::Write(const EffectCodec& codec, const DesignJson& effect) const {
+Status EffectFile::Write(const EffectJson& effect) const {
   EffectDocument document;
-  std::string error = codec.FromJson(effect, document);
-  if (!error.empty()) return error;
+  const Status built = EffectFromJson(effect, document);
+  if (!built.ok()) return built;
   OutputFile output;
-  if (!output.Open(path_)) return "cannot write " + path_ + ": " + std::strerror(errno);
+  if (!output.Open(path_)) {
+    return Status::Failure(StatusCode::kCannotWrite,
+                           "cannot write " + path_ + ": " + std::strerror(errno));
+  }
   bool written = false;
   if (json_) {
-    const std::string text = codec.ToText(DocumentJson(codec, document)) + "\n";
+    const std::string text = JsonText(DocumentJson(document)) + "\n";
     written = std::fwrite(text.data(), 1, text.size(), output.stream()) == text.size();
   } else {
     written = document.Save(output.stream());
   }
   // An incomplete write is never committed: the output file then discards its temporary.
-  if (!written || !output.Commit()) return "cannot write " + path_;
-  return "";
+  if (!written || !output.Commit()) {
+    return Status::Failure(StatusCode::kCannotWrite, "cannot write " + path_);
+  }
+  return Status::Ok();
 }

@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "base/binary_reader.h"
-#include "design/effect_file.h"
+#include "base/replaced_file.h"
 #include "document/effect_document.h"
+#include "effect_json/effect_json_reader.h"
+#include "effect_json/effect_source.h"
+#include "effect_json/effect_warnings.h"
+#include "effect_json/json_values.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_input.h"
-#include "pfdtool/effect_json_reader.h"
-#include "pfdtool/effect_warnings.h"
-#include "pfdtool/json_values.h"
 #include "pfdtool/memory_guard.h"
-#include "pfdtool/replaced_file.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ bool ReadBuildInput(const std::string& name, const std::string& text, EffectDocu
                  document.LastLoad().Describe().c_str());
     return false;
   }
-  const std::vector<JsonProblem> problems = ReadEffectJsonText(text, document);
+  const std::vector<JsonProblem> problems = ReadEffectJsonProblems(text, document);
   for (const JsonProblem& problem : problems) {
     // "FILE:LINE:COLUMN: PROBLEM", the form editors and compilers use.
     std::fprintf(stderr, "pfdtool build: %s:%s\n", name.c_str(),
@@ -50,9 +49,8 @@ bool ReadBuildInput(const std::string& name, const std::string& text, EffectDocu
 
 int RunBuild(const BuildOptions& options) {
   std::string text;
-  std::string error;
   const std::string name = InputName(options.jsonPath);
-  if (!ReadInputText(options.jsonPath, text, error)) {
+  if (!ReadInputText(options.jsonPath, text).ok()) {
     std::fprintf(stderr, "pfdtool build: cannot read %s\n", name.c_str());
     return 1;
   }
@@ -61,11 +59,10 @@ int RunBuild(const BuildOptions& options) {
   for (const std::string& warning : EffectWarnings(document)) {
     std::fprintf(stderr, "pfdtool build: %s: warning: %s\n", name.c_str(), warning.c_str());
   }
-  auto save = [&document](std::FILE* out) { return document.Save(out); };
-  if (!WriteReplacingFile(options.outputPath, save)) {
-    std::fprintf(
-        stderr, "pfdtool build: cannot write %s\n",
-        IsStandardStream(options.outputPath) ? "standard output" : options.outputPath.c_str());
+  const auto save = [&document](std::FILE* out) { return document.Save(out); };
+  if (!WriteReplacingFile(options.outputPath, save).ok()) {
+    std::fprintf(stderr, "pfdtool build: cannot write %s\n",
+                 OutputName(options.outputPath).c_str());
     return 1;
   }
   return 0;

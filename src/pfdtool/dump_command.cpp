@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "base/text_output.h"
 #include "document/effect_document.h"
+#include "effect_json/effect_json.h"
+#include "effect_json/effect_source.h"
+#include "effect_json/json_text.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_input.h"
-#include "pfdtool/effect_json.h"
-#include "pfdtool/json_text.h"
 #include "pfdtool/memory_guard.h"
-#include "pfdtool/text_output.h"
 
 namespace {
 
@@ -23,25 +23,17 @@ struct DumpOptions {
 
 int RunDump(const DumpOptions& options) {
   EffectDocument document;
-  std::string error;
-  switch (ReadEffectInput(options.effectPath, document, error)) {
-    case EffectInput::kUnreadable:
-    case EffectInput::kInvalidJson:
-      std::fprintf(stderr, "pfdtool dump: %s\n", error.c_str());
-      return 1;
-    case EffectInput::kIncomplete:
-      std::fprintf(stderr,
-                   "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
-                   InputName(options.effectPath).c_str(), document.LastLoad().Describe().c_str());
-      break;
-    case EffectInput::kLoaded:
-      break;
+  const Status read = ReadAnyEffect(options.effectPath, document);
+  if (read.code() == StatusCode::kIncomplete) {
+    std::fprintf(stderr, "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
+                 InputName(options.effectPath).c_str(), document.LastLoad().Describe().c_str());
+  } else if (!read.ok()) {
+    std::fprintf(stderr, "pfdtool dump: %s\n", read.message().c_str());
+    return 1;
   }
-  if (!WriteTextOutput(JsonText(EffectToJson(document)) + "\n", options.outputPath)) {
-    std::fprintf(stderr, "pfdtool dump: cannot write %s\n",
-                 options.outputPath.empty() || options.outputPath == "-"
-                     ? "standard output"
-                     : options.outputPath.c_str());
+  const std::string text = JsonText(EffectToJson(document)) + "\n";
+  if (const Status written = WriteTextOutput(text, options.outputPath); !written.ok()) {
+    std::fprintf(stderr, "pfdtool dump: %s\n", written.message().c_str());
     return 1;
   }
   return 0;
