@@ -11,6 +11,7 @@
 
 #include "base/binary_reader.h"
 #include "base/replaced_file.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
 #include "effect_json/effect_json_reader.h"
 #include "effect_json/effect_source.h"
@@ -50,8 +51,14 @@ bool ReadBuildInput(const std::string& name, const std::string& text, EffectDocu
 int RunBuild(const BuildOptions& options) {
   std::string text;
   const std::string name = InputName(options.jsonPath);
-  if (!ReadInputText(options.jsonPath, text).ok()) {
-    std::fprintf(stderr, "pfdtool build: cannot read %s\n", name.c_str());
+  if (options.jsonPath == "-") {
+    if (const Status read = ReadInputText("-", text); !read.ok()) {
+      std::fprintf(stderr, "pfdtool build: %s\n", read.message().c_str());
+      return 1;
+    }
+  } else if (const Status read = ReadWholeFile(options.jsonPath, text); !read.ok()) {
+    std::fprintf(stderr, "pfdtool build: cannot read %s: %s\n", options.jsonPath.c_str(),
+                 read.message().c_str());
     return 1;
   }
   EffectDocument document;

@@ -18,6 +18,7 @@
 #include "design/design_server.h"
 #include "design/design_session.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/memory_guard.h"
 
 extern char** environ;
 
@@ -48,8 +49,8 @@ constexpr const char* kDesignFooter =
     "\n"
     "Exit codes: 0 stopped by Ctrl-C; 1 EFFECT exists but cannot be read or is not a valid\n"
     "effect; 2 the port cannot be listened on, or the command line is wrong (an unknown\n"
-    "option, a missing value); 3 the server failed while serving. Errors go to standard\n"
-    "error.";
+    "option, a missing value); 3 the server failed while serving; 18 not enough memory.\n"
+    "Errors go to standard error.";
 
 struct DesignOptions {
   std::string effectPath;
@@ -153,5 +154,7 @@ void AddDesignCommand(CLI::App& app, int& exitCode) {
   command->add_flag("-q,--quiet", options->quiet,
                     "Show no progress bar for the large tables compiled for the page");
   command->footer(kDesignFooter);
-  command->callback([options, &exitCode] { exitCode = RunDesign(*options); });
+  command->callback([options, &exitCode] {
+    exitCode = RunReportingMemory("design", [&] { return RunDesign(*options); });
+  });
 }

@@ -14,6 +14,7 @@
 #include "document/effect_input.h"
 #include "effect_json/effect_source.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/table_options.h"
 #include "portrait/portrait_painter.h"
@@ -58,8 +59,8 @@ constexpr const char* kPortraitFooter =
     "displacement) its accuracy, names no integrator (0 to 3); 4 its table rectangle is not\n"
     "finite or has no width or height; 5 --lines is not 0 to 100; 6 --width is not 320 to\n"
     "4000; 7 --size is not WxH with sides 1 to 65535; 8 --layout refused; 9 OUT ends in\n"
-    "neither .png nor .svg, or --format is neither; 10 OUT cannot be written. Errors are\n"
-    "one line on standard error.";
+    "neither .png nor .svg, or --format is neither; 10 OUT cannot be written; 18 not enough\n"
+    "memory. Errors are one line on standard error.";
 
 struct PortraitArguments {
   std::string effectPath;
@@ -197,10 +198,6 @@ void AddPortraitCommand(CLI::App& app, int& exitCode) {
   AddTableOptions(*command, arguments->table, false);
   command->footer(kPortraitFooter);
   command->callback([arguments, &exitCode] {
-    try {
-      exitCode = RunPortrait(*arguments);
-    } catch (const std::bad_alloc&) {
-      exitCode = Fail(PortraitExit::kCannotWrite, "not enough memory for the portrait");
-    }
+    exitCode = RunReportingMemory("portrait", [&] { return RunPortrait(*arguments); });
   });
 }

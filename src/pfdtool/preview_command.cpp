@@ -18,6 +18,7 @@
 #include "document/table_bytes.h"
 #include "effect_json/effect_source.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/progress_report.h"
 #include "pfdtool/table_options.h"
@@ -82,8 +83,8 @@ constexpr const char* kPreviewFooter =
     "to 10000 (or too many frames for one .png picture); 7 --fps is not 0.01 to 50; 8 --size is "
     "not WxH with sides 1 to\n"
     "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in neither .gif\n"
-    "nor .png, or --format is neither; 11 OUT cannot be written. Errors are one line on\n"
-    "standard error.";
+    "nor .png, or --format is neither; 11 OUT cannot be written; 18 not enough memory. Errors\n"
+    "are one line on standard error.";
 
 struct PreviewArguments {
   std::string inputPath;
@@ -170,7 +171,7 @@ int ReadTableFile(const std::string& path, TranslationTable& table) {
   std::string bytes;
   if (const Status read = ReadWholeFile(path, bytes); !read.ok()) {
     const char* verb = read.code() == StatusCode::kCannotOpen ? "cannot open '" : "cannot read '";
-    return Fail(PreviewExit::kUnreadableInput, verb + path + "'");
+    return Fail(PreviewExit::kUnreadableInput, verb + path + "': " + read.message());
   }
   if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
     return Fail(PreviewExit::kNotATable, "'" + path + "' " + read.message());
@@ -193,10 +194,13 @@ int CompileEffect(const std::string& path, const TableRequest& request, Progress
                                                 ", which names no integrator (0 to 3)");
   }
   std::string bytes;
+  // The compile in memory fails only when memory runs out.
   TableRowsOnBar rows(progress);
-  if (!CompileTableBytes(*document, request, bytes, rows).ok() ||
-      !ReadTranslationTable(BytesOf(bytes), table).ok()) {
-    return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "' in memory");
+  if (const Status compiled = CompileTableBytes(*document, request, bytes, rows); !compiled.ok()) {
+    throw std::bad_alloc();
+  }
+  if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
+    return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "': " + read.message());
   }
   return PreviewExit::kOk;
 }
@@ -304,10 +308,6 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
   command->callback([arguments, &exitCode] {
-    try {
-      exitCode = RunPreview(*arguments);
-    } catch (const std::bad_alloc&) {
-      exitCode = Fail(PreviewExit::kCannotWrite, "not enough memory for the preview");
-    }
+    exitCode = RunReportingMemory("preview", [&] { return RunPreview(*arguments); });
   });
 }
