@@ -9,6 +9,7 @@
 #include "document/effect_document.h"
 #include "document/table_bytes.h"
 #include "effect_json/effect_json.h"
+#include "table/bar_progress.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ ApiReply RefusalReply(int status, const std::string& error, const std::string& k
   return ErrorReply(status, error, key, RequestError::Scope::kRequest);
 }
 
-DesignApi::DesignApi(DesignSession& session, const EngineOptions& engine)
-    : session_(session), engine_(engine) {}
+DesignApi::DesignApi(DesignSession& session, const EngineOptions& engine, ProgressMaker progress)
+    : session_(session), engine_(engine), progress_(std::move(progress)) {}
 
 ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {
   const EffectFile& file = session_.file();
@@ -146,8 +147,13 @@ ApiReply DesignApi::Compile(const std::string& body) {
     if (!CurrentDocument(document, revision, refusal)) return refusal;
     CheckCompilable(document, request);
     std::string bytes;
-    // A document of its own, with a fresh generator: the same request gives the same bytes.
-    if (!CompileTableBytes(document, request, engine_, bytes).ok())
+    bool compiled = false;
+    {
+      ProgressBar bar = progress_ ? progress_() : ProgressBar::OnStandardError("", true);
+      TableRowsOnBar rows(bar);
+      compiled = CompileTableBytes(document, request, engine_, bytes, rows).ok();
+    }
+    if (!compiled)
       return ErrorReply(500, "out of memory for the table", "", RequestError::Scope::kRequest);
     return ApiReply{200,
                     "application/octet-stream",

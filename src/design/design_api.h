@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/progress_bar.h"
 #include "design/design_session.h"
 #include "table/compile_settings.h"
 
@@ -34,8 +36,12 @@ ApiReply RefusalReply(int status, const std::string& error, const std::string& k
 // "effect": the JSON form of pfdtool dump and build}.
 class DesignApi {
  public:
+  // Makes the progress bar that a table's compilation moves (a silent one unless given).
+  using ProgressMaker = std::function<ProgressBar()>;
+
   // Tables are compiled with the engine run as `engine` says.
-  DesignApi(DesignSession& session, const EngineOptions& engine);
+  explicit DesignApi(DesignSession& session, const EngineOptions& engine,
+                     ProgressMaker progress = {});
 
   // GET: the effect state.
   ApiReply GetEffect() const;
@@ -62,4 +68,5 @@ class DesignApi {
 
   DesignSession& session_;
   EngineOptions engine_;
+  ProgressMaker progress_;
 };

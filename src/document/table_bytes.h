@@ -4,6 +4,7 @@
 
 #include "base/status.h"
 #include "table/table_compiler.h"
+#include "table/table_progress.h"
 
 class EffectDocument;
 
@@ -14,3 +15,7 @@ class EffectDocument;
 // table cannot be held in memory; `bytes` is then not a table.
 Status CompileTableBytes(EffectDocument& document, const TableRequest& request,
                          const EngineOptions& engine, std::string& bytes);
+
+// The same, reporting each row written to `progress`.
+Status CompileTableBytes(EffectDocument& document, const TableRequest& request,
+                         const EngineOptions& engine, std::string& bytes, TableProgress& progress);
