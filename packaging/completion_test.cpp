@@ -38,7 +38,10 @@ std::vector<std::string> ShellCommand(const std::string& shell, const std::strin
                                       const std::vector<std::string>& words) {
   const std::string path = "PATH=" + Quoted(FLOWTAB_BUILD_DIR) + ":\"$PATH\"\n";
   std::string line = Quoted(program);
-  for (const std::string& word : words) line += " " + Quoted(word);
+  for (const std::string& word : words) {
+    line += ' ';
+    line += Quoted(word);
+  }
   if (shell == "bash") {
     std::string script = path + "source " + Quoted(CompletionFile(program, shell)) + " || exit 3\n";
     script += "COMP_WORDS=(" + line + ")\nCOMP_CWORD=" + std::to_string(words.size()) + "\n";

@@ -24,8 +24,12 @@ TEST(TemporaryPattern, AlwaysFitsTheFolderAndNamesItsTargetAndProcess) {
       SCOPED_TRACE(std::to_string(length) + " " + std::to_string(pid));
       EXPECT_EQ(pattern.substr(0, dir.path().size() + 1), dir.path() + "/");
       EXPECT_LE(name.size(), 255u);
-      EXPECT_EQ(name, "." + std::string(std::min<std::size_t>(length, 236), 't') + "." +
-                          std::to_string(pid) + ".XXXXXX");
+      std::string expected = ".";
+      expected += std::string(std::min<std::size_t>(length, 236), 't');
+      expected += '.';
+      expected += std::to_string(pid);
+      expected += ".XXXXXX";
+      EXPECT_EQ(name, expected);
     }
   }
   EXPECT_EQ(TemporaryPattern("/", "/out.tab", 42), "/.out.tab.42.XXXXXX");

@@ -64,7 +64,9 @@ std::string ProgressBar::Line(const std::string& label, double fraction,
                      std::string(static_cast<std::size_t>(kBarCells - filled), ' ') + "]";
   if (fraction > 0.0) {
     const double seconds = std::chrono::duration<double>(elapsed).count();
-    line += " " + ClockText(std::llround(seconds * (1.0 - fraction) / fraction)) + " left";
+    line += ' ';
+    line += ClockText(std::llround(seconds * (1.0 - fraction) / fraction));
+    line += " left";
   }
   return line;
 }

@@ -178,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAroundTheCopyTest, testing::ValuesIn(kCl
 // until the next run on the same target removes it, silently. Names of that shape whose process
 // lives, names of other shapes and other targets' temporaries stay.
 TEST_F(SharedTargetTest, TemporaryLeftBySigkillIsRemovedByTheNextRun) {
-  const std::string live = "." + std::string("out.tab.") + std::to_string(getpid()) + ".aB3dE5";
+  std::string live = ".out.tab.";
+  live += std::to_string(getpid());
+  live += ".aB3dE5";
   const std::vector<std::string> kept = {live, ".out.tab.XYZ.aB3dE5", ".out.tab.aB3dE5",
                                          ".other.tab.999999999.aB3dE5", "out.tab.12.aB3dE5"};
   for (const std::string& name : kept) dir.Write(name, "not flowtab's to remove");

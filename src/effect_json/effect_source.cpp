@@ -63,12 +63,15 @@ Status ReadAnyEffect(const std::string& path, EffectDocument& document, EffectFo
     auto parsed = std::make_unique<EffectDocument>();
     const std::vector<JsonProblem> problems = ReadEffectJsonProblems(text, *parsed);
     if (!problems.empty()) {
-      return Status::Failure(
-          StatusCode::kInvalid,
-          "'" + InputName(path) + "' is not a valid effect: " + problems.front().Text() +
-              (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) +
-                                         " more; pfdtool build lists them all)"
-                                   : ""));
+      std::string message = '\'' + InputName(path);
+      message += "' is not a valid effect: ";
+      message += problems.front().Text();
+      if (problems.size() > 1) {
+        message += " (and ";
+        message += std::to_string(problems.size() - 1);
+        message += " more; pfdtool build lists them all)";
+      }
+      return Status::Failure(StatusCode::kInvalid, message);
     }
     auto save = [&parsed](std::FILE* memory) { return parsed->Save(memory); };
     if (!WriteToMemory(save, text)) throw std::bad_alloc();
@@ -76,9 +79,10 @@ Status ReadAnyEffect(const std::string& path, EffectDocument& document, EffectFo
   BinaryReader reader(text.data(), text.size());
   document.Load(reader);
   if (!document.IsComplete()) {
-    return Status::Failure(StatusCode::kIncomplete, "'" + InputName(path) +
-                                                        "' is not a complete effect file: " +
-                                                        document.LastLoad().Describe());
+    std::string message = '\'' + InputName(path);
+    message += "' is not a complete effect file: ";
+    message += document.LastLoad().Describe();
+    return Status::Failure(StatusCode::kIncomplete, message);
   }
   return Status::Ok();
 }

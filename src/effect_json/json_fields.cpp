@@ -35,7 +35,7 @@ void CheckKeysUnder(const EffectJson& json, const std::string& path, const std::
   if (json.is_array()) {
     const bool shared = known.sharedArrays.count(knownPath) != 0;
     for (std::size_t i = 0; i < json.size(); ++i) {
-      const std::string index = "[" + std::to_string(i) + "]";
+      const std::string index = '[' + std::to_string(i) + ']';
       CheckKeysUnder(json[i], path + index, knownPath + (shared ? "[]" : index), known);
     }
     return;
@@ -180,7 +180,7 @@ const EffectJson* JsonFieldReader::Array(std::string_view name, std::size_t maxS
 std::optional<JsonFieldReader> JsonFieldReader::MakeEntry(std::string_view name, std::size_t index,
                                                           bool shared) {
   const EffectJson& entry = object_.at(std::string(name)).at(index);
-  const std::string indexText = "[" + std::to_string(index) + "]";
+  const std::string indexText = '[' + std::to_string(index) + ']';
   const std::string path = PathOf(name) + indexText;
   const std::string arrayKnownPath = JoinPath(knownPath_, name);
   std::string knownPath = arrayKnownPath + (shared ? "[]" : indexText);

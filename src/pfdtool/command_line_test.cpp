@@ -187,7 +187,7 @@ TEST_F(EffectForms, DashAsOutputIsTheFileOnStandardOutput) {
     for (std::size_t i = 0; i < toFile.size(); ++i) {
       if (toFile[i] == "OUT") {
         toFile[i] = dir.File(stream.file);
-        toDash[i] = "-";
+        toDash[i].assign(1, '-');
       }
     }
     const ProgramRun written = Pfdtool(toFile, dir.path());

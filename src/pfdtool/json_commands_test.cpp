@@ -322,7 +322,9 @@ TEST_P(BuildCommandErrors, WritesNothing) {
     ASSERT_TRUE(digits != std::string::npos && digits > at && first[digits] == ':') << run.err;
     at = digits + 1;
   }
-  EXPECT_EQ(first.substr(at), " " + std::string(GetParam().message));
+  std::string expected = " ";
+  expected += GetParam().message;
+  EXPECT_EQ(first.substr(at), expected);
   EXPECT_EQ(ReadFileBytes(output), "old contents");
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
