@@ -131,7 +131,7 @@ ApiReply DesignApi::Trace(const std::string& body) {
 ApiReply DesignApi::Compile(const std::string& body) {
   try {
     RequestFields fields(body);
-    const TableRequest request = ReadTableRequest(fields, session_.file().path());
+    const TableRequest request = ReadTableRequest(fields, session_.file().EffectFileName());
     fields.Finish();
     EffectDocument document;
     uint64_t revision = 0;
@@ -210,6 +210,8 @@ ApiReply DesignApi::Save(const std::string& body) {
     return RequestErrorReply(error);
   }
 }
+
+ApiReply DesignApi::Schema() const { return JsonReply(200, codec_.Schema()); }
 
 ApiReply DesignApi::Reload() {
   DesignSession::Snapshot result;

@@ -49,6 +49,8 @@ class DesignApi {
   ApiReply Save(const std::string& body);
   // Takes the file's content when it changed on disk; answers with the effect state.
   ApiReply Reload();
+  // GET: the JSON Schema of the effect's JSON form, whose descriptions the page shows as help.
+  ApiReply Schema() const;
 
  private:
   ApiReply StateReply(const DesignSession::Snapshot& snapshot) const;

@@ -126,6 +126,8 @@ void DesignServer::AddRoutes() {
   http_->Post("/api/save", [this](const Request& request, Response& response) {
     Send(api_.Save(request.body), response);
   });
+  http_->Get("/api/schema",
+             [this](const Request&, Response& response) { Send(api_.Schema(), response); });
   http_->Post("/api/reload",
               [this](const Request&, Response& response) { Send(api_.Reload(), response); });
 }

@@ -26,7 +26,7 @@ std::string DesignSession::Open() {
     return "";
   }
   current_.savedRevision = 1;
-  return file_.Read(codec_, current_.effect);
+  return file_.Read(codec_, current_.effect, asWritten_);
 }
 
 DesignSession::Snapshot DesignSession::Current() const {
@@ -63,7 +63,7 @@ DesignSession::Outcome DesignSession::Save(uint64_t basedOn, Snapshot& result, s
     error = file_.path() + " changed on disk since it was read or saved";
     return Outcome::kStale;
   }
-  error = file_.Write(codec_, current_.effect);
+  error = file_.Write(codec_, current_.effect, asWritten_);
   if (!error.empty()) return Outcome::kFailed;
   stamp_ = file_.Stamp();
   current_.savedRevision = current_.revision;
@@ -78,14 +78,17 @@ DesignSession::Outcome DesignSession::Reload(Snapshot& result, std::string& erro
   if (now == stamp_) return Outcome::kDone;
   if (!now.exists) {
     stamp_ = now;
+    asWritten_ = DesignJson();
     // A removed file takes nothing with it: the effect stays, and the next save creates the file.
     current_.savedRevision = 0;
     result = current_;
     return Outcome::kDone;
   }
   DesignJson effect;
-  error = file_.Read(codec_, effect);
+  DesignJson asWritten;
+  error = file_.Read(codec_, effect, asWritten);
   if (!error.empty()) return Outcome::kFailed;
+  asWritten_ = std::move(asWritten);
   stamp_ = now;
   current_.effect = std::move(effect);
   ++current_.revision;

@@ -52,4 +52,6 @@ class DesignSession {
   mutable std::mutex mutex_;
   Snapshot current_;
   FileStamp stamp_;
+  // A JSON file's content as last read or written, whose form a save keeps; null for none.
+  DesignJson asWritten_;
 };

@@ -19,6 +19,11 @@ class EffectCodec {
   virtual std::string FromJson(const DesignJson& json, EffectDocument& document) const = 0;
   // `json` as the text of a .json effect file, without a final line break.
   virtual std::string ToText(const DesignJson& json) const = 0;
+  // `file`, a JSON effect as its author wrote it, changed to hold `edited` (a full JSON form)
+  // with its key order, unknown keys and left-out defaults kept; it builds to `edited`.
+  virtual DesignJson KeepFileForm(const DesignJson& file, const DesignJson& edited) const = 0;
+  // The JSON Schema of the form, with a one-line description of every key.
+  virtual DesignJson Schema() const = 0;
 };
 
 // The effect's JSON form as the designer keeps it: ToJson without the "complete" marker, which

@@ -25,7 +25,7 @@ bool EndsWithJson(const std::string& path) {
 }
 
 std::string ReadJsonDocument(const EffectCodec& codec, const std::string& path,
-                             EffectDocument& document) {
+                             EffectDocument& document, DesignJson& asWritten) {
   std::ifstream stream(path, std::ios::binary);
   if (!stream) return "cannot open " + path + ": " + std::strerror(errno);
   std::ostringstream text;
@@ -37,7 +37,9 @@ std::string ReadJsonDocument(const EffectCodec& codec, const std::string& path,
   } catch (const DesignJson::exception& error) {
     return std::string("not valid JSON: ") + error.what();
   }
-  return codec.FromJson(json, document);
+  std::string error = codec.FromJson(json, document);
+  if (error.empty()) asWritten = std::move(json);
+  return error;
 }
 
 std::string ReadEffectDocument(const std::string& path, EffectDocument& document) {
@@ -76,29 +78,41 @@ FileStamp EffectFile::Stamp() const {
   return stamp;
 }
 
-std::string EffectFile::Read(const EffectCodec& codec, DesignJson& effect) const {
+std::string EffectFile::Read(const EffectCodec& codec, DesignJson& effect,
+                             DesignJson& asWritten) const {
   EffectDocument document;
-  std::string error =
-      json_ ? ReadJsonDocument(codec, path_, document) : ReadEffectDocument(path_, document);
+  DesignJson content;
+  std::string error = json_ ? ReadJsonDocument(codec, path_, document, content)
+                            : ReadEffectDocument(path_, document);
   if (!error.empty()) return error;
   effect = DocumentJson(codec, document);
+  asWritten = std::move(content);
   return "";
 }
 
-std::string EffectFile::Write(const EffectCodec& codec, const DesignJson& effect) const {
+std::string EffectFile::Write(const EffectCodec& codec, const DesignJson& effect,
+                              DesignJson& asWritten) const {
   EffectDocument document;
   std::string error = codec.FromJson(effect, document);
   if (!error.empty()) return error;
   OutputFile output;
   if (!output.Open(path_)) return "cannot write " + path_ + ": " + std::strerror(errno);
   bool written = false;
+  DesignJson content;
   if (json_) {
-    const std::string text = codec.ToText(DocumentJson(codec, document)) + "\n";
+    const DesignJson normal = DocumentJson(codec, document);
+    content = asWritten.is_object() ? codec.KeepFileForm(asWritten, normal) : normal;
+    const std::string text = codec.ToText(content) + "\n";
     written = std::fwrite(text.data(), 1, text.size(), output.stream()) == text.size();
   } else {
     written = document.Save(output.stream());
   }
   // An incomplete write is never committed: the output file then discards its temporary.
   if (!written || !output.Commit()) return "cannot write " + path_;
+  asWritten = std::move(content);
   return "";
+}
+
+std::string EffectFile::EffectFileName() const {
+  return json_ ? path_.substr(0, path_.size() - 5) + ".pfd" : path_;
 }

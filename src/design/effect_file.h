@@ -36,10 +36,17 @@ class EffectFile {
   // Reads the file into `effect` in the designer's JSON form. Returns "" on success, otherwise
   // what is wrong ("cannot open ...", "not valid JSON: ...", "<key path>: <problem>",
   // "not a complete effect file: ..."). `effect` is then unchanged.
-  std::string Read(const EffectCodec& codec, DesignJson& effect) const;
-  // Writes `effect` in the file's own format. Returns "" on success or what failed; the file
-  // is then left as it was.
-  std::string Write(const EffectCodec& codec, const DesignJson& effect) const;
+  // `asWritten` receives a JSON file's content as its author wrote it (null for an effect file).
+  std::string Read(const EffectCodec& codec, DesignJson& effect, DesignJson& asWritten) const;
+  // Writes `effect` in the file's own format. A JSON file keeps the form of `asWritten` (its
+  // content as last read or written; when null, the keys and order of pfdtool dump), and
+  // `asWritten` then holds what was written. Returns "" on success or what failed; the file
+  // and `asWritten` are then left as they were.
+  std::string Write(const EffectCodec& codec, const DesignJson& effect,
+                    DesignJson& asWritten) const;
+  // The name flowtab is given for the effect file of this design: NAME.pfd for NAME.json,
+  // the path itself for an effect file (a Linux table's header holds it).
+  std::string EffectFileName() const;
 
  private:
   std::string path_;

@@ -9,4 +9,6 @@ class EffectJsonCodec : public EffectCodec {
   DesignJson ToJson(const EffectDocument& document) const override;
   std::string FromJson(const DesignJson& json, EffectDocument& document) const override;
   std::string ToText(const DesignJson& json) const override;
+  DesignJson KeepFileForm(const DesignJson& file, const DesignJson& edited) const override;
+  DesignJson Schema() const override;
 };
