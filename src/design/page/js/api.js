@@ -1,4 +1,5 @@
-// The design server's JSON API. Every call rejects with an ApiError when the server refuses.
+// The design server's JSON API. Every call goes through `call`, and rejects with an ApiError
+// when the server refuses.
 import { jsonText } from './json_text.js';
 
 export class ApiError extends Error {
@@ -50,4 +51,5 @@ export const api = {
   effectBytes: () => call('GET', '/api/effect.pfd', undefined, true),
   save: (revision) => call('POST', '/api/save', { revision }),
   reload: () => call('POST', '/api/reload', {}),
+  schema: () => call('GET', '/api/schema'),
 };
