@@ -353,19 +353,16 @@ export class FieldView {
       return;
     }
     const refs = stack.map((e) => ({ list: e.list, index: e.index }));
-    if (event.shiftKey) {
-      this.intents.onSelect([refs[0]], true);
-      return;
-    }
     // A press on a selected element grabs it even when it lies under another; a click that
-    // does not move then goes on to the next glyph of the stack.
+    // does not move then goes on to the next glyph of the stack. With Shift, a click adds the
+    // element to the selection or takes it out, and a drag moves off the grid.
     const grabbed = refs.find((ref) => this.selection.some((s) => sameRef(s, ref))) || refs[0];
     const wasSelected = this.selection.some((s) => sameRef(s, grabbed));
-    if (!wasSelected) this.intents.onSelect([grabbed], false);
+    if (!wasSelected && !event.shiftKey) this.intents.onSelect([grabbed], false);
     const element = stack[refs.indexOf(grabbed)];
     const place = this.glyphPlace(element);
     this.beginDrag(event, { part: 'glyph', ref: grabbed, at, grab: { x: at.x - place.x, y: at.y - place.y },
-      started: false, cycle: wasSelected && stack.length > 1 ? stack : null, starts: null });
+      started: false, toggle: event.shiftKey, cycle: wasSelected && stack.length > 1 ? stack : null, starts: null });
   }
 
   pressOnEmpty(event, at) {
@@ -415,6 +412,7 @@ export class FieldView {
     if (!drag.started) {
       if (!far) return;
       drag.started = true;
+      if (!this.selection.some((s) => sameRef(s, drag.ref))) this.intents.onSelect([drag.ref], false);
       this.intents.onMoveStart();
     }
     if (drag.part === 'glyph') this.moveSelection(drag, at, event.shiftKey);
@@ -464,6 +462,8 @@ export class FieldView {
       this.finishRubber();
     } else if (drag.started) {
       this.intents.onDragEnd();
+    } else if (drag.toggle) {
+      this.intents.onSelect([drag.ref], true);
     } else if (drag.cycle) {
       this.intents.onSelect([this.nextInStack(drag.cycle)], false);
     }

@@ -171,10 +171,14 @@ function render() {
   });
 }
 
-// The envelope curve heads its envelope's section.
+// The envelope curve heads its envelope's section (the inspector rebuilds its rows, so the
+// curve is held here and put back each time).
+const envelopeBlock = $('envelope-block');
+const envelopeCanvas = $('envelope-curve');
+
 function placeCurve(slot) {
-  const curve = $('envelope-block');
-  if (slot && curve.parentElement !== slot) slot.append(curve);
+  const home = slot || $('element-inspector');
+  if (envelopeBlock.parentElement !== home) home.append(envelopeBlock);
 }
 
 // ---- keeping in step with the server ----
@@ -208,9 +212,18 @@ function sync() {
 
 async function pushLocal() {
   const edit = state.editCounter;
+  if (jsonText(state.local) === jsonText(state.accepted)) {
+    // Nothing to send (a refused value was taken back out): the server keeps its revision.
+    state.acceptedEdit = edit;
+    render();
+    return;
+  }
   try {
     const reply = await api.putEffect(state.revision, state.local);
-    takeState(reply, edit === state.editCounter);
+    const latest = edit === state.editCounter;
+    takeState(reply, latest);
+    // The history keeps the server's form of the effect (its derived constants recomputed).
+    if (latest) history.amend(state.local);
     for (const path of [...state.errors.keys()]) if (!state.pending.has(path)) state.errors.delete(path);
     state.acceptedEdit = edit;
     refresh();
@@ -406,12 +419,18 @@ function goToField(key) {
   input.focus();
 }
 
+let compileSerial = 0;
+
+// Compiles the table for the layout options shown. Of compiles that overlap, only the latest
+// one's answer is shown.
 async function compileTable(covered = state.acceptedEdit) {
   const options = tableOptions();
   const message = $('table-message');
-  const busy = setTimeout(() => showBusy(true), BUSY_AFTER_MS);
+  const serial = ++compileSerial;
+  const busy = setTimeout(() => { if (serial === compileSerial) showBusy(true); }, BUSY_AFTER_MS);
   try {
     const reply = await api.compile(options);
+    if (serial !== compileSerial) return;
     const table = readTable(reply.bytes, options.layout);
     for (const key of ['version', 'accuracy', 'steps']) state.serviceWarnings.delete(key);
     message.textContent = '';
@@ -427,6 +446,7 @@ async function compileTable(covered = state.acceptedEdit) {
       field.setDisplacement($('show-displacement').checked ? displacementImage(table) : null);
     }
   } catch (error) {
+    if (serial !== compileSerial) return;
     state.tableBytes = null;
     if (error.scope === 'effect' && error.key) state.serviceWarnings.set(error.key, error.message);
     else {
@@ -436,9 +456,11 @@ async function compileTable(covered = state.acceptedEdit) {
     showTableState({ message: error.message, key: error.key });
   } finally {
     clearTimeout(busy);
-    showBusy(false);
+    if (serial === compileSerial) {
+      showBusy(false);
+      markTimings(covered, 'table');
+    }
   }
-  markTimings(covered, 'table');
 }
 
 let refreshing = false;
@@ -481,7 +503,7 @@ function markTimings(covered, part) {
 }
 
 async function envelopeCurve() {
-  const canvas = $('envelope-curve');
+  const canvas = envelopeCanvas;
   const selected = state.selection.length === 1 ? elementAt(state.accepted, primary()) : null;
   if (!selected) return;
   const d = state.accepted.domain;
