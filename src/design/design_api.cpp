@@ -113,6 +113,8 @@ ApiReply DesignApi::Trace(const std::string& body) {
   try {
     RequestFields fields(body);
     const std::vector<Vec2> starts = ReadStartPoints(fields);
+    int64_t decimals = -1;
+    fields.Integer("decimals", 0, 9, decimals);
     fields.Finish();
     const DesignSession::Snapshot snapshot = session_.Current();
     const auto makeDocument = [this, &snapshot] {
@@ -121,7 +123,7 @@ ApiReply DesignApi::Trace(const std::string& body) {
       return document;
     };
     DesignJson reply = {{"revision", snapshot.revision},
-                        {"lines", TraceStreamlines(makeDocument, starts)}};
+                        {"lines", TraceStreamlines(makeDocument, starts, static_cast<int>(decimals))}};
     return JsonReply(200, reply);
   } catch (const RequestError& error) {
     return RequestErrorReply(error);

@@ -37,7 +37,8 @@ class DesignApi {
   ApiReply GetEffect() const;
   // {"revision", "effect"}: replaces the effect; answers with the new effect state.
   ApiReply PutEffect(const std::string& body);
-  // {"starts": [[x, y], ...]}: {"revision", "lines": [[x0, y0, x1, y1, ...], ...]}.
+  // {"starts": [[x, y], ...], "decimals" (optional, 0 to 9)}: {"revision", "lines": [[x0, y0,
+  // x1, y1, ...], ...]}, the coordinates rounded to that many decimals when it is given.
   ApiReply Trace(const std::string& body);
   // Layout options (table_options.h): the table's bytes, with the revision in X-Effect-Revision.
   ApiReply Compile(const std::string& body);

@@ -54,6 +54,10 @@ std::string DesignServer::Bind(int port) {
   http_->set_write_timeout(kTimeoutSeconds, 0);
   http_->set_keep_alive_timeout(kTimeoutSeconds);
   http_->set_default_headers(SecurityHeaders());
+  // An answer goes out as its head and then its body; waiting to send the body until the head
+  // is acknowledged (Nagle's rule, against the browser's delayed acknowledgement) would hold
+  // every answer on a kept-alive connection back by tens of milliseconds.
+  http_->set_tcp_nodelay(true);
   // Address reuse lets a server restart on the port it just had; port sharing, which the
   // library would turn on too, would let a second server take half of this one's requests.
   http_->set_socket_options([](int socket) {

@@ -3,7 +3,7 @@
 duplicating and pasting, stacked elements, the history, saving a designer's JSON, downloads,
 the layout at three widths, and how fast an edit shows.
 
-Usage: design_tool_test.py PFDTOOL FLOWTAB BUILT_EXAMPLES_DIR SOURCE_EXAMPLES_DIR
+Usage: design_tool_test.py PFDTOOL FLOWTAB BUILT_EXAMPLES_DIR SOURCE_EXAMPLES_DIR [TEST ...]
 
 Every test starts its own `pfdtool design` on its own copy of an example and its own Chromium,
 so the tests do not depend on one another or on their order. Screenshots go to
@@ -445,4 +445,4 @@ if __name__ == "__main__":
     if not SOURCE_EXAMPLES:
         print(__doc__)
         sys.exit(2)
-    unittest.main(argv=[sys.argv[0], "-v"])
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[5:])

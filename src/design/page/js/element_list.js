@@ -21,9 +21,13 @@ export class ElementList {
   constructor(container, onPick) {
     this.container = container;
     this.onPick = onPick;
+    this.signature = '';
   }
 
   update(effect, selection) {
+    const signature = JSON.stringify([selection, elementsOf(effect).map((e) => [e.kind, e.item.position, e.item.strength, e.item.angle, e.item.modulated])]);
+    if (signature === this.signature) return;
+    this.signature = signature;
     const rows = elementsOf(effect).map((element) => this.row(element, selection));
     if (rows.length === 0) rows.push(Object.assign(document.createElement('li'), { className: 'empty', textContent: 'No elements yet: choose a kind above and click in the field.' }));
     this.container.replaceChildren(...rows);

@@ -53,10 +53,15 @@ export class FieldView {
     this.draw();
   }
 
-  setEffect(effect) { this.effect = effect; this.draw(); }
+  // The effect and the selection are set together, so that one edit draws once.
+  show(effect, selection) {
+    this.effect = effect;
+    this.selection = selection;
+    this.draw();
+  }
+
   setLines(lines) { this.lines = lines; this.draw(); }
   setDisplacement(image) { this.displacement = image; this.draw(); }
-  setSelection(refs) { this.selection = refs; this.draw(); }
   setAddMode(on) { this.addMode = on; }
 
   // ---- the view ----

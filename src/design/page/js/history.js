@@ -5,6 +5,8 @@
 import { jsonText } from './json_text.js';
 
 const LIMIT = 200;
+// How long after an edit the list is written to the tab's storage.
+const SAVE_DELAY_MS = 400;
 
 export class History {
   // `storageKey` names the list in sessionStorage ("" keeps it in memory only).
@@ -12,6 +14,8 @@ export class History {
     this.storageKey = storageKey;
     this.steps = [];
     this.at = -1;
+    this.saveTimer = null;
+    this.flushOnLeave = null;
   }
 
   // Starts from `effect`, or from the list kept for this tab when there is one; a kept list
@@ -77,8 +81,21 @@ export class History {
     }
   }
 
-  // Keeps the list; when the tab's storage is full the oldest steps go first.
+  // Keeps the list soon: a burst of edits (a drag) writes it once, and leaving the page writes
+  // what is still due.
   save() {
+    if (!this.storageKey || this.saveTimer) return;
+    if (!this.flushOnLeave) {
+      this.flushOnLeave = () => this.flush();
+      window.addEventListener('pagehide', this.flushOnLeave);
+    }
+    this.saveTimer = setTimeout(() => this.flush(), SAVE_DELAY_MS);
+  }
+
+  // Keeps the list now; when the tab's storage is full the oldest steps go first.
+  flush() {
+    clearTimeout(this.saveTimer);
+    this.saveTimer = null;
     if (!this.storageKey) return;
     for (;;) {
       try {

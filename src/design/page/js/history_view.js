@@ -4,9 +4,14 @@ export class HistoryView {
   constructor(container, onStep) {
     this.container = container;
     this.onStep = onStep;
+    this.signature = '';
   }
 
   update(history) {
+    const last = history.steps[history.steps.length - 1];
+    const signature = `${history.steps.length} ${history.at} ${last ? last.name : ''}`;
+    if (signature === this.signature) return;
+    this.signature = signature;
     const rows = history.steps.map((step, index) => {
       const row = document.createElement('li');
       row.textContent = step.name;

@@ -134,11 +134,26 @@ function primary() {
   return state.selection.length > 0 ? state.selection[state.selection.length - 1] : null;
 }
 
+let renderFrame = 0;
+let renderDone = Promise.resolve();
+
+// Redraws at the next frame: the several changes of one edit (sent, accepted, traced,
+// compiled) that arrive within a frame are drawn once.
 function render() {
+  if (renderFrame) return;
+  renderDone = new Promise((resolve) => {
+    renderFrame = requestAnimationFrame(() => {
+      renderFrame = 0;
+      renderNow();
+      resolve();
+    });
+  });
+}
+
+function renderNow() {
   if (!state.local) return;
   state.selection = state.selection.filter((ref) => elementAt(state.local, ref));
-  field.setSelection(state.selection);
-  field.setEffect(state.local);
+  field.show(state.local, state.selection);
   const warnings = allWarnings();
   const selected = state.selection.length === 1 ? elementAt(state.local, primary()) : null;
   $('element-inspector').hidden = !selected;
@@ -297,13 +312,16 @@ async function reload() {
   }
 }
 
-// Whether nothing is on its way to the server; resolves once all has arrived.
+// Whether nothing is on its way to the server; resolves once all has arrived and is drawn.
 async function settled() {
-  while (syncing || refreshing) await (syncing || refreshDone);
+  while (syncing || refreshing || renderFrame) await (syncing || (refreshing ? refreshDone : renderDone));
 }
 
 // ---- streamlines, table and preview ----
 
+// Streamlines are drawn, never measured: a thousandth of a unit is far below a pixel at any zoom
+// the field allows, and the lines' text is then less than half as long.
+const LINE_DECIMALS = 3;
 const GRID_COLUMNS = 10;
 const GRID_ROWS = 8;
 const RING_POINTS = 10;
@@ -335,7 +353,7 @@ function startPoints(effect) {
 
 async function traceLines(covered) {
   try {
-    const reply = await api.trace(startPoints(state.accepted));
+    const reply = await api.trace(startPoints(state.accepted), LINE_DECIMALS);
     state.serviceWarnings.delete('integratorKind');
     state.serviceWarnings.delete('maxTracePoints');
     state.linesRevision = reply.revision;
@@ -532,8 +550,9 @@ function edit(name, change, { group = null, kind = 'edit' } = {}) {
   history.push(name, state.local, group);
   state.editCounter += 1;
   state.pendingTimings.push({ edit: state.editCounter, kind, t0 });
-  render();
+  // The request leaves before the page redraws, so the server works while the page draws.
   sync();
+  render();
   return true;
 }
 
@@ -556,7 +575,7 @@ function select(refs, additive = false) {
   } else {
     state.selection = refs;
   }
-  render();
+  renderNow();
   envelopeCurve();
 }
 
@@ -690,8 +709,8 @@ function travel(step) {
   state.errors = new Map();
   state.editCounter += 1;
   state.pendingTimings.push({ edit: state.editCounter, kind: 'undo', t0 });
-  render();
   sync();
+  render();
 }
 
 function setAddKind(kind) {
