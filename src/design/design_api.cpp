@@ -122,8 +122,9 @@ ApiReply DesignApi::Trace(const std::string& body) {
       codec_.FromJson(snapshot.effect, *document);
       return document;
     };
-    DesignJson reply = {{"revision", snapshot.revision},
-                        {"lines", TraceStreamlines(makeDocument, starts, static_cast<int>(decimals))}};
+    DesignJson reply = {
+        {"revision", snapshot.revision},
+        {"lines", TraceStreamlines(makeDocument, starts, static_cast<int>(decimals))}};
     return JsonReply(200, reply);
   } catch (const RequestError& error) {
     return RequestErrorReply(error);

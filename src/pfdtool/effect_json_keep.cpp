@@ -81,7 +81,8 @@ struct Merger {
     return keepDerived ? edited : WithoutDerived(edited);
   }
 
-  EffectJson Merge(const EffectJson& file, const EffectJson& normal, const EffectJson& edited) const {
+  EffectJson Merge(const EffectJson& file, const EffectJson& normal,
+                   const EffectJson& edited) const {
     if (file.is_object() && edited.is_object()) return MergeObject(file, normal, edited);
     if (file.is_array() && edited.is_array()) return MergeArray(file, normal, edited);
     return SameValue(normal, edited) ? file : edited;

@@ -55,7 +55,9 @@ TEST(KeepFileForm, KeepsTheAuthorsKeysAndOrderAndBuildsToTheEditedEffect) {
        }},
       // The cosine centre the file leaves out follows the position; moved alone it stays.
       {"a position without its envelope centre",
-       [](EffectJson& e) { Vortex(e)["position"] = {{"x", 100.0}, {"y", 50.0}}; },
+       [](EffectJson& e) {
+         Vortex(e)["position"] = {{"x", 100.0}, {"y", 50.0}};
+       },
        [](const EffectJson&, const EffectJson& kept) {
          EXPECT_EQ(kept["elementLists"][3]["items"][0]["modulation"]["cosineCentre"],
                    EffectJson({{"x", 320.0}, {"y", 240.0}}));
