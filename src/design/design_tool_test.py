@@ -132,6 +132,8 @@ class HonestStateTest(ToolTest):
         wait_until(lambda: "not applied" in page.message_for(path), "the mark on the strength")
         page.drag_plane((320, 240), (400, 200))
         page.settle()
+        steps = [row.text for row in self.driver.find_elements(By.CSS_SELECTOR, "#history-list li")]
+        self.assertEqual(steps[1:], ["strength of vortex 1: 400 → 4OO (not applied)", "move vortex 1"])
         vortex = self.vortex()
         self.assertEqual((vortex["position"]["x"], vortex["position"]["y"]), (400, 200))
         self.assertEqual(vortex["strength"], 400)

@@ -51,10 +51,12 @@ export class History {
     this.save();
   }
 
-  // Replaces the current step's effect (an edit the server refused in part).
-  amend(effect) {
+  // Replaces the current step's effect (the server's form of it, or an edit it refused in
+  // part), and its name when `note` is given: "... (not applied)".
+  amend(effect, note = '') {
     if (this.at < 0) return;
     this.steps[this.at].effect = structuredClone(effect);
+    if (note && !this.steps[this.at].name.endsWith(note)) this.steps[this.at].name += ` ${note}`;
     this.save();
   }
 

@@ -268,7 +268,7 @@ function refused(error) {
       // Keep what was typed for the designer to mend, and send everything else without it.
       state.pending.set(error.key, typeof typed === 'string' ? typed : jsonText(typed));
       setPath(state.local, error.key, clone(before));
-      history.amend(state.local);
+      history.amend(state.local, '(not applied)');
       setStatus(`Not applied: ${error.message}. Other edits are applied.`, true);
       render();
       sync();
@@ -276,7 +276,7 @@ function refused(error) {
     }
     // The refusal cannot be pinned on one value: the shown effect goes back to the server's.
     state.local = clone(state.accepted);
-    history.amend(state.local);
+    history.amend(state.local, '(not applied)');
     state.acceptedEdit = state.editCounter;
     setStatus(`Not applied: ${error.message}`, true);
   } else {
