@@ -1,7 +1,6 @@
 // Reading and editing an effect in its JSON form (as pfdtool dump writes it).
 
 export const KIND_NAMES = ['uniform flow', 'source', 'doublet', 'vortex'];
-export const INTEGRATOR_NAMES = ['Euler', 'midpoint', 'fourth-order Runge-Kutta', 'adaptive Runge-Kutta'];
 
 // The strength a new element of each kind starts with.
 const NEW_STRENGTH = [10, 100, 2000, 300];

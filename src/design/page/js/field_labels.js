@@ -15,7 +15,7 @@ const WORDS = {
 };
 
 // The envelope's terms by the prefix of their keys.
-export const TERMS = { cosine: 'cosine', log: 'logarithm', exp: 'exponential', linear: 'linear', power: 'power', random: 'random' };
+const TERMS = { cosine: 'cosine', log: 'logarithm', exp: 'exponential', linear: 'linear', power: 'power', random: 'random' };
 
 const UNITS = {
   angle: 'rad', timeStep: 'time per step', cosineFrequency: 'rad per unit', steps: 'per cell',
