@@ -2,12 +2,14 @@
 // input into named edits, and redraws the field, the streamlines, the preview, the element
 // list, the history and the inspector.
 import { api } from './api.js';
-import { addElement, clone, elementAt, elementPath, elementsOf, getPath, moveElement, realValue,
-  setPath, KIND_NAMES } from './effect_model.js';
+import { addElement, clone, elementAt, elementPath, elementsOf, getPath, moveElement, realValue, setPath,
+  KIND_NAMES } from './effect_model.js';
+import { changeName, fieldName, refName, selectionName } from './edit_names.js';
+import { clipboardText, copiesOf, coversAny, insertCopies, moveElementsBy, moveToKind, readClipboard,
+  removeElements } from './element_edits.js';
 import { ElementList, elementName } from './element_list.js';
 import { FieldView } from './field_view.js';
 import { labelOf } from './field_labels.js';
-import { snapTo } from './grid.js';
 import { History } from './history.js';
 import { HistoryView } from './history_view.js';
 import { Inspector } from './inspector.js';
@@ -21,8 +23,6 @@ const $ = (id) => document.getElementById(id);
 
 // A compile that takes longer than this shows that it is working.
 const BUSY_AFTER_MS = 300;
-// What the clipboard holds when elements are copied, so that they paste into any design.
-const CLIPBOARD_TYPE = 'flowtab-elements';
 
 const state = {
   revision: 0,
@@ -59,7 +59,7 @@ const field = new FieldView($('field'), {
   onSelect: (refs, additive) => select(refs, additive),
   onAdd: (x, y) => addAt(x, y),
   onMoveStart: () => { dragGroup += 1; dragStart = clone(state.local); },
-  onMove: (moves) => edit(moveName(moves.map((m) => m.ref)), (draft) => {
+  onMove: (moves) => edit(`move ${selectionName(state.local, moves.map((m) => m.ref))}`, (draft) => {
     for (const move of moves) moveElement(elementAt(draft, move.ref).item, move.x, move.y);
   }, { group: `drag ${dragGroup}`, kind: 'drag' }),
   onStrength: (ref, strength, angle) => edit(strengthName(ref, strength), (draft) => {
@@ -73,47 +73,16 @@ const field = new FieldView($('field'), {
 let dragGroup = 0;
 let dragStart = null;
 
+function strengthName(ref, strength) {
+  const before = dragStart ? elementAt(dragStart, ref) : null;
+  return `strength of ${refName(state.local, ref)}: ${changeName(before && before.item.strength, strength)}`;
+}
+
 const preview = new Preview($('preview'), $('frame-count'));
 const elementInspector = new Inspector($('element-fields'), (path, value) => fieldEdit(path, value));
 const effectInspector = new Inspector($('effect-fields'), (path, value) => fieldEdit(path, value));
 const elementList = new ElementList($('element-list'), (ref, additive) => select([ref], additive));
 const historyView = new HistoryView($('history-list'), (index) => travel(() => history.goTo(index)));
-
-// ---- names of edits ----
-
-function refName(effect, ref) {
-  const found = elementAt(effect, ref);
-  return found ? elementName(found.kind, found.index) : 'element';
-}
-
-function selectionName(effect, refs) {
-  return refs.length === 1 ? refName(effect, refs[0]) : `${refs.length} elements`;
-}
-
-function moveName(refs) {
-  return `move ${selectionName(state.local, refs)}`;
-}
-
-function shortValue(value) {
-  if (value === undefined) return '—';
-  const text = typeof value === 'number' ? String(Number(value.toPrecision(6))) : String(value);
-  return text.length > 18 ? `${text.slice(0, 16)}…` : text;
-}
-
-function strengthName(ref, strength) {
-  const before = dragStart ? elementAt(dragStart, ref) : null;
-  return `strength of ${refName(state.local, ref)}: ${shortValue(before && before.item.strength)} → ${shortValue(strength)}`;
-}
-
-// "strength of source 2: 100 → 400", "steps per cell: 5 → 3".
-function fieldName(path, value) {
-  const match = /^elementLists\[(\d+)\]\.items\[(\d+)\]\.(.+)$/.exec(path);
-  const key = path.slice(path.lastIndexOf('.') + 1);
-  const change = `${shortValue(getPath(state.local, path))} → ${shortValue(value)}`;
-  if (!match) return `${labelOf(key).toLowerCase()}: ${change}`;
-  const ref = { list: Number(match[1]), index: Number(match[2]) };
-  return `${labelOf(key).toLowerCase()} of ${refName(state.local, ref)}: ${change}`;
-}
 
 // ---- status and drawing ----
 
@@ -560,7 +529,7 @@ function edit(name, change, { group = null, kind = 'edit' } = {}) {
 function fieldEdit(path, value) {
   state.pending.delete(path);
   state.errors.delete(path);
-  edit(fieldName(path, value), (draft) => setPath(draft, path, value));
+  edit(fieldName(state.local, path, value), (draft) => setPath(draft, path, value));
 }
 
 function select(refs, additive = false) {
@@ -595,105 +564,62 @@ function addAt(x, y) {
   select([added]);
 }
 
-// The selected elements, last index first, so that removing them one by one keeps the others' places.
-function selectedDescending() {
-  return [...state.selection].sort((a, b) => (b.list - a.list) || (b.index - a.index));
-}
-
 function removeSelection() {
   if (state.selection.length === 0) return;
-  const refs = selectedDescending();
+  const refs = state.selection;
   const name = `delete ${selectionName(state.local, refs)}`;
   state.selection = [];
-  edit(name, (draft) => { for (const ref of refs) draft.elementLists[ref.list].items.splice(ref.index, 1); });
+  edit(name, (draft) => removeElements(draft, refs));
+}
+
+// Positions round to a thousandth of the grid step, so that sums of steps stay clean decimals.
+function fineStep() {
+  return field.gridStep() / 1000;
 }
 
 // Moves the selection by (dx, dy) plane units.
 function nudge(dx, dy) {
   if (state.selection.length === 0) return;
   const refs = state.selection;
-  edit(`nudge ${selectionName(state.local, refs)}`, (draft) => {
-    for (const ref of refs) {
-      const item = elementAt(draft, ref).item;
-      const fine = field.gridStep() / 1000;
-      moveElement(item, snapTo(realValue(item.position.x) + dx, fine), snapTo(realValue(item.position.y) + dy, fine));
-    }
-  });
+  edit(`nudge ${selectionName(state.local, refs)}`, (draft) => moveElementsBy(draft, refs, dx, dy, fineStep()));
 }
 
-// Copies of elements ({kind, item}) without their derived constants, which the server recomputes.
-function copiesOf(refs) {
-  return refs.map((ref) => {
-    const found = elementAt(state.local, ref);
-    const item = clone(found.item);
-    delete item.derived;
-    return { kind: found.kind, item };
-  });
-}
-
-// Adds `copies` to the first list of each one's kind, moved by (dx, dy); selects them.
-function insertCopies(name, copies, dx, dy) {
-  const added = [];
+// Adds copies of elements, moved by (dx, dy), as the step `name`, and selects them.
+function addCopies(name, copies, dx, dy) {
+  let added = [];
   const done = edit(name, (draft) => {
-    for (const copy of copies) {
-      const list = draft.elementLists.findIndex((entry) => entry.kind === copy.kind);
-      if (list < 0) continue;
-      const item = clone(copy.item);
-      const fine = field.gridStep() / 1000;
-      if (item.position) moveElement(item, snapTo(realValue(item.position.x) + dx, fine), snapTo(realValue(item.position.y) + dy, fine));
-      draft.elementLists[list].items.push(item);
-      added.push({ list, index: draft.elementLists[list].items.length - 1 });
-    }
+    added = insertCopies(draft, copies, dx, dy, fineStep());
     return added.length > 0;
   });
   if (done) select(added);
-  else setStatus('Nothing pasted: no element list holds those kinds', true);
+  else setStatus('Nothing added: no element list holds those kinds', true);
 }
 
 function duplicateSelection() {
   if (state.selection.length === 0) return;
   const step = 2 * field.gridStep();
-  insertCopies(`duplicate ${selectionName(state.local, state.selection)}`, copiesOf(state.selection), step, -step);
+  addCopies(`duplicate ${selectionName(state.local, state.selection)}`, copiesOf(state.local, state.selection), step, -step);
 }
 
-function clipboardText() {
-  return JSON.stringify({ type: CLIPBOARD_TYPE, elements: copiesOf(state.selection) }, null, 2);
-}
-
+// Pastes elements from clipboard text; false when it holds none. Pasted onto the very places
+// they came from, they move aside by two grid steps.
 function pasteText(text) {
-  let parsed = null;
-  try {
-    parsed = JSON.parse(text);
-  } catch (error) {
-    return false;
-  }
-  if (!parsed || parsed.type !== CLIPBOARD_TYPE || !Array.isArray(parsed.elements)) return false;
-  const copies = parsed.elements.filter((e) => e && Number.isInteger(e.kind) && e.item && typeof e.item === 'object');
-  // Pasted onto the very places they came from, they move aside by two grid steps.
-  const occupied = copies.some((copy) => elementsOf(state.local).some((e) => e.kind === copy.kind
-    && jsonText(e.item.position) === jsonText(copy.item.position)));
-  const step = occupied ? 2 * field.gridStep() : 0;
-  insertCopies(`paste ${copies.length === 1 ? elementName(copies[0].kind, 0).replace(/ \d+$/, '') : `${copies.length} elements`}`,
-    copies, step, -step);
+  const copies = readClipboard(text);
+  if (!copies) return false;
+  const step = coversAny(state.local, copies) ? 2 * field.gridStep() : 0;
+  const what = copies.length === 1 ? KIND_NAMES[copies[0].kind] || 'element' : `${copies.length} elements`;
+  addCopies(`paste ${what}`, copies, step, -step);
   return true;
 }
 
 function changeKind(kind) {
   const ref = primary();
-  if (!ref) return;
-  const found = elementAt(state.local, ref);
+  const found = ref ? elementAt(state.local, ref) : null;
   if (!found || found.kind === kind) return;
   let moved = null;
   edit(`make ${refName(state.local, ref)} a ${KIND_NAMES[kind]}`, (draft) => {
-    const list = draft.elementLists.findIndex((entry) => entry.kind === kind);
-    if (list < 0) return false;
-    const [item] = draft.elementLists[ref.list].items.splice(ref.index, 1);
-    delete item.derived;
-    if (kind === 0 && item.angle === undefined) item.angle = 0.0;
-    if (kind !== 0) delete item.angle;
-    draft.elementLists[list].items.push(item);
-    moved = { list, index: draft.elementLists[list].items.length - 1 };
-    return true;
+    moved = moveToKind(draft, ref, kind);
+    return moved !== null;
   });
   if (moved) select([moved]);
   else setStatus(`No element list holds kind ${kind} (${KIND_NAMES[kind]})`, true);
@@ -882,7 +808,7 @@ function typing(event) {
 
 function clipboardEvent(event, cut) {
   if (typing(event) || state.selection.length === 0) return;
-  const text = clipboardText();
+  const text = clipboardText(copiesOf(state.local, state.selection));
   state.clipboard = text;
   if (event.clipboardData) event.clipboardData.setData('text/plain', text);
   event.preventDefault();
