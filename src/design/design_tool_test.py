@@ -168,6 +168,24 @@ class HonestStateTest(ToolTest):
         self.assertEqual(page.script("return document.activeElement.dataset.path"), "steps")
 
 
+    def test_slow_compile_shows_a_spinner_on_the_preview(self):
+        page = self.page
+        overlay = self.driver.find_element(By.ID, "preview-state")
+        self.assertFalse(overlay.is_displayed())
+        # Every answer now takes over half a second to arrive, as a large table would.
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 600, "downloadThroughput": -1, "uploadThroughput": -1})
+        page.type_into("steps", "4")
+        wait_until(lambda: overlay.is_displayed() and "busy" in overlay.get_attribute("class"), "the spinner")
+        self.assertIn("Compiling", overlay.text)
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        page.settle()
+        wait_until(lambda: not overlay.is_displayed(), "the spinner to go")
+        self.assertEqual(self.state()["effect"]["steps"], 4)
+
+
 class ViewTest(ToolTest):
     def test_wheel_zoom_keeps_the_point_under_the_pointer(self):
         page = self.page
