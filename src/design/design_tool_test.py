@@ -280,6 +280,12 @@ class ElementTest(ToolTest):
         self.pointer_path([page.canvas_point(250, 300), page.canvas_point(300, 250), page.canvas_point(390, 180)],
                           Keys.SHIFT)
         self.assertEqual(sorted(self.selection()), [[1, 0], [3, 0]])
+        # A drag of one moves both.
+        page.drag_plane((320 - step, 240), (400 - step, 200))
+        page.settle()
+        effect = self.state()["effect"]
+        for kind in (1, 3):
+            self.assertEqual(items(effect, kind)[0]["position"], {"x": 400 - step, "y": 200})
 
     def test_hidden_sink_is_reached_from_the_list_and_by_cycling(self):
         page = self.page
