@@ -106,8 +106,16 @@ struct Merger {
 
   EffectJson MergeArray(const EffectJson& file, const EffectJson& normal,
                         const EffectJson& edited) const {
+    // Entries past the file's end that still hold what build gave them stay left out, when
+    // every entry after them does too.
+    std::size_t count = edited.size();
+    while (count > file.size()) {
+      const EffectJson* before = Element(normal, count - 1);
+      if (before == nullptr || !SameValue(*before, edited[count - 1])) break;
+      --count;
+    }
     EffectJson result = EffectJson::array();
-    for (std::size_t k = 0; k < edited.size(); ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
       const EffectJson* written = Element(file, k);
       result.push_back(written ? Merge(*written, NullOr(Element(normal, k)), edited[k])
                                : Fresh(edited[k]));

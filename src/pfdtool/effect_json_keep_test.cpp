@@ -92,6 +92,23 @@ TEST(KeepFileForm, KeepsTheAuthorsKeysAndOrderAndBuildsToTheEditedEffect) {
   }
 }
 
+TEST(KeepFileForm, ListsTheFileLeftOutStayOutUntilTheyChange) {
+  EffectJson file = Whirlpool();
+  EffectJson& lists = file["elementLists"];
+  lists.erase(lists.begin() + 2, lists.end());
+  EffectJson edited = NormalEffectJson(file);
+  ASSERT_EQ(edited["elementLists"].size(), 4u);
+  edited["elementLists"][1]["items"][0]["strength"] = -90.0;
+  EffectJson kept = KeepFileForm(file, edited);
+  EXPECT_EQ(kept["elementLists"].size(), 2u);
+  EXPECT_EQ(kept["elementLists"][1]["items"][0]["strength"], -90.0);
+  edited["elementLists"][3]["items"].push_back(edited["elementLists"][1]["items"][0]);
+  edited = NormalEffectJson(edited);
+  kept = KeepFileForm(file, edited);
+  EXPECT_EQ(kept["elementLists"].size(), 4u);
+  EXPECT_EQ(NormalEffectJson(kept).dump(), edited.dump());
+}
+
 TEST(KeepFileForm, ANegativeZeroIsAChange) {
   EffectJson file = Whirlpool();
   Vortex(file)["position"]["x"] = 0.0;
