@@ -308,6 +308,33 @@ class ElementTest(ToolTest):
         self.assertEqual(self.vortex()["strength"], 400)
 
 
+class InspectorTest(ToolTest):
+    def test_inspector_labels_fields_and_folds_envelope_terms_that_are_off(self):
+        page = self.page
+        self.pick_in_list(3)
+        label = self.driver.find_element(By.CSS_SELECTOR, 'label[for="field-elementLists-3-items-0-modulation-useCosine"]')
+        self.assertIn("Envelope: cosine term", label.text)
+        self.assertIn("modulation.useCosine", label.text)
+        # The help line comes from the schema's description of the key.
+        schema = json.loads(self.server.request("GET", "/api/schema")[1])
+        help_text = schema["$defs"]["modulation"]["properties"]["useCosine"]["description"]
+        self.assertIn(help_text, self.driver.find_element(By.CSS_SELECTOR, '[data-term="cosine"]').get_attribute("textContent"))
+        # The cosine term is on: its fields show; the logarithm term is off: only its switch shows.
+        self.assertTrue(page.field_input("elementLists[3].items[0].modulation.cosineFrequency").is_displayed())
+        self.assertFalse(page.field_input("elementLists[3].items[0].modulation.logScale").is_displayed())
+        self.assertFalse(page.field_input("elementLists[3].items[0].modulation.logCentre.x").is_displayed())
+        page.field_input("elementLists[3].items[0].modulation.useLog").click()
+        page.settle()
+        self.assertTrue(page.field_input("elementLists[3].items[0].modulation.logScale").is_displayed())
+        self.assertEqual(self.vortex()["modulation"]["useLog"], 1)
+        # A coded value has its menu, and the menu sets it.
+        menu = self.driver.find_element(By.CSS_SELECTOR, '[data-menu-for="integratorKind"]')
+        self.assertIn("3 adaptive", menu.find_element(By.CSS_SELECTOR, "option:checked").text)
+        menu.find_element(By.CSS_SELECTOR, 'option[value="1"]').click()
+        page.settle()
+        self.assertEqual(self.state()["effect"]["integratorKind"], 1)
+
+
 class HistoryTest(ToolTest):
     def test_history_names_its_steps_goes_back_three_and_survives_a_reload(self):
         page = self.page
