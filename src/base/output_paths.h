@@ -28,4 +28,4 @@ std::string RenamableName(const std::string& path, const struct stat& info);
 // Follows the symbolic links from `path`, which does not resolve to an existing file, to the
 // name at the end of the chain that does not exist yet; that is where opening `path` for writing
 // would create the file. False for more than 40 links (a loop) or a name that cannot be examined.
-bool FollowDanglingLinks(const std::string& path, std::string& end);
+[[nodiscard]] bool FollowDanglingLinks(const std::string& path, std::string& end);

@@ -5,9 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "design/design_json.h"
-
-class EffectCodec;
+#include "base/status.h"
+#include "effect_json/json_values.h"
 
 // What a file looked like at one moment: whether it existed, and its identity, size and
 // modification time. Two stamps differ when the file was replaced, written or removed between.
@@ -33,17 +32,16 @@ class EffectFile {
   // The file's stamp now.
   FileStamp Stamp() const;
 
-  // Reads the file into `effect` in the designer's JSON form. Returns "" on success, otherwise
-  // what is wrong ("cannot open ...", "not valid JSON: ...", "<key path>: <problem>",
-  // "not a complete effect file: ..."). `effect` is then unchanged.
-  // `asWritten` receives a JSON file's content as its author wrote it (null for an effect file).
-  std::string Read(const EffectCodec& codec, DesignJson& effect, DesignJson& asWritten) const;
+  // Reads the file into `effect` in the designer's JSON form (DocumentJson), and a JSON file's
+  // content as its author wrote it into `asWritten` (null for an effect file). On failure the
+  // message says what is wrong ("cannot open ...", "not valid JSON: ...",
+  // "<key path>: <problem>", "not a complete effect file: ..."); both are then unchanged.
+  Status Read(EffectJson& effect, EffectJson& asWritten) const;
   // Writes `effect` in the file's own format. A JSON file keeps the form of `asWritten` (its
   // content as last read or written; when null, the keys and order of pfdtool dump), and
-  // `asWritten` then holds what was written. Returns "" on success or what failed; the file
-  // and `asWritten` are then left as they were.
-  std::string Write(const EffectCodec& codec, const DesignJson& effect,
-                    DesignJson& asWritten) const;
+  // `asWritten` then holds what was written. On failure (kInvalid for an effect the JSON form
+  // refuses, kCannotWrite) the file and `asWritten` are left as they were.
+  Status Write(const EffectJson& effect, EffectJson& asWritten) const;
   // The name flowtab is given for the effect file of this design: NAME.pfd for NAME.json,
   // the path itself for an effect file (a Linux table's header holds it).
   std::string EffectFileName() const;

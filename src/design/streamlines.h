@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/vec2.h"
-#include "design/design_json.h"
+#include "effect_json/json_values.h"
 
 class EffectDocument;
 class RequestFields;
@@ -27,11 +27,11 @@ std::vector<Vec2> ReadStartPoints(RequestFields& fields);
 // when the lines could hold more than kMaxTracePointsInAll points. With `decimals` from 0 to 9,
 // each coordinate is rounded to that many decimals (lines drawn on a screen need no more, and
 // their text is less than half as long); below 0, coordinates are exact.
-DesignJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
+EffectJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
                             const std::vector<Vec2>& starts, int decimals = -1);
 
 // The envelope factor of one element at `samples` points on the ray from its position in the
 // direction of increasing x, from distance 0 to `distance`: the request names "list" (0 to 3),
 // "index", "distance" and "samples" (2 to 1000). The caller holds an EngineGuard. Throws
 // RequestError naming the key of a bad field.
-DesignJson EnvelopeCurve(EffectDocument& document, RequestFields& fields);
+EffectJson EnvelopeCurve(EffectDocument& document, RequestFields& fields);

@@ -4,19 +4,19 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/replaced_file.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
+#include "document/effect_input.h"
+#include "document/table_bytes.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_input.h"
 #include "pfdtool/option_words.h"
-#include "pfdtool/replaced_file.h"
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
 #include "preview/cover_picture.h"
@@ -28,19 +28,21 @@
 
 namespace {
 
-enum PreviewExit : int {
-  PREVIEW_OK = 0,
-  PREVIEW_UNREADABLE_INPUT = 1,
-  PREVIEW_INCOMPLETE_EFFECT = 2,
-  PREVIEW_NO_INTEGRATOR = 3,
-  PREVIEW_NOT_A_TABLE = 4,
-  PREVIEW_BAD_PICTURE = 5,
-  PREVIEW_BAD_FRAMES = 6,
-  PREVIEW_BAD_FPS = 7,
-  PREVIEW_BAD_SIZE = 8,
-  PREVIEW_BAD_TABLE_OPTION = 9,
-  PREVIEW_BAD_OUTPUT_NAME = 10,
-  PREVIEW_CANNOT_WRITE = 11,
+struct PreviewExit {
+  enum Code : int {
+    kOk = 0,
+    kUnreadableInput = 1,
+    kIncompleteEffect = 2,
+    kNoIntegrator = 3,
+    kNotATable = 4,
+    kBadPicture = 5,
+    kBadFrames = 6,
+    kBadFps = 7,
+    kBadSize = 8,
+    kBadTableOption = 9,
+    kBadOutputName = 10,
+    kCannotWrite = 11,
+  };
 };
 
 constexpr int64_t kMaxFrames = 10000;
@@ -97,75 +99,76 @@ int Fail(int code, const std::string& message) {
 int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
   std::optional<int64_t> frames = ParseWholeNumber(arguments.frames, 1, kMaxFrames);
   if (!frames)
-    return Fail(PREVIEW_BAD_FRAMES,
+    return Fail(PreviewExit::kBadFrames,
                 "--frames '" + arguments.frames + "' is not a whole number from 1 to 10000");
   std::optional<double> fps = ParseDecimal(arguments.fps, 0.01, 100.0);
   if (!fps)
-    return Fail(PREVIEW_BAD_FPS, "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
+    return Fail(PreviewExit::kBadFps,
+                "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
   std::string error;
   switch (ResolveTableOptions(arguments.table, plan.request, error)) {
     case TableOptionFault::kSize:
-      return Fail(PREVIEW_BAD_SIZE, error);
+      return Fail(PreviewExit::kBadSize, error);
     case TableOptionFault::kOther:
-      return Fail(PREVIEW_BAD_TABLE_OPTION, error);
+      return Fail(PreviewExit::kBadTableOption, error);
     case TableOptionFault::kNone:
       break;
   }
   plan.sheet = HasExtension(arguments.outputPath, ".png");
   if (!plan.sheet && !HasExtension(arguments.outputPath, ".gif")) {
-    return Fail(PREVIEW_BAD_OUTPUT_NAME,
+    return Fail(PreviewExit::kBadOutputName,
                 "'" + arguments.outputPath + "' ends in neither .gif nor .png");
   }
   plan.frames = static_cast<int32_t>(*frames);
   plan.feed = arguments.feed;
   plan.delay = static_cast<int32_t>(std::lround(100.0 / *fps));
-  return PREVIEW_OK;
+  return PreviewExit::kOk;
 }
 
-int ReadTableFile(const std::string& path, std::optional<TranslationTable>& table) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot open '" + path + "'");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
-                             std::istreambuf_iterator<char>());
-  if (stream.bad()) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot read '" + path + "'");
-  std::string error;
-  table = ReadTranslationTable(bytes, error);
-  if (!table) return Fail(PREVIEW_NOT_A_TABLE, "'" + path + "' " + error);
-  return PREVIEW_OK;
+std::span<const uint8_t> BytesOf(const std::string& bytes) {
+  return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
 }
 
-int CompileEffect(const std::string& path, const TableRequest& request,
-                  std::optional<TranslationTable>& table) {
+int ReadTableFile(const std::string& path, TranslationTable& table) {
+  std::string bytes;
+  if (const Status read = ReadWholeFile(path, bytes); !read.ok()) {
+    const char* verb = read.code() == StatusCode::kCannotOpen ? "cannot open '" : "cannot read '";
+    return Fail(PreviewExit::kUnreadableInput, verb + path + "'");
+  }
+  if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
+    return Fail(PreviewExit::kNotATable, "'" + path + "' " + read.message());
+  }
+  return PreviewExit::kOk;
+}
+
+int CompileEffect(const std::string& path, const TableRequest& request, TranslationTable& table) {
   auto document = std::make_unique<EffectDocument>();
-  std::string error;
-  switch (ReadEffectInput(path, *document, error)) {
-    case EffectInput::kUnreadable:
-      return Fail(PREVIEW_UNREADABLE_INPUT, error);
-    case EffectInput::kIncomplete:
-      return Fail(PREVIEW_INCOMPLETE_EFFECT, error);
-    case EffectInput::kLoaded:
-      break;
+  if (const Status read = ReadEffectInput(path, *document); !read.ok()) {
+    return Fail(read.code() == StatusCode::kIncomplete ? PreviewExit::kIncompleteEffect
+                                                       : PreviewExit::kUnreadableInput,
+                read.message());
   }
   if (document->accuracy < INTEGRATOR_EULER || document->accuracy > INTEGRATOR_ADAPTIVE_RK4) {
-    return Fail(PREVIEW_NO_INTEGRATOR, "'" + path + "' has accuracy " +
-                                           std::to_string(document->accuracy) +
-                                           ", which names no integrator (0 to 3)");
+    return Fail(PreviewExit::kNoIntegrator, "'" + path + "' has accuracy " +
+                                                std::to_string(document->accuracy) +
+                                                ", which names no integrator (0 to 3)");
   }
-  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request);
-  if (bytes) table = ReadTranslationTable(*bytes, error);
-  if (!table) return Fail(PREVIEW_CANNOT_WRITE, "cannot compile '" + path + "' in memory");
-  return PREVIEW_OK;
+  std::string bytes;
+  if (!CompileTableBytes(*document, request, bytes).ok() ||
+      !ReadTranslationTable(BytesOf(bytes), table).ok()) {
+    return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "' in memory");
+  }
+  return PreviewExit::kOk;
 }
 
 int FirstFrame(const std::string& imagePath, const TranslationTable& table,
-               std::optional<IndexedPicture>& picture) {
+               IndexedPicture& picture) {
   if (imagePath.empty()) {
     picture = MakeTestPicture(table.width, table.height);
-    return PREVIEW_OK;
+    return PreviewExit::kOk;
   }
-  std::string error;
-  picture = LoadCoverPicture(imagePath, table.width, table.height, error);
-  return picture ? PREVIEW_OK : Fail(PREVIEW_BAD_PICTURE, error);
+  const Status loaded = LoadCoverPicture(imagePath, table.width, table.height, picture);
+  return loaded.ok() ? PreviewExit::kOk : Fail(PreviewExit::kBadPicture, loaded.message());
 }
 
 // Plays the frames into the output file.
@@ -184,24 +187,24 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
 int RunPreview(const PreviewArguments& arguments) {
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
-  std::optional<TranslationTable> table;
+  TranslationTable table;
   const bool isTable = HasExtension(arguments.inputPath, ".tab");
   if (int code = isTable ? ReadTableFile(arguments.inputPath, table)
                          : CompileEffect(arguments.inputPath, plan.request, table)) {
     return code;
   }
-  if (plan.sheet && !FrameSheet::Fits(table->width, table->height, plan.frames)) {
-    return Fail(PREVIEW_BAD_FRAMES,
-                "--frames " + arguments.frames + " of " + std::to_string(table->width) + " x " +
-                    std::to_string(table->height) + " do not fit in one .png picture");
+  if (plan.sheet && !FrameSheet::Fits(table.width, table.height, plan.frames)) {
+    return Fail(PreviewExit::kBadFrames,
+                "--frames " + arguments.frames + " of " + std::to_string(table.width) + " x " +
+                    std::to_string(table.height) + " do not fit in one .png picture");
   }
-  std::optional<IndexedPicture> picture;
-  if (int code = FirstFrame(arguments.imagePath, *table, picture)) return code;
-  auto write = [&](std::FILE* out) { return WriteFrames(plan, *table, std::move(*picture), out); };
-  if (!WriteReplacingFile(arguments.outputPath, write)) {
-    return Fail(PREVIEW_CANNOT_WRITE, "cannot write '" + arguments.outputPath + "'");
+  IndexedPicture picture;
+  if (int code = FirstFrame(arguments.imagePath, table, picture)) return code;
+  auto write = [&](std::FILE* out) { return WriteFrames(plan, table, std::move(picture), out); };
+  if (const Status written = WriteReplacingFile(arguments.outputPath, write); !written.ok()) {
+    return Fail(PreviewExit::kCannotWrite, written.message());
   }
-  return PREVIEW_OK;
+  return PreviewExit::kOk;
 }
 
 }  // namespace
@@ -235,7 +238,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
     try {
       exitCode = RunPreview(*arguments);
     } catch (const std::bad_alloc&) {
-      exitCode = Fail(PREVIEW_CANNOT_WRITE, "not enough memory for the preview");
+      exitCode = Fail(PreviewExit::kCannotWrite, "not enough memory for the preview");
     }
   });
 }

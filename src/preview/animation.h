@@ -12,5 +12,5 @@ struct TranslationTable;
 // the moving line is drawn into every frame, frame 0 included, after it is stepped. Hands
 // `frames` (at least 1) frames to `sink` in order and stops at the first it refuses;
 // returns false then. Allocates two frame buffers and nothing per frame.
-bool Animate(const TranslationTable& table, IndexedPicture picture, int32_t frames, bool feed,
-             FrameSink& sink);
+[[nodiscard]] bool Animate(const TranslationTable& table, IndexedPicture picture, int32_t frames,
+                           bool feed, FrameSink& sink);

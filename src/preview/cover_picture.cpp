@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/file_handle.h"
 #include "preview/cairo_handles.h"
 #include "preview/colour_reduction.h"
 
@@ -12,35 +13,30 @@ namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-struct FileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The decoded picture, or an error surface; `error` names what went wrong.
-CairoSurface ReadPng(const std::string& path, std::string& error) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+// The decoded picture in `surface`; the failure names what went wrong.
+Status ReadPng(const std::string& path, CairoSurface& surface) {
+  const FileHandle file = FileHandle::Open(path, "rb");
   if (!file) {
-    error = "cannot open picture '" + path + "': " + std::strerror(errno);
-    return nullptr;
+    return Status::Failure(StatusCode::kCannotOpen,
+                           "cannot open picture '" + path + "': " + std::strerror(errno));
   }
   unsigned char signature[sizeof kPngSignature] = {};
   const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());
   if (std::ferror(file.get())) {
-    error = "cannot read picture '" + path + "': " + std::strerror(errno);
-    return nullptr;
+    return Status::Failure(StatusCode::kCannotRead,
+                           "cannot read picture '" + path + "': " + std::strerror(errno));
   }
   if (got != sizeof signature || std::memcmp(signature, kPngSignature, sizeof signature) != 0) {
-    error = "'" + path + "' is not a PNG picture";
-    return nullptr;
+    return Status::Failure(StatusCode::kInvalid, "'" + path + "' is not a PNG picture");
   }
   std::rewind(file.get());
-  CairoSurface surface(cairo_image_surface_create_from_png_stream(CairoReadFromFile, file.get()));
+  surface.reset(cairo_image_surface_create_from_png_stream(CairoReadFromFile, file.get()));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    error = "cannot decode PNG picture '" + path +
-            "': " + cairo_status_to_string(cairo_surface_status(surface.get()));
-    return nullptr;
+    return Status::Failure(StatusCode::kInvalid,
+                           "cannot decode PNG picture '" + path +
+                               "': " + cairo_status_to_string(cairo_surface_status(surface.get())));
   }
-  return surface;
+  return Status::Ok();
 }
 
 // `picture` scaled to cover a width x height frame, over black.
@@ -81,16 +77,17 @@ std::vector<uint32_t> PixelsOf(cairo_surface_t* frame) {
 
 }  // namespace
 
-std::optional<IndexedPicture> LoadCoverPicture(const std::string& path, int32_t width,
-                                               int32_t height, std::string& error) {
-  CairoSurface picture = ReadPng(path, error);
-  if (!picture) return std::nullopt;
+Status LoadCoverPicture(const std::string& path, int32_t width, int32_t height,
+                        IndexedPicture& cover) {
+  CairoSurface picture;
+  if (Status read = ReadPng(path, picture); !read.ok()) return read;
   CairoSurface frame = Cover(picture.get(), width, height);
   if (cairo_surface_status(frame.get()) != CAIRO_STATUS_SUCCESS) {
-    error = "cannot scale picture '" + path + "' to " + std::to_string(width) + " x " +
-            std::to_string(height) + ": " +
-            cairo_status_to_string(cairo_surface_status(frame.get()));
-    return std::nullopt;
+    return Status::Failure(StatusCode::kInvalid,
+                           "cannot scale picture '" + path + "' to " + std::to_string(width) +
+                               " x " + std::to_string(height) + ": " +
+                               cairo_status_to_string(cairo_surface_status(frame.get())));
   }
-  return ReduceColours(PixelsOf(frame.get()), width, height);
+  cover = ReduceColours(PixelsOf(frame.get()), width, height);
+  return Status::Ok();
 }
