@@ -23,6 +23,7 @@
 #include "preview/effect_table.h"
 #include "preview/frame_sheet.h"
 #include "preview/gif_animation.h"
+#include "preview/spaced_frames.h"
 #include "preview/test_picture.h"
 #include "preview/translation_table.h"
 
@@ -59,15 +60,20 @@ constexpr const char* kPreviewFooter =
     "colour of the pixel its table cell names, as the visualiser does; colours are palette\n"
     "indices moved as they are. --feed draws a moving line into every frame, as the\n"
     "visualiser's music display would. The GIF loops forever; each frame after the first\n"
-    "holds only the rectangle that changed, and shows for 1/FPS s rounded to 1/100 s.\n"
+    "holds only the rectangle that changed, and shows for 1/FPS s rounded to 1/100 s: GIF\n"
+    "delays count hundredths, and browsers slow a delay below 2/100 s to 1/10 s, so --fps\n"
+    "above 50 is refused rather than stored as a delay that plays slower than asked.\n"
     "An OUT ending in .png gets the frames side by side, four to a row, in one picture.\n"
+    "--every N keeps frames 0, N, 2N, ... and the last one (of --frames), in the GIF or\n"
+    "the picture; --frames 61 --every 20 shows frames 0, 20, 40 and 60.\n"
     "The output is replaced only once it is complete.\n"
     "\n"
     "Exit codes: 0 written; 1 INPUT cannot be opened or read; 2 the effect is incomplete (cut\n"
     "short, bad version word or element kind); 3 the effect's accuracy names no integrator\n"
     "(0 to 3); 4 the table file has no table layout's size, or a cell outside its grid;\n"
-    "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000 (or too many\n"
-    "for one .png picture); 7 --fps is not 0.01 to 100; 8 --size is not WxH with sides 1 to\n"
+    "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000, --every not 1\n"
+    "to 10000 (or too many frames for one .png picture); 7 --fps is not 0.01 to 50; 8 --size is "
+    "not WxH with sides 1 to\n"
     "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in neither .gif\n"
     "nor .png; 11 OUT cannot be written. Errors are one line on standard error; codes from\n"
     "100 up are command-line errors reported by the argument parser.";
@@ -78,6 +84,7 @@ struct PreviewArguments {
   std::string imagePath;
   std::string frames = "60";
   std::string fps = "30";
+  std::string every = "1";
   bool feed = false;
   TableOptionWords table;
 };
@@ -85,6 +92,7 @@ struct PreviewArguments {
 struct PreviewPlan {
   TableRequest request;
   int32_t frames = 60;
+  int32_t every = 1;  // keep frames 0, every, 2 every, ... and the last
   int32_t delay = 3;  // hundredths of a second
   bool sheet = false;
   bool feed = false;
@@ -101,10 +109,15 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
   if (!frames)
     return Fail(PreviewExit::kBadFrames,
                 "--frames '" + arguments.frames + "' is not a whole number from 1 to 10000");
-  std::optional<double> fps = ParseDecimal(arguments.fps, 0.01, 100.0);
+  std::optional<int64_t> every = ParseWholeNumber(arguments.every, 1, kMaxFrames);
+  if (!every)
+    return Fail(PreviewExit::kBadFrames,
+                "--every '" + arguments.every + "' is not a whole number from 1 to 10000");
+  // 50 frames a second is the shortest delay (2/100 s) that browsers play as stored.
+  std::optional<double> fps = ParseDecimal(arguments.fps, 0.01, 50.0);
   if (!fps)
     return Fail(PreviewExit::kBadFps,
-                "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
+                "--fps '" + arguments.fps + "' is not a number from 0.01 to 50");
   std::string error;
   switch (ResolveTableOptions(arguments.table, plan.request, error)) {
     case TableOptionFault::kSize:
@@ -120,6 +133,7 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
                 "'" + arguments.outputPath + "' ends in neither .gif nor .png");
   }
   plan.frames = static_cast<int32_t>(*frames);
+  plan.every = static_cast<int32_t>(*every);
   plan.feed = arguments.feed;
   plan.delay = static_cast<int32_t>(std::lround(100.0 / *fps));
   return PreviewExit::kOk;
@@ -176,12 +190,15 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
                  std::FILE* out) {
   const Palette palette = picture.palette;
   if (plan.sheet) {
-    FrameSheet sheet(table.width, table.height, palette, plan.frames);
-    return Animate(table, std::move(picture), plan.frames, plan.feed, sheet) && sheet.WriteTo(out);
+    FrameSheet sheet(table.width, table.height, palette,
+                     SpacedFrames::KeptCount(plan.every, plan.frames));
+    SpacedFrames spaced(sheet, plan.every, plan.frames);
+    return Animate(table, std::move(picture), plan.frames, plan.feed, spaced) && sheet.WriteTo(out);
   }
   GifAnimation gif;
+  SpacedFrames spaced(gif, plan.every, plan.frames);
   return gif.Begin(out, table.width, table.height, palette, plan.delay) &&
-         Animate(table, std::move(picture), plan.frames, plan.feed, gif) && gif.Finish();
+         Animate(table, std::move(picture), plan.frames, plan.feed, spaced) && gif.Finish();
 }
 
 int RunPreview(const PreviewArguments& arguments) {
@@ -193,7 +210,8 @@ int RunPreview(const PreviewArguments& arguments) {
                          : CompileEffect(arguments.inputPath, plan.request, table)) {
     return code;
   }
-  if (plan.sheet && !FrameSheet::Fits(table.width, table.height, plan.frames)) {
+  if (plan.sheet && !FrameSheet::Fits(table.width, table.height,
+                                      SpacedFrames::KeptCount(plan.every, plan.frames))) {
     return Fail(PreviewExit::kBadFrames,
                 "--frames " + arguments.frames + " of " + std::to_string(table.width) + " x " +
                     std::to_string(table.height) + " do not fit in one .png picture");
@@ -228,7 +246,14 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   command->add_option("--frames", arguments->frames, "Number of frames, 1 to 10000")
       ->type_name("N")
       ->capture_default_str();
-  command->add_option("--fps", arguments->fps, "Frames per second, 0.01 to 100")
+  command
+      ->add_option("--every", arguments->every,
+                   "Keep frames 0, N, 2N, ... and the last, 1 to 10000")
+      ->type_name("N")
+      ->capture_default_str();
+  command
+      ->add_option("--fps", arguments->fps,
+                   "Frames per second, 0.01 to 50 (GIF delays are at least 2/100 s)")
       ->type_name("F")
       ->capture_default_str();
   command->add_flag("--feed", arguments->feed, "Draw a moving line into every frame");
