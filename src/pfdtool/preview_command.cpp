@@ -16,6 +16,7 @@
 #include "document/effect_input.h"
 #include "document/table_bytes.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
@@ -75,8 +76,9 @@ constexpr const char* kPreviewFooter =
     "to 10000 (or too many frames for one .png picture); 7 --fps is not 0.01 to 50; 8 --size is "
     "not WxH with sides 1 to\n"
     "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in neither .gif\n"
-    "nor .png; 11 OUT cannot be written. Errors are one line on standard error; codes from\n"
-    "100 up are command-line errors reported by the argument parser.";
+    "nor .png; 11 OUT cannot be written; 18 not enough memory. Errors are one line on\n"
+    "standard error; codes from 100 up are command-line errors reported by the argument\n"
+    "parser.";
 
 struct PreviewArguments {
   std::string inputPath;
@@ -147,7 +149,7 @@ int ReadTableFile(const std::string& path, TranslationTable& table) {
   std::string bytes;
   if (const Status read = ReadWholeFile(path, bytes); !read.ok()) {
     const char* verb = read.code() == StatusCode::kCannotOpen ? "cannot open '" : "cannot read '";
-    return Fail(PreviewExit::kUnreadableInput, verb + path + "'");
+    return Fail(PreviewExit::kUnreadableInput, verb + path + "': " + read.message());
   }
   if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
     return Fail(PreviewExit::kNotATable, "'" + path + "' " + read.message());
@@ -168,9 +170,12 @@ int CompileEffect(const std::string& path, const TableRequest& request, Translat
                                                 ", which names no integrator (0 to 3)");
   }
   std::string bytes;
-  if (!CompileTableBytes(*document, request, bytes).ok() ||
-      !ReadTranslationTable(BytesOf(bytes), table).ok()) {
-    return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "' in memory");
+  // The compile in memory fails only when memory runs out.
+  if (const Status compiled = CompileTableBytes(*document, request, bytes); !compiled.ok()) {
+    throw std::bad_alloc();
+  }
+  if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
+    return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "': " + read.message());
   }
   return PreviewExit::kOk;
 }
@@ -260,10 +265,6 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
   command->callback([arguments, &exitCode] {
-    try {
-      exitCode = RunPreview(*arguments);
-    } catch (const std::bad_alloc&) {
-      exitCode = Fail(PreviewExit::kCannotWrite, "not enough memory for the preview");
-    }
+    exitCode = RunReportingMemory("preview", [&] { return RunPreview(*arguments); });
   });
 }
