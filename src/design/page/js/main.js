@@ -99,6 +99,11 @@ function allWarnings() {
   return warnings;
 }
 
+// Edits not yet in the file: revisions after the saved one, or edits the server has not taken yet.
+function hasUnsavedChanges() {
+  return state.savedRevision !== state.revision || state.editCounter > state.acceptedEdit;
+}
+
 function primary() {
   return state.selection.length > 0 ? state.selection[state.selection.length - 1] : null;
 }
@@ -143,7 +148,7 @@ function renderNow() {
   $('zoom-level').textContent = `${Math.round(field.zoom() * 100)}%`;
   $('grid-step').textContent = `grid ${field.gridStep()}`;
   const name = state.file.name || 'effect';
-  const unsaved = state.savedRevision !== state.revision || state.editCounter > state.acceptedEdit;
+  const unsaved = hasUnsavedChanges();
   $('file-name').textContent = `${name}${unsaved ? ' *' : ''}`;
   document.title = `${name}${unsaved ? ' *' : ''} - flowtab design`;
   Object.assign(document.body.dataset, {
@@ -799,6 +804,12 @@ function wire() {
     if (typing(event)) return;
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
     if (pasteText(text || state.clipboard || '')) event.preventDefault();
+  });
+  // The browser asks before the page is closed or reloaded with changes that are not saved.
+  window.addEventListener('beforeunload', (event) => {
+    if (!hasUnsavedChanges()) return;
+    event.preventDefault();
+    event.returnValue = '';
   });
 }
 
