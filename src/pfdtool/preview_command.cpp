@@ -1,6 +1,6 @@
 // pfdtool preview INPUT -o OUT.gif: what the visualiser's screen does with a table, as an
 // animated GIF (or, for OUT.png, the frames side by side in one picture). INPUT is a table
-// file or an effect, compiled in memory as flowtab would compile it.
+// file or an effect (an effect file or JSON), compiled in memory as flowtab would compile it.
 
 #include <cmath>
 #include <cstdio>
@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "base/progress_bar.h"
 #include "base/replaced_file.h"
 #include "base/whole_file.h"
 #include "document/effect_document.h"
 #include "document/effect_input.h"
 #include "document/table_bytes.h"
+#include "effect_json/effect_source.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
+#include "pfdtool/progress_report.h"
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
 #include "preview/cover_picture.h"
@@ -27,6 +30,7 @@
 #include "preview/spaced_frames.h"
 #include "preview/test_picture.h"
 #include "preview/translation_table.h"
+#include "table/bar_progress.h"
 
 namespace {
 
@@ -52,7 +56,8 @@ constexpr int64_t kMaxFrames = 10000;
 constexpr const char* kPreviewFooter =
     "INPUT is a table when its name ends in .tab: DOS (130560 bytes), Winamp (1228800 bytes)\n"
     "or Linux/Macintosh (an \"HDKB\" header and the cells it announces). Any other INPUT is an\n"
-    "effect, compiled in memory exactly as flowtab compiles it with the same layout, size and\n"
+    "effect, as an effect file or in JSON (told apart by content; - reads standard input),\n"
+    "compiled in memory exactly as flowtab compiles it with the same layout, size and\n"
     "out-of-bounds options (ignored for a table; --size counts for linux only, --map-point\n"
     "for point only) and the effect's own integration settings.\n"
     "\n"
@@ -67,18 +72,19 @@ constexpr const char* kPreviewFooter =
     "An OUT ending in .png gets the frames side by side, four to a row, in one picture.\n"
     "--every N keeps frames 0, N, 2N, ... and the last one (of --frames), in the GIF or\n"
     "the picture; --frames 61 --every 20 shows frames 0, 20, 40 and 60.\n"
-    "The output is replaced only once it is complete.\n"
+    "The output is replaced only once it is complete; OUT - writes to standard output. On a\n"
+    "terminal a progress bar shows on standard error once the work takes over half a second.\n"
     "\n"
     "Exit codes: 0 written; 1 INPUT cannot be opened or read; 2 the effect is incomplete (cut\n"
-    "short, bad version word or element kind); 3 the effect's accuracy names no integrator\n"
+    "short, bad version word or element kind) or invalid JSON, or the command line is wrong\n"
+    "(an unknown option, a missing value); 3 the effect's accuracy names no integrator\n"
     "(0 to 3); 4 the table file has no table layout's size, or a cell outside its grid;\n"
     "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000, --every not 1\n"
     "to 10000 (or too many frames for one .png picture); 7 --fps is not 0.01 to 50; 8 --size is "
     "not WxH with sides 1 to\n"
     "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in neither .gif\n"
-    "nor .png; 11 OUT cannot be written; 18 not enough memory. Errors are one line on\n"
-    "standard error; codes from 100 up are command-line errors reported by the argument\n"
-    "parser.";
+    "nor .png, or --format is neither; 11 OUT cannot be written; 18 not enough memory. Errors\n"
+    "are one line on standard error.";
 
 struct PreviewArguments {
   std::string inputPath;
@@ -87,7 +93,9 @@ struct PreviewArguments {
   std::string frames = "60";
   std::string fps = "30";
   std::string every = "1";
+  std::string format;
   bool feed = false;
+  bool quiet = false;
   TableOptionWords table;
 };
 
@@ -103,6 +111,24 @@ struct PreviewPlan {
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "pfdtool preview: %s\n", message.c_str());
   return code;
+}
+
+// GIF or a PNG frame sheet: --format, else OUT's name, else GIF for standard output.
+int ChooseFormat(const PreviewArguments& arguments, PreviewPlan& plan) {
+  const std::string& named = arguments.format;
+  if (!named.empty()) {
+    if (named != "gif" && named != "png")
+      return Fail(PreviewExit::kBadOutputName, "--format '" + named + "' is neither gif nor png");
+    plan.sheet = named == "png";
+    return PreviewExit::kOk;
+  }
+  plan.sheet = HasExtension(arguments.outputPath, ".png");
+  if (!plan.sheet && !HasExtension(arguments.outputPath, ".gif") &&
+      !IsStandardStream(arguments.outputPath)) {
+    return Fail(PreviewExit::kBadOutputName,
+                "'" + arguments.outputPath + "' ends in neither .gif nor .png");
+  }
+  return PreviewExit::kOk;
 }
 
 // The option values, checked before any file is read.
@@ -129,11 +155,7 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
     case TableOptionFault::kNone:
       break;
   }
-  plan.sheet = HasExtension(arguments.outputPath, ".png");
-  if (!plan.sheet && !HasExtension(arguments.outputPath, ".gif")) {
-    return Fail(PreviewExit::kBadOutputName,
-                "'" + arguments.outputPath + "' ends in neither .gif nor .png");
-  }
+  if (int code = ChooseFormat(arguments, plan)) return code;
   plan.frames = static_cast<int32_t>(*frames);
   plan.every = static_cast<int32_t>(*every);
   plan.feed = arguments.feed;
@@ -157,11 +179,13 @@ int ReadTableFile(const std::string& path, TranslationTable& table) {
   return PreviewExit::kOk;
 }
 
-int CompileEffect(const std::string& path, const TableRequest& request, TranslationTable& table) {
+int CompileEffect(const std::string& path, const TableRequest& request, ProgressBar& progress,
+                  TranslationTable& table) {
   auto document = std::make_unique<EffectDocument>();
-  if (const Status read = ReadEffectInput(path, *document); !read.ok()) {
-    return Fail(read.code() == StatusCode::kIncomplete ? PreviewExit::kIncompleteEffect
-                                                       : PreviewExit::kUnreadableInput,
+  if (const Status read = ReadAnyEffect(path, *document); !read.ok()) {
+    const bool unreadable =
+        read.code() == StatusCode::kCannotOpen || read.code() == StatusCode::kCannotRead;
+    return Fail(unreadable ? PreviewExit::kUnreadableInput : PreviewExit::kIncompleteEffect,
                 read.message());
   }
   if (document->accuracy < INTEGRATOR_EULER || document->accuracy > INTEGRATOR_ADAPTIVE_RK4) {
@@ -171,7 +195,8 @@ int CompileEffect(const std::string& path, const TableRequest& request, Translat
   }
   std::string bytes;
   // The compile in memory fails only when memory runs out.
-  if (const Status compiled = CompileTableBytes(*document, request, bytes); !compiled.ok()) {
+  TableRowsOnBar rows(progress);
+  if (const Status compiled = CompileTableBytes(*document, request, bytes, rows); !compiled.ok()) {
     throw std::bad_alloc();
   }
   if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
@@ -192,29 +217,35 @@ int FirstFrame(const std::string& imagePath, const TranslationTable& table,
 
 // Plays the frames into the output file.
 bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, IndexedPicture picture,
-                 std::FILE* out) {
+                 ProgressBar& progress, std::FILE* out) {
   const Palette palette = picture.palette;
   if (plan.sheet) {
     FrameSheet sheet(table.width, table.height, palette,
                      SpacedFrames::KeptCount(plan.every, plan.frames));
     SpacedFrames spaced(sheet, plan.every, plan.frames);
-    return Animate(table, std::move(picture), plan.frames, plan.feed, spaced) && sheet.WriteTo(out);
+    FramesOnBar counted(spaced, progress, plan.frames);
+    return Animate(table, std::move(picture), plan.frames, plan.feed, counted) &&
+           sheet.WriteTo(out);
   }
   GifAnimation gif;
   SpacedFrames spaced(gif, plan.every, plan.frames);
+  FramesOnBar counted(spaced, progress, plan.frames);
   return gif.Begin(out, table.width, table.height, palette, plan.delay) &&
-         Animate(table, std::move(picture), plan.frames, plan.feed, spaced) && gif.Finish();
+         Animate(table, std::move(picture), plan.frames, plan.feed, counted) && gif.Finish();
 }
 
 int RunPreview(const PreviewArguments& arguments) {
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
   TranslationTable table;
+  ProgressBar progress =
+      ProgressBar::OnStandardError("pfdtool preview: compiling", arguments.quiet);
   const bool isTable = HasExtension(arguments.inputPath, ".tab");
   if (int code = isTable ? ReadTableFile(arguments.inputPath, table)
-                         : CompileEffect(arguments.inputPath, plan.request, table)) {
+                         : CompileEffect(arguments.inputPath, plan.request, progress, table)) {
     return code;
   }
+  progress.Relabel("pfdtool preview: frames");
   if (plan.sheet && !FrameSheet::Fits(table.width, table.height,
                                       SpacedFrames::KeptCount(plan.every, plan.frames))) {
     return Fail(PreviewExit::kBadFrames,
@@ -223,8 +254,12 @@ int RunPreview(const PreviewArguments& arguments) {
   }
   IndexedPicture picture;
   if (int code = FirstFrame(arguments.imagePath, table, picture)) return code;
-  auto write = [&](std::FILE* out) { return WriteFrames(plan, table, std::move(picture), out); };
-  if (const Status written = WriteReplacingFile(arguments.outputPath, write); !written.ok()) {
+  auto write = [&](std::FILE* out) {
+    return WriteFrames(plan, table, std::move(picture), progress, out);
+  };
+  const Status written = WriteReplacingFile(arguments.outputPath, write);
+  progress.Done();
+  if (!written.ok()) {
     return Fail(PreviewExit::kCannotWrite, written.message());
   }
   return PreviewExit::kOk;
@@ -236,14 +271,21 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   auto arguments = std::make_shared<PreviewArguments>();
   CLI::App* command =
       app.add_subcommand("preview", "Animate what a table does to the screen, as a GIF");
-  command->add_option("input", arguments->inputPath, "The effect (.pfd) or table (.tab) to preview")
+  command
+      ->add_option("input", arguments->inputPath,
+                   "The effect (.pfd or .json, - for standard input) or table (.tab) to preview")
       ->type_name("INPUT")
       ->required();
   command
       ->add_option("-o,--output", arguments->outputPath,
-                   "The animation to write (.gif), or all frames in one picture (.png)")
+                   "The animation to write (.gif), or all frames in one picture (.png); - for "
+                   "standard output")
       ->type_name("OUT.gif")
       ->required();
+  command
+      ->add_option("--format", arguments->format,
+                   "gif or png, whatever OUT is called (default: from OUT's name; gif for -)")
+      ->type_name("FORMAT");
   command
       ->add_option("--image", arguments->imagePath,
                    "Frame 0 from this PNG picture instead of the test picture")
@@ -262,6 +304,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
       ->type_name("F")
       ->capture_default_str();
   command->add_flag("--feed", arguments->feed, "Draw a moving line into every frame");
+  command->add_flag("-q,--quiet", arguments->quiet, "Show no progress bar on a terminal");
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
   command->callback([arguments, &exitCode] {
