@@ -9,6 +9,7 @@
 #include "document/effect_document.h"
 #include "document/table_bytes.h"
 #include "effect_json/effect_json.h"
+#include "effect_json/effect_schema.h"
 #include "table/bar_progress.h"
 
 namespace {
@@ -120,6 +121,8 @@ ApiReply DesignApi::Trace(const std::string& body) {
   try {
     RequestFields fields(body);
     const std::vector<Vec2> starts = ReadStartPoints(fields);
+    int64_t decimals = -1;
+    fields.Integer("decimals", 0, 9, decimals);
     fields.Finish();
     const DesignSession::Snapshot snapshot = session_.Current();
     const auto makeDocument = [&snapshot] {
@@ -128,8 +131,9 @@ ApiReply DesignApi::Trace(const std::string& body) {
       static_cast<void>(EffectFromJson(snapshot.effect, *document));
       return document;
     };
-    EffectJson reply = {{"revision", snapshot.revision},
-                        {"lines", TraceStreamlines(makeDocument, starts)}};
+    EffectJson reply = {
+        {"revision", snapshot.revision},
+        {"lines", TraceStreamlines(makeDocument, starts, static_cast<int>(decimals))}};
     return JsonReply(200, reply);
   } catch (const RequestError& error) {
     return RequestErrorReply(error);
@@ -139,7 +143,7 @@ ApiReply DesignApi::Trace(const std::string& body) {
 ApiReply DesignApi::Compile(const std::string& body) {
   try {
     RequestFields fields(body);
-    const TableRequest request = ReadTableRequest(fields, session_.file().path());
+    const TableRequest request = ReadTableRequest(fields, session_.file().EffectFileName());
     fields.Finish();
     EffectDocument document;
     uint64_t revision = 0;
@@ -214,6 +218,8 @@ ApiReply DesignApi::Save(const std::string& body) {
     return RequestErrorReply(error);
   }
 }
+
+ApiReply DesignApi::Schema() const { return JsonReply(200, EffectSchema()); }
 
 ApiReply DesignApi::Reload() {
   DesignSession::Snapshot result;

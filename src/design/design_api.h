@@ -47,7 +47,8 @@ class DesignApi {
   ApiReply GetEffect() const;
   // {"revision", "effect"}: replaces the effect; answers with the new effect state.
   ApiReply PutEffect(const std::string& body);
-  // {"starts": [[x, y], ...]}: {"revision", "lines": [[x0, y0, x1, y1, ...], ...]}.
+  // {"starts": [[x, y], ...], "decimals" (optional, 0 to 9)}: {"revision", "lines": [[x0, y0,
+  // x1, y1, ...], ...]}, the coordinates rounded to that many decimals when it is given.
   ApiReply Trace(const std::string& body);
   // Layout options (table_options.h): the table's bytes, with the revision in X-Effect-Revision.
   ApiReply Compile(const std::string& body);
@@ -59,6 +60,8 @@ class DesignApi {
   ApiReply Save(const std::string& body);
   // Takes the file's content when it changed on disk; answers with the effect state.
   ApiReply Reload();
+  // GET: the JSON Schema of the effect's JSON form, whose descriptions the page shows as help.
+  ApiReply Schema() const;
 
  private:
   ApiReply StateReply(const DesignSession::Snapshot& snapshot) const;

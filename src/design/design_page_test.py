@@ -528,7 +528,9 @@ class ShippedExampleSpeedTest(PageFixture):
             page.drag_plane(start, end, steps=5)
             page.settle()
             start = end
-        page.click_plane(*start)
+        # Elements snap to the field's grid, so the vortex is where the server says it is.
+        position = vortices(self.server.effect_state())[0]["position"]
+        page.click_plane(position["x"], position["y"])
         for strength in ["350", "500", "250", "420"]:
             page.type_into("elementLists[3].items[0].strength", strength)
             page.settle()

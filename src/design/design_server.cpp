@@ -67,6 +67,8 @@ const std::vector<Route>& ApiRoutes() {
        [](DesignApi& api, const std::string& body) { return api.Save(body); }},
       {"POST", "/api/reload", true,
        [](DesignApi& api, const std::string&) { return api.Reload(); }},
+      {"GET", "/api/schema", false,
+       [](DesignApi& api, const std::string&) { return api.Schema(); }},
   };
   return routes;
 }

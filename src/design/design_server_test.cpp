@@ -15,6 +15,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -425,6 +426,46 @@ TEST_F(DesignServerTest, StreamlinesArePfdtoolTracesBitForBit) {
     Json lines = Json::parse(result->body)["lines"];
     EXPECT_EQ(lines.get<std::vector<std::vector<double>>>(), TraceCsv(run.out));
   }
+}
+
+// The page draws lines and asks for fewer digits; each is the exact coordinate rounded.
+TEST_F(DesignServerTest, StreamlinesComeRoundedToTheDecimalsAsked) {
+  StartOnExample("whirlpool.pfd");
+  const Json starts = Json::array({{100.25, 90.5}, {400.0, 300.0}, {321.0, 241.0}});
+  const auto trace = [this, &starts](const Json& extra) {
+    Json body = {{"starts", starts}};
+    body.update(extra);
+    httplib::Result result = client_->Send("POST", "/api/trace", body.dump());
+    EXPECT_TRUE(result);
+    return result ? std::make_pair(result->status, Json::parse(result->body))
+                  : std::make_pair(0, Json());
+  };
+  const auto [exactStatus, exact] = trace(Json::object());
+  const auto [roundedStatus, rounded] = trace({{"decimals", 2}});
+  ASSERT_EQ(exactStatus, 200);
+  ASSERT_EQ(roundedStatus, 200);
+  ASSERT_EQ(rounded["lines"].size(), exact["lines"].size());
+  for (std::size_t line = 0; line < exact["lines"].size(); ++line) {
+    const std::vector<double> want = exact["lines"][line].get<std::vector<double>>();
+    const std::vector<double> got = rounded["lines"][line].get<std::vector<double>>();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got[k], std::round(want[k] * 100.0) / 100.0) << "line " << line << " value " << k;
+    }
+  }
+  EXPECT_EQ(trace({{"decimals", 10}}).first, 400);
+}
+
+// flowtab names the effect file it compiles in a Linux table's header: for a design kept as
+// NAME.json, that is NAME.pfd, the file pfdtool build makes beside it.
+TEST_F(DesignServerTest, LinuxTableOfAJsonDesignNamesItsBuiltEffectFile) {
+  Start("named.json", ReadFileBytes(std::string(FLOWTAB_SOURCE_DIR) + "/examples/whirlpool.json"));
+  const std::string pfd = dir_.File("named.pfd");
+  ASSERT_EQ(RunProgram(PFDTOOL_BINARY, {"build", path_, "-o", pfd}).exitCode, 0);
+  const std::string table = dir_.File("flowtab.tab");
+  ASSERT_EQ(RunProgram(FLOWTAB_BINARY, {pfd, table, "-f2", "-x100", "-y70"}).exitCode, 0);
+  EXPECT_EQ(client_->Compile(Json{{"layout", "linux"}, {"width", 100}, {"height", 70}}),
+            ReadFileBytes(table));
 }
 
 TEST_F(DesignServerTest, EnvelopeCurveSamplesTheFactorAlongTheRayFromTheElement) {

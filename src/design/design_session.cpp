@@ -25,7 +25,7 @@ Status DesignSession::Open() {
     return Status::Ok();
   }
   current_.savedRevision = 1;
-  return file_.Read(current_.effect);
+  return file_.Read(current_.effect, asWritten_);
 }
 
 DesignSession::Snapshot DesignSession::Current() const {
@@ -71,7 +71,7 @@ DesignSession::Outcome DesignSession::Save(uint64_t basedOn, Snapshot& result, s
     error = file_.path() + " changed on disk since it was read or saved";
     return Outcome::kStale;
   }
-  const Status written = file_.Write(current_.effect);
+  const Status written = file_.Write(current_.effect, asWritten_);
   if (!written.ok()) {
     error = written.message();
     return Outcome::kFailed;
@@ -90,17 +90,20 @@ DesignSession::Outcome DesignSession::Reload(Snapshot& result, std::string& erro
   if (now == stamp_) return Outcome::kDone;
   if (!now.exists) {
     stamp_ = now;
+    asWritten_ = EffectJson();
     // A removed file takes nothing with it: the effect stays, and the next save creates the file.
     current_.savedRevision = 0;
     result = current_;
     return Outcome::kDone;
   }
   EffectJson effect;
-  const Status read = file_.Read(effect);
+  EffectJson asWritten;
+  const Status read = file_.Read(effect, asWritten);
   if (!read.ok()) {
     error = read.message();
     return Outcome::kFailed;
   }
+  asWritten_ = std::move(asWritten);
   stamp_ = now;
   current_.effect = std::move(effect);
   ++current_.revision;

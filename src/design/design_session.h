@@ -53,4 +53,6 @@ class DesignSession {
   Snapshot current_;
   FileStamp stamp_;
   uint64_t unsaved_ = 0;
+  // A JSON file's content as last read or written, whose form a save keeps; null for none.
+  EffectJson asWritten_;
 };

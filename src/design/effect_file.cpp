@@ -13,6 +13,7 @@
 #include "base/whole_file.h"
 #include "document/effect_document.h"
 #include "effect_json/effect_json.h"
+#include "effect_json/effect_json_keep.h"
 #include "effect_json/effect_source.h"
 #include "effect_json/json_text.h"
 
@@ -34,14 +35,16 @@ Status NotRead(const std::string& path, const Status& read) {
   return Status::Failure(read.code(), "cannot read " + path + ": " + read.message());
 }
 
-Status ReadJsonDocument(const std::string& text, EffectDocument& document) {
+Status ReadJsonDocument(const std::string& text, EffectDocument& document, EffectJson& asWritten) {
   EffectJson json;
   try {
     json = EffectJson::parse(text);
   } catch (const EffectJson::exception& error) {
     return Status::Failure(StatusCode::kInvalid, std::string("not valid JSON: ") + error.what());
   }
-  return EffectFromJson(json, document);
+  Status built = EffectFromJson(json, document);
+  if (built.ok()) asWritten = std::move(json);
+  return built;
 }
 
 Status ReadEffectDocument(const std::string& text, EffectDocument& document) {
@@ -77,20 +80,22 @@ FileStamp EffectFile::Stamp() const {
   return stamp;
 }
 
-Status EffectFile::Read(EffectJson& effect) const {
+Status EffectFile::Read(EffectJson& effect, EffectJson& asWritten) const {
   EffectDocument document;
+  EffectJson content;
   std::string text;
   if (const Status read = ReadWholeFile(path_, text); !read.ok()) return NotRead(path_, read);
   // The content decides how the file is read, whatever its name says (its name decides only
   // how it is saved).
-  const Status loaded = LooksLikeJsonText(text) ? ReadJsonDocument(text, document)
+  const Status loaded = LooksLikeJsonText(text) ? ReadJsonDocument(text, document, content)
                                                 : ReadEffectDocument(text, document);
   if (!loaded.ok()) return loaded;
   effect = DocumentJson(document);
+  asWritten = std::move(content);
   return Status::Ok();
 }
 
-Status EffectFile::Write(const EffectJson& effect) const {
+Status EffectFile::Write(const EffectJson& effect, EffectJson& asWritten) const {
   EffectDocument document;
   const Status built = EffectFromJson(effect, document);
   if (!built.ok()) return built;
@@ -100,8 +105,11 @@ Status EffectFile::Write(const EffectJson& effect) const {
                            "cannot write " + path_ + ": " + std::strerror(errno));
   }
   bool written = false;
+  EffectJson content;
   if (json_) {
-    const std::string text = JsonText(DocumentJson(document)) + "\n";
+    const EffectJson normal = DocumentJson(document);
+    content = asWritten.is_object() ? KeepFileForm(asWritten, normal) : normal;
+    const std::string text = JsonText(content) + "\n";
     written = std::fwrite(text.data(), 1, text.size(), output.stream()) == text.size();
   } else {
     written = document.Save(output.stream());
@@ -110,5 +118,10 @@ Status EffectFile::Write(const EffectJson& effect) const {
   if (!written || !output.Commit()) {
     return Status::Failure(StatusCode::kCannotWrite, "cannot write " + path_);
   }
+  asWritten = std::move(content);
   return Status::Ok();
+}
+
+std::string EffectFile::EffectFileName() const {
+  return json_ ? path_.substr(0, path_.size() - 5) + ".pfd" : path_;
 }

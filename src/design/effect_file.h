@@ -34,13 +34,19 @@ class EffectFile {
   // The file's stamp now.
   FileStamp Stamp() const;
 
-  // Reads the file into `effect` in the designer's JSON form (DocumentJson). On failure the
+  // Reads the file into `effect` in the designer's JSON form (DocumentJson), and a JSON file's
+  // content as its author wrote it into `asWritten` (null for an effect file). On failure the
   // message says what is wrong ("cannot open ...", "not valid JSON: ...",
-  // "<key path>: <problem>", "not a complete effect file: ..."); `effect` is then unchanged.
-  Status Read(EffectJson& effect) const;
-  // Writes `effect` in the file's own format. On failure (kInvalid for an effect the JSON form
-  // refuses, kCannotWrite) the file is left as it was.
-  Status Write(const EffectJson& effect) const;
+  // "<key path>: <problem>", "not a complete effect file: ..."); both are then unchanged.
+  Status Read(EffectJson& effect, EffectJson& asWritten) const;
+  // Writes `effect` in the file's own format. A JSON file keeps the form of `asWritten` (its
+  // content as last read or written; when null, the keys and order of pfdtool dump), and
+  // `asWritten` then holds what was written. On failure (kInvalid for an effect the JSON form
+  // refuses, kCannotWrite) the file and `asWritten` are left as they were.
+  Status Write(const EffectJson& effect, EffectJson& asWritten) const;
+  // The name flowtab is given for the effect file of this design: NAME.pfd for NAME.json,
+  // the path itself for an effect file (a Linux table's header holds it).
+  std::string EffectFileName() const;
 
  private:
   std::string path_;

@@ -14,18 +14,27 @@ EffectJson Coordinate(double value) {
   return std::isfinite(value) ? EffectJson(value) : EffectJson(nullptr);
 }
 
+// `value` rounded to `decimals` decimals (kept as it is when `decimals` is below 0, or when the
+// rounding would leave the finite doubles).
+double Rounded(double value, int decimals) {
+  if (decimals < 0) return value;
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(value * scale) / scale;
+  return std::isfinite(rounded) ? rounded : value;
+}
+
 bool ReadFinite(const EffectJson& json, double& value) {
   if (!json.is_number()) return false;
   value = json.get<double>();
   return std::isfinite(value);
 }
 
-EffectJson LineJson(const PointList& list) {
+EffectJson LineJson(const PointList& list, int decimals) {
   EffectJson line = EffectJson::array();
   const PointNode* node = list.Head();
   for (int32_t i = 0; i < list.nodeCount && node != nullptr; ++i, node = node->next.get()) {
-    line.push_back(Coordinate(node->values[0]));
-    line.push_back(Coordinate(node->values[1]));
+    line.push_back(Coordinate(Rounded(node->values[0], decimals)));
+    line.push_back(Coordinate(Rounded(node->values[1], decimals)));
   }
   return line;
 }
@@ -63,13 +72,13 @@ void CheckTraceable(const EffectDocument& document, std::size_t lineCount) {
 // Traces share `part` of `parts` of the lines, a run of consecutive start points, in order,
 // with a document (and so a generator) of its own.
 EffectJson TraceShare(EffectDocument& document, const std::vector<Vec2>& starts, std::size_t part,
-                      std::size_t parts) {
+                      std::size_t parts, int decimals) {
   EffectJson lines = EffectJson::array();
   document.SetLineCount(1);
   const std::size_t end = starts.size() * (part + 1) / parts;
   for (std::size_t k = starts.size() * part / parts; k < end; ++k) {
     document.TraceLine(starts[k], 0);
-    lines.push_back(LineJson(document.Line(0)));
+    lines.push_back(LineJson(document.Line(0), decimals));
   }
   return lines;
 }
@@ -99,7 +108,7 @@ std::vector<Vec2> ReadStartPoints(RequestFields& fields) {
 }
 
 EffectJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
-                            const std::vector<Vec2>& starts) {
+                            const std::vector<Vec2>& starts, int decimals) {
   std::unique_ptr<EffectDocument> first = makeDocument();
   CheckTraceable(*first, starts.size());
   const std::size_t threads = first->elements().DrawsRandomNumbers()
@@ -109,9 +118,9 @@ EffectJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>(
   std::vector<std::thread> helpers;
   for (std::size_t part = 1; part < threads; ++part) {
     helpers.emplace_back(
-        [&, part] { parts[part] = TraceShare(*makeDocument(), starts, part, threads); });
+        [&, part] { parts[part] = TraceShare(*makeDocument(), starts, part, threads, decimals); });
   }
-  parts[0] = TraceShare(*first, starts, 0, threads);
+  parts[0] = TraceShare(*first, starts, 0, threads, decimals);
   for (std::thread& helper : helpers) helper.join();
   EffectJson lines = EffectJson::array();
   for (EffectJson& part : parts) {

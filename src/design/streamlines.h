@@ -24,9 +24,11 @@ std::vector<Vec2> ReadStartPoints(RequestFields& fields);
 // a new document of the effect each time it is called: when no element draws random numbers,
 // the lines are shared out among several threads, each with a document of its own, since each
 // line then depends only on its start. Throws RequestError when the effect has no integrator or
-// when the lines could hold more than kMaxTracePointsInAll points.
+// when the lines could hold more than kMaxTracePointsInAll points. With `decimals` from 0 to 9,
+// each coordinate is rounded to that many decimals (lines drawn on a screen need no more, and
+// their text is less than half as long); below 0, coordinates are exact.
 EffectJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
-                            const std::vector<Vec2>& starts);
+                            const std::vector<Vec2>& starts, int decimals = -1);
 
 // The envelope factor of one element at `samples` points on the ray from its position in the
 // direction of increasing x, from distance 0 to `distance`: the request names "list" (0 to 3),

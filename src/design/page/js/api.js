@@ -1,5 +1,5 @@
-// The design server's JSON API. Every call rejects with an ApiError when the server refuses,
-// and every call carries this tab's session (session.js).
+// The design server's JSON API. Every call goes through `call`, carries this tab's session
+// (session.js) and rejects with an ApiError when the server refuses.
 import { jsonText } from './json_text.js';
 import { sessionHeaders } from './session.js';
 
@@ -52,10 +52,11 @@ async function call(method, path, body, binary = false) {
 export const api = {
   getEffect: () => call('GET', '/api/effect'),
   putEffect: (revision, effect) => call('PUT', '/api/effect', { revision, effect }),
-  trace: (starts) => call('POST', '/api/trace', { starts }),
+  trace: (starts, decimals) => call('POST', '/api/trace', { starts, decimals }),
   compile: (options) => call('POST', '/api/compile', options, true),
   envelope: (list, index, distance, samples) => call('POST', '/api/envelope', { list, index, distance, samples }),
   effectBytes: () => call('GET', '/api/effect.pfd', undefined, true),
   save: (revision) => call('POST', '/api/save', { revision }),
   reload: () => call('POST', '/api/reload', {}),
+  schema: () => call('GET', '/api/schema'),
 };

@@ -1,7 +1,6 @@
 // Reading and editing an effect in its JSON form (as pfdtool dump writes it).
 
 export const KIND_NAMES = ['uniform flow', 'source', 'doublet', 'vortex'];
-export const INTEGRATOR_NAMES = ['Euler', 'midpoint', 'fourth-order Runge-Kutta', 'adaptive Runge-Kutta'];
 
 // The strength a new element of each kind starts with.
 const NEW_STRENGTH = [10, 100, 2000, 300];
@@ -51,10 +50,6 @@ export function addElement(effect, kind, x, y) {
   return { list, index: entry.items.length - 1 };
 }
 
-export function removeElement(effect, ref) {
-  effect.elementLists[ref.list].items.splice(ref.index, 1);
-}
-
 const CENTRES = ['cosineCentre', 'logCentre', 'expCentre', 'linearCentre', 'powerCentre'];
 
 // Moves an element to (x, y); its envelope's centres move with it, keeping their offsets.
@@ -91,7 +86,8 @@ export function setPath(root, path, value) {
   node[keys[keys.length - 1]] = value;
 }
 
-function splitPath(path) {
+// The keys of a key path, array indices as numbers: "a.b[2].c" gives ["a", "b", 2, "c"].
+export function splitPath(path) {
   const keys = [];
   for (const part of path.split('.')) {
     const match = /^([^[\]]+)((?:\[\d+\])*)$/.exec(part);

@@ -20,11 +20,11 @@ export class Preview {
     this.timer = setInterval(() => { if (this.playing) this.step(); }, 1000 / FRAMES_PER_SECOND);
   }
 
-  // A new table; the picture carries on unless the grid size changed.
+  // A new table: the picture starts again from the test picture, so what shows is this
+  // table's work alone and not the remains of earlier ones.
   setTable(table) {
-    const resized = !this.table || this.table.width !== table.width || this.table.height !== table.height;
     this.table = table;
-    if (resized) this.restart(); else this.show();
+    this.restart();
   }
 
   restart() {
