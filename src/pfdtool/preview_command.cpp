@@ -24,7 +24,7 @@
 #include "preview/frame_sheet.h"
 #include "preview/gif_animation.h"
 #include "preview/test_picture.h"
-#include "preview/translation_table.h"
+#include "render/translation_table.h"
 
 namespace {
 
