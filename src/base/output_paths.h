@@ -8,6 +8,9 @@
 // The names that the atomic output file works with: where a target really lives, and where its
 // temporary may go.
 
+// Whether the file name ends in `extension` (".gif", say, in lower case), in any case.
+bool HasExtension(const std::string& path, const std::string& extension);
+
 // The folder part of `path` ("." when it has none, "/" for a name right under the root).
 std::string FolderOf(const std::string& path);
 

@@ -28,12 +28,3 @@ EffectInput ReadEffectInput(const std::string& path, EffectDocument& document, s
   }
   return EffectInput::kLoaded;
 }
-
-bool HasExtension(const std::string& path, const std::string& extension) {
-  if (path.size() < extension.size()) return false;
-  const std::size_t start = path.size() - extension.size();
-  for (std::size_t i = 0; i < extension.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(path[start + i])) != extension[i]) return false;
-  }
-  return true;
-}

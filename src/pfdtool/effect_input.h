@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/output_paths.h"
+
 class EffectDocument;
 
 // How reading an effect file for a picture went.
@@ -12,5 +14,3 @@ enum class EffectInput { kLoaded, kUnreadable, kIncomplete };
 // version word or element kind. On failure, `error` holds a one-line reason naming the file.
 EffectInput ReadEffectInput(const std::string& path, EffectDocument& document, std::string& error);
 
-// Whether the file name ends in `extension` (".gif", say), in any case.
-bool HasExtension(const std::string& path, const std::string& extension);

@@ -1,7 +1,9 @@
 // pfdtool preview INPUT -o OUT.gif: what the visualiser's screen does with a table, as an
-// animated GIF (or, for OUT.png, the frames side by side in one picture). INPUT is a table
-// file or an effect, compiled in memory as flowtab would compile it.
+// animated GIF (for OUT.png, the frames side by side in one picture; for OUT.webm or OUT.mp4,
+// a video with sound). INPUT is a table file or an effect, compiled in memory as flowtab would
+// compile it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -21,9 +23,17 @@
 #include "preview/animation.h"
 #include "preview/cover_picture.h"
 #include "preview/effect_table.h"
+#include "preview/ffmpeg_handles.h"
 #include "preview/frame_sheet.h"
 #include "preview/gif_animation.h"
+#include "pfdtool/render_options.h"
+#include "preview/palette_file.h"
+#include "preview/sound_file.h"
 #include "preview/test_picture.h"
+#include "preview/video_file.h"
+#include "render/frame_renderer.h"
+#include "render/palettes.h"
+#include "render/sound_source.h"
 #include "render/translation_table.h"
 
 namespace {
@@ -41,9 +51,22 @@ enum PreviewExit : int {
   PREVIEW_BAD_TABLE_OPTION = 9,
   PREVIEW_BAD_OUTPUT_NAME = 10,
   PREVIEW_CANNOT_WRITE = 11,
+  PREVIEW_BAD_FEED = 12,
+  PREVIEW_BAD_FADE = 13,
+  PREVIEW_BAD_DECAY = 14,
+  PREVIEW_UNKNOWN_PALETTE = 15,
+  PREVIEW_UNREADABLE_PALETTE = 16,
+  PREVIEW_BAD_GIMP_PALETTE = 17,
+  PREVIEW_BAD_PNG_PALETTE = 18,
+  PREVIEW_MISSING_AUDIO = 19,
+  PREVIEW_NOT_AUDIO = 20,
+  PREVIEW_BAD_SECONDS = 21,
+  PREVIEW_BAD_SCALE = 22,
+  PREVIEW_NO_ENCODER = 23,
 };
 
 constexpr int64_t kMaxFrames = 10000;
+constexpr double kMaxSeconds = 600;
 
 constexpr const char* kPreviewFooter =
     "INPUT is a table when its name ends in .tab: DOS (130560 bytes), Winamp (1228800 bytes)\n"
@@ -76,21 +99,74 @@ struct PreviewArguments {
   std::string imagePath;
   std::string frames = "60";
   std::string fps = "30";
-  bool feed = false;
+  RenderOptionWords render;
   TableOptionWords table;
 };
+
+enum class OutputKind { kGif, kSheet, kVideo };
 
 struct PreviewPlan {
   TableRequest request;
   int32_t frames = 60;
   int32_t delay = 3;  // hundredths of a second
-  bool sheet = false;
-  bool feed = false;
+  OutputKind output = OutputKind::kGif;
+  VideoKind video = VideoKind::kWebm;
+  RenderSettings render;
+  int32_t scale = 1;
 };
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "pfdtool preview: %s\n", message.c_str());
   return code;
+}
+
+int PlanOutput(const std::string& path, PreviewPlan& plan) {
+  if (HasExtension(path, ".png")) {
+    plan.output = OutputKind::kSheet;
+  } else if (HasExtension(path, ".webm") || HasExtension(path, ".mp4")) {
+    plan.output = OutputKind::kVideo;
+    plan.video = HasExtension(path, ".mp4") ? VideoKind::kMp4 : VideoKind::kWebm;
+    std::string missing;
+    if (!HasVideoEncoders(plan.video, missing)) {
+      return Fail(PREVIEW_NO_ENCODER, "this FFmpeg has no " + missing + " encoder for '" + path +
+                                          "'; try the other of .webm and .mp4");
+    }
+  } else if (!HasExtension(path, ".gif")) {
+    return Fail(PREVIEW_BAD_OUTPUT_NAME,
+                "'" + path + "' ends in none of .gif, .png, .webm and .mp4");
+  }
+  return PREVIEW_OK;
+}
+
+int PlanRendering(const PreviewArguments& arguments, PreviewPlan& plan) {
+  std::string error;
+  switch (ResolveRenderOptions(arguments.render, plan.render, plan.scale, error)) {
+    case RenderOptionFault::kFeed:
+      return Fail(PREVIEW_BAD_FEED, error);
+    case RenderOptionFault::kFade:
+      return Fail(PREVIEW_BAD_FADE, error);
+    case RenderOptionFault::kDecay:
+      return Fail(PREVIEW_BAD_DECAY, error);
+    case RenderOptionFault::kScale:
+      return Fail(PREVIEW_BAD_SCALE, error);
+    case RenderOptionFault::kNone:
+      return PREVIEW_OK;
+  }
+  return PREVIEW_OK;
+}
+
+// The frame count from --seconds at `fps`, when it is given.
+int PlanSeconds(const std::string& seconds, double fps, int32_t& frames) {
+  if (seconds.empty()) return PREVIEW_OK;
+  std::optional<double> length = ParseDecimal(seconds, 0.01, kMaxSeconds);
+  const double count = length ? std::round(*length * fps) : 0;
+  if (!length || count > static_cast<double>(kMaxFrames)) {
+    return Fail(PREVIEW_BAD_SECONDS, "--seconds '" + seconds +
+                                         "' is not a number from 0.01 to 600 that makes at most "
+                                         "10000 frames at --fps");
+  }
+  frames = std::max(1, static_cast<int32_t>(count));
+  return PREVIEW_OK;
 }
 
 // The option values, checked before any file is read.
@@ -111,14 +187,12 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
     case TableOptionFault::kNone:
       break;
   }
-  plan.sheet = HasExtension(arguments.outputPath, ".png");
-  if (!plan.sheet && !HasExtension(arguments.outputPath, ".gif")) {
-    return Fail(PREVIEW_BAD_OUTPUT_NAME,
-                "'" + arguments.outputPath + "' ends in neither .gif nor .png");
-  }
   plan.frames = static_cast<int32_t>(*frames);
-  plan.feed = arguments.feed;
+  if (int code = PlanSeconds(arguments.render.seconds, *fps, plan.frames)) return code;
+  if (int code = PlanRendering(arguments, plan)) return code;
+  if (int code = PlanOutput(arguments.outputPath, plan)) return code;
   plan.delay = static_cast<int32_t>(std::lround(100.0 / *fps));
+  plan.render.fpsHundredths = static_cast<int32_t>(std::lround(*fps * 100));
   return PREVIEW_OK;
 }
 
@@ -157,31 +231,93 @@ int CompileEffect(const std::string& path, const TableRequest& request,
   return PREVIEW_OK;
 }
 
-int FirstFrame(const std::string& imagePath, const TranslationTable& table,
+// Frame 0 before the feed: --image, else the test picture for the picture feeds, else dark.
+int FirstFrame(const std::string& imagePath, const TranslationTable& table, FeedStyle feed,
                std::optional<IndexedPicture>& picture) {
-  if (imagePath.empty()) {
+  if (!imagePath.empty()) {
+    std::string error;
+    picture = LoadCoverPicture(imagePath, table.width, table.height, error);
+    return picture ? PREVIEW_OK : Fail(PREVIEW_BAD_PICTURE, error);
+  }
+  if (feed == FeedStyle::kPicture || feed == FeedStyle::kZigzag) {
     picture = MakeTestPicture(table.width, table.height);
+  } else {
+    picture = IndexedPicture{table.width, table.height, *BuiltinPalette("fire"),
+                             std::vector<uint8_t>(table.source.size(), 0)};
+  }
+  return PREVIEW_OK;
+}
+
+// The colours shown: --palette, else frame 0's own.
+int ChoosePalette(const std::string& choice, IndexedPicture& picture) {
+  if (choice.empty()) return PREVIEW_OK;
+  PaletteFault fault = PaletteFault::kNone;
+  std::string error;
+  std::optional<Palette> palette = LoadPalette(choice, fault, error);
+  if (palette) {
+    picture.palette = *palette;
     return PREVIEW_OK;
   }
+  switch (fault) {
+    case PaletteFault::kUnknownName:
+      return Fail(PREVIEW_UNKNOWN_PALETTE, error);
+    case PaletteFault::kBadGimpPalette:
+      return Fail(PREVIEW_BAD_GIMP_PALETTE, error);
+    case PaletteFault::kBadPngPalette:
+      return Fail(PREVIEW_BAD_PNG_PALETTE, error);
+    default:
+      return Fail(PREVIEW_UNREADABLE_PALETTE, error);
+  }
+}
+
+// The sound the frames draw and a video carries: --audio, else the built-in signal.
+int ChooseSound(const std::string& path, const PreviewPlan& plan,
+                std::unique_ptr<SoundSource>& sound) {
+  if (path.empty()) {
+    sound = std::make_unique<BuiltinSignal>();
+    return PREVIEW_OK;
+  }
+  SoundFileFault fault = SoundFileFault::kNone;
   std::string error;
-  picture = LoadCoverPicture(imagePath, table.width, table.height, error);
-  return picture ? PREVIEW_OK : Fail(PREVIEW_BAD_PICTURE, error);
+  std::optional<std::vector<int16_t>> samples =
+      ReadSoundFile(path, FrameStart(plan.frames, plan.render.fpsHundredths), fault, error);
+  if (!samples) {
+    return Fail(fault == SoundFileFault::kMissing ? PREVIEW_MISSING_AUDIO : PREVIEW_NOT_AUDIO,
+                error);
+  }
+  sound = std::make_unique<RecordedSound>(std::move(*samples));
+  return PREVIEW_OK;
 }
 
 // Plays the frames into the output file.
 bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, IndexedPicture picture,
-                 std::FILE* out) {
+                 const SoundSource& sound, std::FILE* out) {
   const Palette palette = picture.palette;
-  if (plan.sheet) {
-    FrameSheet sheet(table.width, table.height, palette, plan.frames);
-    return Animate(table, std::move(picture), plan.frames, plan.feed, sheet) && sheet.WriteTo(out);
+  RenderSettings settings = plan.render;
+  settings.colour = BrightestIndex(palette);
+  FrameRenderer renderer(table, settings, sound, std::move(picture.pixels));
+  switch (plan.output) {
+    case OutputKind::kSheet: {
+      FrameSheet sheet(table.width, table.height, palette, plan.frames);
+      return PlayFrames(renderer, plan.frames, sheet) && sheet.WriteTo(out);
+    }
+    case OutputKind::kVideo: {
+      VideoFile video;
+      const VideoSettings wanted{plan.video, table.width,         table.height, plan.scale,
+                                 settings.fpsHundredths, plan.frames, palette};
+      return video.Begin(out, wanted, sound) && PlayFrames(renderer, plan.frames, video) &&
+             video.Finish();
+    }
+    case OutputKind::kGif:
+      break;
   }
   GifAnimation gif;
   return gif.Begin(out, table.width, table.height, palette, plan.delay) &&
-         Animate(table, std::move(picture), plan.frames, plan.feed, gif) && gif.Finish();
+         PlayFrames(renderer, plan.frames, gif) && gif.Finish();
 }
 
 int RunPreview(const PreviewArguments& arguments) {
+  SilenceFfmpegMessages();
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
   std::optional<TranslationTable> table;
@@ -190,14 +326,20 @@ int RunPreview(const PreviewArguments& arguments) {
                          : CompileEffect(arguments.inputPath, plan.request, table)) {
     return code;
   }
-  if (plan.sheet && !FrameSheet::Fits(table->width, table->height, plan.frames)) {
+  if (plan.output == OutputKind::kSheet &&
+      !FrameSheet::Fits(table->width, table->height, plan.frames)) {
     return Fail(PREVIEW_BAD_FRAMES,
-                "--frames " + arguments.frames + " of " + std::to_string(table->width) + " x " +
-                    std::to_string(table->height) + " do not fit in one .png picture");
+                "--frames " + std::to_string(plan.frames) + " of " + std::to_string(table->width) +
+                    " x " + std::to_string(table->height) + " do not fit in one .png picture");
   }
   std::optional<IndexedPicture> picture;
-  if (int code = FirstFrame(arguments.imagePath, *table, picture)) return code;
-  auto write = [&](std::FILE* out) { return WriteFrames(plan, *table, std::move(*picture), out); };
+  if (int code = FirstFrame(arguments.imagePath, *table, plan.render.feed, picture)) return code;
+  if (int code = ChoosePalette(arguments.render.palette, *picture)) return code;
+  std::unique_ptr<SoundSource> sound;
+  if (int code = ChooseSound(arguments.render.audio, plan, sound)) return code;
+  auto write = [&](std::FILE* out) {
+    return WriteFrames(plan, *table, std::move(*picture), *sound, out);
+  };
   if (!WriteReplacingFile(arguments.outputPath, write)) {
     return Fail(PREVIEW_CANNOT_WRITE, "cannot write '" + arguments.outputPath + "'");
   }
@@ -215,7 +357,8 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
       ->required();
   command
       ->add_option("-o,--output", arguments->outputPath,
-                   "The animation to write (.gif), or all frames in one picture (.png)")
+                   "The animation to write (.gif), all frames in one picture (.png), or a "
+                   "video with sound (.webm: VP9 and Opus; .mp4: H.264 and AAC)")
       ->type_name("OUT.gif")
       ->required();
   command
@@ -228,7 +371,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   command->add_option("--fps", arguments->fps, "Frames per second, 0.01 to 100")
       ->type_name("F")
       ->capture_default_str();
-  command->add_flag("--feed", arguments->feed, "Draw a moving line into every frame");
+  AddRenderOptions(*command, arguments->render);
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
   command->callback([arguments, &exitCode] {

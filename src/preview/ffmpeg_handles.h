@@ -41,3 +41,7 @@ using Scaler = std::unique_ptr<SwsContext, ScalerFreer>;
 // A resampler from `inRate` `inFormat` mono to `outRate` `outFormat` mono, or null.
 Resampler MonoResampler(int inRate, AVSampleFormat inFormat, const AVChannelLayout& inLayout,
                         int outRate, AVSampleFormat outFormat);
+
+// Stops FFmpeg printing its own messages on standard error; the front end reports faults in
+// one line of its own. Changes the library's process-wide log level, so only a front end calls it.
+void SilenceFfmpegMessages();
