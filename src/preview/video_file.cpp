@@ -114,7 +114,7 @@ bool VideoFile::State::OpenVideo() {
     av_dict_set(&options, "b", "0", 0);
   } else {
     av_dict_set(&options, "preset", "veryfast", 0);
-    av_dict_set(&options, "crf", "16", 0);
+    av_dict_set(&options, "crf", "12", 0);
   }
   const bool opened = avcodec_open2(video.get(), encoder, &options) >= 0;
   av_dict_free(&options);
