@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the pictures the README shows, from the shipped examples: for each examples/NAME.json,
 # docs/NAME-portrait.png (pfdtool portrait) and docs/NAME-preview.png (the first four frames
-# of pfdtool preview, side by side). Run it after a build whenever an example, the portrait or
+# of pfdtool preview, side by side), and docs/whirlpool-fade-MODE.png (the whirlpool's first 16
+# frames with the built-in signal drawn in as a ring, one picture per fade mode). Run it after a build whenever an example, the portrait or
 # the preview changes, and commit what it writes.
 #
 #   tools/readme_pictures.sh [BUILD_FOLDER]     (default: build)
@@ -23,4 +24,13 @@ for json in examples/*.json; do
   "$pfdtool" portrait "$work/$name.pfd" --width 640 -o "docs/$name-portrait.png"
   "$pfdtool" preview "$work/$name.pfd" --frames 4 -o "docs/$name-preview.png"
   echo "docs/$name-portrait.png docs/$name-preview.png"
+done
+
+"$pfdtool" build examples/whirlpool.json -o "$work/whirlpool.pfd"
+for fade in "none" "decay --decay 16" "blur"; do
+  mode=${fade%% *}
+  # shellcheck disable=SC2086
+  "$pfdtool" preview "$work/whirlpool.pfd" --feed circle --palette fire --frames 16 --fade $fade \
+    -o "docs/whirlpool-fade-$mode.png"
+  echo "docs/whirlpool-fade-$mode.png"
 done

@@ -57,12 +57,13 @@ enum PreviewExit : int {
   PREVIEW_UNKNOWN_PALETTE = 15,
   PREVIEW_UNREADABLE_PALETTE = 16,
   PREVIEW_BAD_GIMP_PALETTE = 17,
-  PREVIEW_BAD_PNG_PALETTE = 18,
-  PREVIEW_MISSING_AUDIO = 19,
-  PREVIEW_NOT_AUDIO = 20,
-  PREVIEW_BAD_SECONDS = 21,
-  PREVIEW_BAD_SCALE = 22,
-  PREVIEW_NO_ENCODER = 23,
+  // 18 is every subcommand's "not enough memory".
+  PREVIEW_BAD_PNG_PALETTE = 19,
+  PREVIEW_MISSING_AUDIO = 20,
+  PREVIEW_NOT_AUDIO = 21,
+  PREVIEW_BAD_SECONDS = 22,
+  PREVIEW_BAD_SCALE = 23,
+  PREVIEW_NO_ENCODER = 24,
 };
 
 constexpr int64_t kMaxFrames = 10000;
@@ -75,23 +76,39 @@ constexpr const char* kPreviewFooter =
     "out-of-bounds options (ignored for a table; --size counts for linux only, --map-point\n"
     "for point only) and the effect's own integration settings.\n"
     "\n"
-    "Frame 0 is the built-in test picture (rings, a grid and white marks) or --image, scaled\n"
-    "to cover the table and reduced to 256 colours once. Each next frame gives every pixel the\n"
-    "colour of the pixel its table cell names, as the visualiser does; colours are palette\n"
-    "indices moved as they are. --feed draws a moving line into every frame, as the\n"
-    "visualiser's music display would. The GIF loops forever; each frame after the first\n"
-    "holds only the rectangle that changed, and shows for 1/FPS s rounded to 1/100 s.\n"
-    "An OUT ending in .png gets the frames side by side, four to a row, in one picture.\n"
-    "The output is replaced only once it is complete.\n"
+    "Each frame is made as the visualiser makes it, in four steps, all in integers:\n"
+    "feed: --feed picture (the default) starts from the built-in test picture (rings, a grid\n"
+    "and white marks) or --image, scaled to cover the table and reduced to 256 colours once,\n"
+    "and draws nothing more; zigzag (a bare --feed) adds a moving line to every frame; line,\n"
+    "dots, band and circle draw the frame's slice of sound (--audio FILE, any format FFmpeg\n"
+    "reads, down-mixed to mono at 44100 Hz; else a built-in signal of three tones and a beat)\n"
+    "across the picture or as a ring, starting from black (or --image); none draws nothing.\n"
+    "fade: --fade none (the default); decay takes --decay N (0 to 64, default 2) off every\n"
+    "index; blur first makes each pixel (4 x itself + its four neighbours) / 8.\n"
+    "move: every pixel takes the index of the pixel its table cell names in the frame before\n"
+    "(a Winamp table's blend byte is not applied).\n"
+    "show: indices through frame 0's own colours, or --palette fire, ice, rainbow, greys,\n"
+    "sunset, toxic, a 256 x 1 PALETTE.png or a GIMP PALETTE.gpl of 256 colours (a sound feed\n"
+    "without --image shows fire); --cycle moves the shown colours up one index a frame.\n"
+    "The GIF loops forever; each frame after the first holds only the rectangle that changed,\n"
+    "and shows for 1/FPS s rounded to 1/100 s. An OUT ending in .png gets the frames side by\n"
+    "side, four to a row, in one picture; .webm is VP9 video with Opus sound, .mp4 H.264 with\n"
+    "AAC, each pixel --scale N x N, with the sound of each frame beside it. --seconds S makes\n"
+    "S x FPS frames instead of --frames. The output is replaced only once it is complete.\n"
     "\n"
     "Exit codes: 0 written; 1 INPUT cannot be opened or read; 2 the effect is incomplete (cut\n"
     "short, bad version word or element kind); 3 the effect's accuracy names no integrator\n"
     "(0 to 3); 4 the table file has no table layout's size, or a cell outside its grid;\n"
     "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000 (or too many\n"
     "for one .png picture); 7 --fps is not 0.01 to 100; 8 --size is not WxH with sides 1 to\n"
-    "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in neither .gif\n"
-    "nor .png; 11 OUT cannot be written. Errors are one line on standard error; codes from\n"
-    "100 up are command-line errors reported by the argument parser.";
+    "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in none of .gif,\n"
+    ".png, .webm and .mp4; 11 OUT cannot be written; 12 --feed refused; 13 --fade refused;\n"
+    "14 --decay is not 0 to 64; 15 --palette names no built-in palette nor a .png or .gpl\n"
+    "file; 16 the palette file cannot be read; 17 the .gpl is not 256 colours; 19 the .png\n"
+    "palette is not 256 x 1; 20 --audio cannot be opened; 21 --audio holds no sound FFmpeg\n"
+    "decodes; 22 --seconds is not 0.01 to 600 or makes more than 10000 frames; 23 --scale is\n"
+    "not 1 to 16; 24 this FFmpeg lacks the video's encoder. Errors are one line on standard\n"
+    "error; codes from 100 up are command-line errors reported by the argument parser.";
 
 struct PreviewArguments {
   std::string inputPath;
