@@ -8,6 +8,7 @@ works the page with the mouse and the keyboard; what the page did is checked thr
 API, on disk and against flowtab. Chromium and chromedriver come from FLOWTAB_CHROMIUM and
 FLOWTAB_CHROMEDRIVER, or from the PATH.
 """
+import base64
 import json
 import os
 import shutil
@@ -388,6 +389,74 @@ class ShippedExampleSpeedTest(PageFixture):
         print(f"\nspeed on whirlpool (DOS layout): {len(drags)} drag moves, median {statistics.median(drags):.1f} ms, "
               f"max {max(drags):.1f} ms; {len(edits)} edits, median {statistics.median(edits):.1f} ms, "
               f"max {max(edits):.1f} ms", flush=True)
+
+
+class LiveViewTest(PageFixture):
+    """The live view on a shipped example: frame 30 for the built-in signal equals frame 30 of
+    `pfdtool preview` index for index, and its speed in the Winamp layout (printed, with a
+    generous floor)."""
+
+    effect_name = "whirlpool.pfd"
+    example = "whirlpool.pfd"
+
+    def choose(self, settings):
+        self.page.script(
+            "for (const [id, value] of Object.entries(arguments[0])) {"
+            "  const node = document.getElementById(id); node.value = value;"
+            "  node.dispatchEvent(new Event('change')); }", settings)
+
+    def sheet_frame(self, args, frame, width, height):
+        """Frame `frame` of a pfdtool preview sheet (greys: index = grey level), read in the page."""
+        sheet = os.path.join(self.folder, "sheet.png")
+        subprocess.run([PFDTOOL, "preview", self.effect, "--palette", "greys", "--frames", str(frame + 1),
+                        "-o", sheet] + args, check=True)
+        encoded = base64.b64encode(read_bytes(sheet)).decode()
+        return self.page.driver.execute_async_script(
+            "const [data, frame, width, height, done] = arguments;"
+            "const image = new Image();"
+            "image.onload = () => {"
+            "  const canvas = document.createElement('canvas');"
+            "  canvas.width = image.width; canvas.height = image.height;"
+            "  const ctx = canvas.getContext('2d'); ctx.drawImage(image, 0, 0);"
+            "  const x = (frame % 4) * (width + 4), y = Math.floor(frame / 4) * (height + 4);"
+            "  const rgba = ctx.getImageData(x, y, width, height).data;"
+            "  const grey = new Array(width * height);"
+            "  for (let k = 0; k < grey.length; k += 1) grey[k] = rgba[4 * k];"
+            "  done(grey); };"
+            "image.src = 'data:image/png;base64,' + data;", encoded, frame, width, height)
+
+    def test_1_frame_30_equals_pfdtools_frame_30(self):
+        page = self.page
+        for feed, fade in [("line", "blur"), ("circle", "decay")]:
+            self.choose({"live-feed": feed, "live-fade": fade, "live-palette": "greys", "live-decay": "3"})
+            page.script("const view = window.flowtabDesign.liveView; view.setPlaying(false); view.restart();"
+                        "for (let k = 0; k < 30; k += 1) view.step();")
+            self.assertEqual(page.script("return window.flowtabDesign.liveView.renderer.frame"), 30)
+            indices = page.script("return Array.from(window.flowtabDesign.liveView.shownIndices)")
+            expected = self.sheet_frame(["--feed", feed, "--fade", fade, "--decay", "3"], 30, 320, 204)
+            self.assertEqual(len(indices), 320 * 204)
+            self.assertGreater(sum(1 for v in expected if v), 1000, "frame 30 has the sound drawn in")
+            self.assertEqual(sum(1 for a, b in zip(indices, expected) if a != b), 0, f"{feed} {fade}")
+        page.driver.find_element(By.ID, "live-view").screenshot(os.path.join(self.folder, "live.png"))
+        if os.environ.get("FLOWTAB_LIVE_VIEW_SHOT"):
+            shutil.copy(os.path.join(self.folder, "live.png"), os.environ["FLOWTAB_LIVE_VIEW_SHOT"])
+
+    def test_2_winamp_layout_plays_at_the_displays_rate(self):
+        page = self.page
+        self.choose({"layout": "winamp"})
+        wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == 640,
+                   "the Winamp table")
+        self.choose({"live-feed": "line", "live-fade": "blur", "live-palette": "fire"})
+        page.script("window.flowtabDesign.liveView.setPlaying(true); window.flowtabDesign.liveView.restart();")
+        time.sleep(3)
+        fps = page.script("return window.flowtabDesign.liveView.framesPerSecond()")
+        frame_ms = page.script(
+            "const view = window.flowtabDesign.liveView; view.setPlaying(false);"
+            "const start = performance.now(); for (let k = 0; k < 100; k += 1) view.renderer.next();"
+            "return (performance.now() - start) / 100;")
+        print(f"\nlive view, Winamp layout, line feed and blur: {fps:.1f} frames per second shown, "
+              f"{frame_ms:.2f} ms per renderer frame", flush=True)
+        self.assertGreaterEqual(fps, 20)
 
 
 if __name__ == "__main__":

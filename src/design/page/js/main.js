@@ -6,6 +6,7 @@ import { addElement, clone, elementAt, elementPath, elementsOf, moveElement, rea
 import { FieldView } from './field_view.js';
 import { History } from './history.js';
 import { Inspector } from './inspector.js';
+import { LiveView } from './live_view.js';
 import { Preview } from './preview.js';
 import { drawEnvelope } from './envelope_view.js';
 import { displacementImage, readTable } from './table_view.js';
@@ -53,6 +54,7 @@ const field = new FieldView($('field'), {
   onDragEnd: () => {},
 });
 const preview = new Preview($('preview'), $('frame-count'));
+const liveView = new LiveView($('live-view-pane'));
 const elementInspector = new Inspector($('element-fields'), (path, value) => edit('edit', (draft) => setPath(draft, path, value)));
 const effectInspector = new Inspector($('effect-fields'), (path, value) => edit('edit', (draft) => setPath(draft, path, value)));
 
@@ -273,6 +275,7 @@ async function compileTable() {
     state.tableRevision = reply.revision;
     state.tableOptionsText = JSON.stringify(options);
     preview.setTable(table);
+    liveView.setTable(table);
     field.setDisplacement($('show-displacement').checked ? displacementImage(table) : null);
   } catch (error) {
     state.tableBytes = null;
@@ -544,6 +547,7 @@ window.flowtabDesign = {
   lines: () => field.lines,
   toScreen: (x, y) => field.toScreen(x, y),
   settled,
+  liveView,
 };
 
 start();
