@@ -19,6 +19,9 @@
 namespace {
 
 constexpr rlim_t kMemoryLimit = 64u << 20;
+// pfdtool maps FFmpeg's libraries (and theirs) at start, some 150 MB of address space before
+// main; its limit leaves the same room above that.
+constexpr rlim_t kPfdtoolMemoryLimit = 256u << 20;
 constexpr std::size_t kSourceRecordBytes = 280;
 // Where the second element list record (the sources) starts in a file without elements.
 constexpr std::size_t kSourceListOffset = 72;
@@ -46,10 +49,10 @@ void WriteSparse(const std::string& path, const std::string& head, uint64_t gap,
   close(fd);
 }
 
-ChildOptions Limited(const TempDir& dir) {
+ChildOptions Limited(const TempDir& dir, rlim_t limit = kMemoryLimit) {
   ChildOptions options;
   options.cwd = dir.path();
-  options.limits = {{RLIMIT_AS, kMemoryLimit}};
+  options.limits = {{RLIMIT_AS, limit}};
   return options;
 }
 
@@ -97,14 +100,15 @@ TEST(OutOfMemory, PfdtoolTraceSaysSoAndExitsWith18) {
   dir.Write("orbit.pfd", BuildEffectBytes(recipe));
 
   const ProgramRun unbounded =
-      ChildProcess(PFDTOOL_BINARY, {"trace", "orbit.pfd", "420,240"}, Limited(dir)).Wait();
+      ChildProcess(PFDTOOL_BINARY, {"trace", "orbit.pfd", "420,240"}, Limited(dir, kPfdtoolMemoryLimit))
+          .Wait();
   EXPECT_EQ(unbounded.exitCode, kNotEnoughMemoryExit);
   EXPECT_EQ(unbounded.out, "");
   EXPECT_EQ(unbounded.err, "pfdtool trace: not enough memory\n");
 
   const ProgramRun capped =
       ChildProcess(PFDTOOL_BINARY, {"trace", "--max-points", "100000", "orbit.pfd", "420,240"},
-                   Limited(dir))
+                   Limited(dir, kPfdtoolMemoryLimit))
           .Wait();
   EXPECT_EQ(capped.exitCode, 0) << capped.err;
   EXPECT_NE(capped.out.find("\n0,100001,"), std::string::npos) << "the last point of a capped line";
