@@ -15,6 +15,8 @@
 #include "render/sound_source.h"
 #include "render/translation_table.h"
 #include "support/command_refusals.h"
+#include "support/gif_frames.h"
+#include "support/png_pixels.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/video_probe.h"
@@ -182,6 +184,40 @@ TEST(PfdtoolPreviewVideo, AVideoWithSoundReadsBackWithItsStreamsLengthsAndPictur
     EXPECT_NEAR(static_cast<double>(video.audioSamples) / video.audioRate, 2.0, 1.0 / 30);
     const double psnr = Psnr(video.frames[10], RenderedRgb(table, dir.File("tone.wav"), 10, 2));
     EXPECT_GE(psnr, 35.0) << c.out;
+  }
+}
+
+// A palette file becomes the GIF's palette entry for entry; a built-in name its ramp.
+TEST(PfdtoolPreviewPalette, AGimpFileAPngStripAndANameEachGiveTheGifItsColours) {
+  TempDir dir;
+  dir.Write("e.tab", TurningTable(8, 6));
+  std::string gimp = "GIMP Palette\nName: made\nColumns: 8\n# made by the test\n";
+  std::vector<uint32_t> strip;
+  for (uint32_t i = 0; i < 256; ++i) {
+    const uint32_t r = i, g = (i * 7) % 256, b = 255 - i;
+    gimp += std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) + "\tcolour\n";
+    strip.push_back(b << 16 | r << 8 | g);
+  }
+  dir.Write("made.gpl", gimp);
+  ASSERT_TRUE(WritePngPixels(dir.File("strip.png"), 256, 1, strip));
+  for (const char* choice : {"made.gpl", "strip.png", "ice"}) {
+    const ProgramRun run = Preview(dir, {"e.tab", "--palette", choice, "--frames", "2", "-o", "o.gif"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const DecodedGif gif = DecodeGif(ReadFileBytes(dir.File("o.gif")));
+    ASSERT_TRUE(gif.ok) << gif.error;
+    ASSERT_EQ(gif.palette.size(), 256u);
+    const Palette ice = *BuiltinPalette("ice");
+    for (uint32_t i = 0; i < 256; ++i) {
+      const std::array<uint8_t, 3> expected =
+          std::string(choice) == "made.gpl"
+              ? std::array<uint8_t, 3>{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7 % 256),
+                                       static_cast<uint8_t>(255 - i)}
+          : std::string(choice) == "strip.png"
+              ? std::array<uint8_t, 3>{static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i),
+                                       static_cast<uint8_t>(i * 7 % 256)}
+              : std::array<uint8_t, 3>{ice[i].r, ice[i].g, ice[i].b};
+      EXPECT_EQ(gif.palette[i], expected) << choice << " entry " << i;
+    }
   }
 }
 
