@@ -427,6 +427,9 @@ class LiveViewTest(PageFixture):
 
     def test_1_frame_30_equals_pfdtools_frame_30(self):
         page = self.page
+        self.choose({"layout": "dos"})
+        wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == 320,
+                   "the DOS table")
         for feed, fade in [("line", "blur"), ("circle", "decay")]:
             self.choose({"live-feed": feed, "live-fade": fade, "live-palette": "greys", "live-decay": "3"})
             page.script("const view = window.flowtabDesign.liveView; view.setPlaying(false); view.restart();"
