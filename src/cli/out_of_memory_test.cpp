@@ -99,9 +99,9 @@ TEST(OutOfMemory, PfdtoolTraceSaysSoAndExitsWith18) {
   TempDir dir;
   dir.Write("orbit.pfd", BuildEffectBytes(recipe));
 
-  const ProgramRun unbounded =
-      ChildProcess(PFDTOOL_BINARY, {"trace", "orbit.pfd", "420,240"}, Limited(dir, kPfdtoolMemoryLimit))
-          .Wait();
+  const ProgramRun unbounded = ChildProcess(PFDTOOL_BINARY, {"trace", "orbit.pfd", "420,240"},
+                                            Limited(dir, kPfdtoolMemoryLimit))
+                                   .Wait();
   EXPECT_EQ(unbounded.exitCode, kNotEnoughMemoryExit);
   EXPECT_EQ(unbounded.out, "");
   EXPECT_EQ(unbounded.err, "pfdtool trace: not enough memory\n");

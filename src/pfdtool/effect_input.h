@@ -13,4 +13,3 @@ enum class EffectInput { kLoaded, kUnreadable, kIncomplete };
 // opened or read (a folder, for instance); incomplete one that is cut short or has a bad
 // version word or element kind. On failure, `error` holds a one-line reason naming the file.
 EffectInput ReadEffectInput(const std::string& path, EffectDocument& document, std::string& error);
-

@@ -18,6 +18,7 @@
 #include "pfdtool/commands.h"
 #include "pfdtool/effect_input.h"
 #include "pfdtool/option_words.h"
+#include "pfdtool/render_options.h"
 #include "pfdtool/replaced_file.h"
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
@@ -26,7 +27,6 @@
 #include "preview/ffmpeg_handles.h"
 #include "preview/frame_sheet.h"
 #include "preview/gif_animation.h"
-#include "pfdtool/render_options.h"
 #include "preview/palette_file.h"
 #include "preview/sound_file.h"
 #include "preview/test_picture.h"
@@ -320,8 +320,9 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
     }
     case OutputKind::kVideo: {
       VideoFile video;
-      const VideoSettings wanted{plan.video, table.width,         table.height, plan.scale,
-                                 settings.fpsHundredths, plan.frames, palette};
+      const VideoSettings wanted{
+          plan.video,  table.width, table.height, plan.scale, settings.fpsHundredths,
+          plan.frames, palette};
       return video.Begin(out, wanted, sound) && PlayFrames(renderer, plan.frames, video) &&
              video.Finish();
     }

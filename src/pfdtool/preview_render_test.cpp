@@ -103,10 +103,13 @@ std::string ToneWav() {
   for (uint32_t n = 0; n < frames; ++n) {
     const double t = n / static_cast<double>(rate);
     const double swell = 0.3 + 0.6 * std::fabs(std::sin(3.14159 * t));
-    PutLittle(data, static_cast<uint16_t>(static_cast<int16_t>(
-                        20000 * swell * std::sin(2 * 3.14159265 * 440 * t))), 2);
-    PutLittle(data, static_cast<uint16_t>(static_cast<int16_t>(
-                        12000 * std::sin(2 * 3.14159265 * 660 * t))), 2);
+    PutLittle(data,
+              static_cast<uint16_t>(
+                  static_cast<int16_t>(20000 * swell * std::sin(2 * 3.14159265 * 440 * t))),
+              2);
+    PutLittle(
+        data,
+        static_cast<uint16_t>(static_cast<int16_t>(12000 * std::sin(2 * 3.14159265 * 660 * t))), 2);
   }
   std::string wav = "RIFF";
   PutLittle(wav, static_cast<uint32_t>(36 + data.size()), 4);
@@ -201,7 +204,8 @@ TEST(PfdtoolPreviewPalette, AGimpFileAPngStripAndANameEachGiveTheGifItsColours) 
   dir.Write("made.gpl", gimp);
   ASSERT_TRUE(WritePngPixels(dir.File("strip.png"), 256, 1, strip));
   for (const char* choice : {"made.gpl", "strip.png", "ice"}) {
-    const ProgramRun run = Preview(dir, {"e.tab", "--palette", choice, "--frames", "2", "-o", "o.gif"});
+    const ProgramRun run =
+        Preview(dir, {"e.tab", "--palette", choice, "--frames", "2", "-o", "o.gif"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const DecodedGif gif = DecodeGif(ReadFileBytes(dir.File("o.gif")));
     ASSERT_TRUE(gif.ok) << gif.error;
@@ -228,8 +232,8 @@ TEST(PfdtoolPreviewVideo, EveryRefusalOfTheVisualiserOptionsHasItsCodeAndWritesN
   std::string three = "GIMP Palette\nName: three\n#\n255 0 0 red\n0 255 0 green\n0 0 255 blue\n";
   dir.Write("three.gpl", three);
   // A PNG of one 8 x 6 frame.
-  const ProgramRun made = RunProgram(PFDTOOL_BINARY, {"preview", "e.tab", "--frames", "1", "-o", "wide.png"},
-                                     dir.path());
+  const ProgramRun made = RunProgram(
+      PFDTOOL_BINARY, {"preview", "e.tab", "--frames", "1", "-o", "wide.png"}, dir.path());
   ASSERT_EQ(made.exitCode, 0) << made.err;
   ExpectRefusals(
       "preview", dir,
@@ -263,7 +267,10 @@ TEST(PfdtoolPreviewVideo, EveryRefusalOfTheVisualiserOptionsHasItsCodeAndWritesN
            21,
            "'text.wav' is no sound file FFmpeg can read"},
           {"ZeroSeconds", {"e.tab", "--seconds", "0", "-o", "o.gif"}, 22, "--seconds '0'"},
-          {"SecondsAboveTheCap", {"e.tab", "--seconds", "601", "-o", "o.gif"}, 22, "--seconds '601'"},
+          {"SecondsAboveTheCap",
+           {"e.tab", "--seconds", "601", "-o", "o.gif"},
+           22,
+           "--seconds '601'"},
           {"SecondsBeyond10000Frames",
            {"e.tab", "--seconds", "400", "-o", "o.gif"},
            22,

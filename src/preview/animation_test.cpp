@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "render/feed_line.h"
 #include "preview/frame_sink.h"
+#include "render/feed_line.h"
 #include "render/translation_table.h"
 
 namespace {

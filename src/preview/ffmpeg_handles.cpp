@@ -7,8 +7,8 @@ Resampler MonoResampler(int inRate, AVSampleFormat inFormat, const AVChannelLayo
   AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
   AVChannelLayout from{};
   if (av_channel_layout_copy(&from, &inLayout) < 0) return nullptr;
-  const int made = swr_alloc_set_opts2(&context, &mono, outFormat, outRate, &from, inFormat,
-                                       inRate, 0, nullptr);
+  const int made =
+      swr_alloc_set_opts2(&context, &mono, outFormat, outRate, &from, inFormat, inRate, 0, nullptr);
   av_channel_layout_uninit(&from);
   if (made < 0) {
     return nullptr;

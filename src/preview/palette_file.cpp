@@ -19,11 +19,14 @@ std::optional<Palette> Refuse(PaletteFault why, std::string message, PaletteFaul
 
 std::optional<Palette> LoadGimp(const std::string& path, PaletteFault& fault, std::string& error) {
   std::ifstream stream(path, std::ios::binary);
-  if (!stream) return Refuse(PaletteFault::kUnreadable, "cannot open palette '" + path + "'", fault, error);
-  const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  if (!stream)
+    return Refuse(PaletteFault::kUnreadable, "cannot open palette '" + path + "'", fault, error);
+  const std::string text((std::istreambuf_iterator<char>(stream)),
+                         std::istreambuf_iterator<char>());
   std::string why;
   std::optional<Palette> palette = ParseGimpPalette(text, why);
-  if (!palette) return Refuse(PaletteFault::kBadGimpPalette, "palette '" + path + "' " + why, fault, error);
+  if (!palette)
+    return Refuse(PaletteFault::kBadGimpPalette, "palette '" + path + "' " + why, fault, error);
   return palette;
 }
 
@@ -57,9 +60,10 @@ std::optional<Palette> LoadPalette(const std::string& choice, PaletteFault& faul
   if (HasExtension(choice, ".gpl")) return LoadGimp(choice, fault, error);
   if (std::optional<Palette> builtin = BuiltinPalette(choice)) return builtin;
   std::string names;
-  for (std::string_view name : BuiltinPaletteNames()) names += (names.empty() ? "" : ", ") + std::string(name);
-  return Refuse(PaletteFault::kUnknownName,
-                "--palette '" + choice + "' is no built-in palette (" + names +
-                    ") nor a .png or .gpl file",
-                fault, error);
+  for (std::string_view name : BuiltinPaletteNames())
+    names += (names.empty() ? "" : ", ") + std::string(name);
+  return Refuse(
+      PaletteFault::kUnknownName,
+      "--palette '" + choice + "' is no built-in palette (" + names + ") nor a .png or .gpl file",
+      fault, error);
 }

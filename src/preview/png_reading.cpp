@@ -54,4 +54,3 @@ std::vector<uint32_t> PixelsOf(cairo_surface_t* frame) {
   }
   return rgb;
 }
-

@@ -18,7 +18,8 @@ class SoundDecoder {
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     if (!packet || !frame) return false;
-    while (static_cast<int64_t>(samples.size()) < max_ && av_read_frame(format_, packet.get()) >= 0) {
+    while (static_cast<int64_t>(samples.size()) < max_ &&
+           av_read_frame(format_, packet.get()) >= 0) {
       const bool ours = packet->stream_index == stream_;
       const bool sent = !ours || avcodec_send_packet(codec_, packet.get()) >= 0;
       av_packet_unref(packet.get());
@@ -92,8 +93,7 @@ std::optional<std::vector<int16_t>> ReadSoundFile(const std::string& path, int64
   const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
   if (stream < 0 || decoder == nullptr) return NotSound(fault, error, path, "holds no sound");
   CodecContext codec(avcodec_alloc_context3(decoder));
-  if (!codec ||
-      avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar) < 0 ||
+  if (!codec || avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar) < 0 ||
       avcodec_open2(codec.get(), decoder, nullptr) < 0) {
     return NotSound(fault, error, path, "holds sound that cannot be decoded");
   }

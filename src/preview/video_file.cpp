@@ -28,7 +28,8 @@ constexpr int kIoBuffer = 1 << 16;
 
 int WritePacket(void* opaque, uint8_t* bytes, int size) {
   auto* out = static_cast<std::FILE*>(opaque);
-  return std::fwrite(bytes, 1, static_cast<std::size_t>(size), out) == static_cast<std::size_t>(size)
+  return std::fwrite(bytes, 1, static_cast<std::size_t>(size), out) ==
+                 static_cast<std::size_t>(size)
              ? size
              : AVERROR(EIO);
 }
@@ -45,8 +46,12 @@ int64_t Seek(void* opaque, int64_t offset, int whence) {
   return ftello(out);
 }
 
-const char* VideoEncoderName(VideoKind kind) { return kind == VideoKind::kWebm ? "libvpx-vp9" : "libx264"; }
-const char* SoundEncoderName(VideoKind kind) { return kind == VideoKind::kWebm ? "libopus" : "aac"; }
+const char* VideoEncoderName(VideoKind kind) {
+  return kind == VideoKind::kWebm ? "libvpx-vp9" : "libx264";
+}
+const char* SoundEncoderName(VideoKind kind) {
+  return kind == VideoKind::kWebm ? "libopus" : "aac";
+}
 
 int32_t Even(int32_t side) { return side + (side & 1); }
 
@@ -250,9 +255,8 @@ bool VideoFile::Begin(std::FILE* out, const VideoSettings& settings, const Sound
   s.settings = settings;
   s.sound = &sound;
   AVFormatContext* made = nullptr;
-  if (avformat_alloc_output_context2(&made, nullptr,
-                                     settings.kind == VideoKind::kWebm ? "webm" : "mp4",
-                                     nullptr) < 0) {
+  if (avformat_alloc_output_context2(
+          &made, nullptr, settings.kind == VideoKind::kWebm ? "webm" : "mp4", nullptr) < 0) {
     return false;
   }
   s.format.reset(made);
@@ -287,8 +291,8 @@ bool VideoFile::AddFrame(const uint8_t* pixels) {
   ++s.frame;
   const int64_t soundEnd =
       av_rescale(FrameStart(s.frame, s.settings.fpsHundredths), s.audio->sample_rate, kSoundRate);
-  s.failed = !s.Send(s.video.get(), s.videoStream, s.picture.get()) ||
-             !s.SendSoundUpTo(soundEnd, false);
+  s.failed =
+      !s.Send(s.video.get(), s.videoStream, s.picture.get()) || !s.SendSoundUpTo(soundEnd, false);
   return !s.failed;
 }
 

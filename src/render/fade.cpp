@@ -2,8 +2,7 @@
 
 #include <cstddef>
 
-void BlurPicture(const uint8_t* from, uint8_t* to, int32_t width, int32_t height,
-                 int32_t decay) {
+void BlurPicture(const uint8_t* from, uint8_t* to, int32_t width, int32_t height, int32_t decay) {
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = from + static_cast<std::ptrdiff_t>(y) * width;
     const uint8_t* up = y > 0 ? row - width : row;

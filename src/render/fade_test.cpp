@@ -10,9 +10,9 @@
 namespace {
 
 TEST(Fade, ADecayOfOneTakesOneOffAUniformPictureAndStopsAtZero) {
-  for (auto [value, decay, expected] : {std::tuple{7, 1, 6}, std::tuple{1, 1, 0},
-                                        std::tuple{0, 1, 0}, std::tuple{255, 64, 191},
-                                        std::tuple{30, 64, 0}, std::tuple{9, 0, 9}}) {
+  for (auto [value, decay, expected] :
+       {std::tuple{7, 1, 6}, std::tuple{1, 1, 0}, std::tuple{0, 1, 0}, std::tuple{255, 64, 191},
+        std::tuple{30, 64, 0}, std::tuple{9, 0, 9}}) {
     EXPECT_EQ(Decayed(value, decay), expected) << value << " less " << decay;
   }
   // Blurring a uniform picture changes nothing but the decay, at the edges as well.
@@ -27,12 +27,11 @@ TEST(Fade, TheBlurSpreadsALitPixelFourEighthsToItselfAndAnEighthToEachNeighbour)
   picture[12] = 255;  // the middle of 5 x 5
   std::vector<uint8_t> out(25);
   BlurPicture(picture.data(), out.data(), 5, 5, 0);
-  const std::vector<uint8_t> expected = {
-      0, 0, 0,  0,   0,  //
-      0, 0, 31, 0,   0,  // 255 / 8
-      0, 31, 127, 31, 0,  // 4 * 255 / 8
-      0, 0, 31, 0,   0,  //
-      0, 0, 0,  0,   0};
+  const std::vector<uint8_t> expected = {0, 0,  0,   0,  0,  //
+                                         0, 0,  31,  0,  0,  // 255 / 8
+                                         0, 31, 127, 31, 0,  // 4 * 255 / 8
+                                         0, 0,  31,  0,  0,  //
+                                         0, 0,  0,   0,  0};
   EXPECT_EQ(out, expected);
   BlurPicture(picture.data(), out.data(), 5, 5, 2);
   EXPECT_EQ(out[12], 125);

@@ -23,10 +23,10 @@ enum class FeedStyle : int32_t {
 struct RenderSettings {
   FeedStyle feed = FeedStyle::kPicture;
   FadeMode fade = FadeMode::kNone;
-  int32_t decay = 2;              // 0 .. kMaxDecay
-  bool cycle = false;             // shown index moves up one a frame (CycledIndex)
-  int32_t fpsHundredths = 3000;   // frames per 100 s: which sound each frame draws
-  uint8_t colour = 255;           // the index the feed draws in
+  int32_t decay = 2;             // 0 .. kMaxDecay
+  bool cycle = false;            // shown index moves up one a frame (CycledIndex)
+  int32_t fpsHundredths = 3000;  // frames per 100 s: which sound each frame draws
+  uint8_t colour = 255;          // the index the feed draws in
 };
 
 // The visualiser's screen, frame by frame, in integers: frame 0 is the start picture with the

@@ -1,6 +1,5 @@
 #include "render/sound_source.h"
 
-
 #include "render/wave_sine.h"
 
 namespace {

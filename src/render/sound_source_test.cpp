@@ -20,7 +20,8 @@ TEST(WaveSine, PassesThroughTheQuarterTurnsAndStaysNearTheTrueSine) {
   EXPECT_EQ(WaveSine(65536 + 16384), 16384);
   EXPECT_EQ(WaveCosine(0), 16384);
   for (int64_t phase = 0; phase < 65536; phase += 97) {
-    const double exact = 16384 * std::sin(static_cast<double>(phase) * 2 * 3.14159265358979 / 65536);
+    const double exact =
+        16384 * std::sin(static_cast<double>(phase) * 2 * 3.14159265358979 / 65536);
     EXPECT_NEAR(WaveSine(phase), exact, 16384 * 0.06) << phase;
   }
 }

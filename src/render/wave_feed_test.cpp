@@ -25,8 +25,8 @@ std::string Rows(const std::vector<uint8_t>& pixels, int32_t width) {
 std::string Drawn(WaveStyle style, std::vector<int16_t> samples, int32_t width, int32_t height) {
   std::vector<uint8_t> pixels(static_cast<std::size_t>(width * height), 0);
   const RecordedSound sound(samples);
-  DrawWave({pixels.data(), width, height}, style, sound, 0,
-           static_cast<int64_t>(samples.size()), 9);
+  DrawWave({pixels.data(), width, height}, style, sound, 0, static_cast<int64_t>(samples.size()),
+           9);
   return Rows(pixels, width);
 }
 
@@ -88,7 +88,8 @@ TEST(WaveFeed, ARingOfSilenceIsAClosedCircleOfAQuarterTheSmallerSide) {
       if (!pixels[static_cast<std::size_t>(y * 32 + x)]) continue;
       int lit = 0;
       for (int d = 0; d < 9; ++d) {
-        if (d != 4) lit += pixels[static_cast<std::size_t>((y + d / 3 - 1) * 32 + x + d % 3 - 1)] != 0;
+        if (d != 4)
+          lit += pixels[static_cast<std::size_t>((y + d / 3 - 1) * 32 + x + d % 3 - 1)] != 0;
       }
       EXPECT_GE(lit, 2) << x << "," << y;
     }

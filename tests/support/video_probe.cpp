@@ -38,10 +38,9 @@ bool Open(AVFormatContext* format, int stream, Codec& codec) {
 }
 
 std::vector<uint8_t> Rgb(const AVFrame* frame) {
-  SwsContext* scaler = sws_getContext(frame->width, frame->height,
-                                      static_cast<AVPixelFormat>(frame->format), frame->width,
-                                      frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr,
-                                      nullptr, nullptr);
+  SwsContext* scaler = sws_getContext(
+      frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+      frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
   std::vector<uint8_t> rgb(static_cast<std::size_t>(frame->width * frame->height * 3));
   uint8_t* planes[1] = {rgb.data()};
   const int strides[1] = {frame->width * 3};

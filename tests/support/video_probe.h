@@ -9,9 +9,9 @@
 struct ProbedVideo {
   bool ok = false;
   std::string error;
-  std::string container;     // the demuxer's name, "matroska,webm" or "mov,mp4,..."
-  std::string videoCodec;    // "vp9", "h264"
-  std::string audioCodec;    // "opus", "aac"
+  std::string container;   // the demuxer's name, "matroska,webm" or "mov,mp4,..."
+  std::string videoCodec;  // "vp9", "h264"
+  std::string audioCodec;  // "opus", "aac"
   int videoStreams = 0;
   int audioStreams = 0;
   int width = 0;
