@@ -444,7 +444,22 @@ class LiveViewTest(PageFixture):
         if os.environ.get("FLOWTAB_LIVE_VIEW_SHOT"):
             shutil.copy(os.path.join(self.folder, "live.png"), os.environ["FLOWTAB_LIVE_VIEW_SHOT"])
 
-    def test_2_winamp_layout_plays_at_the_displays_rate(self):
+    def test_2_palettes_are_pfdtools_colours(self):
+        page = self.page
+        for name in ["fire", "ice", "rainbow", "greys", "sunset", "toxic"]:
+            gif = os.path.join(self.folder, "palette.gif")
+            subprocess.run([PFDTOOL, "preview", self.effect, "--palette", name, "--frames", "1", "-o", gif],
+                           check=True)
+            table = read_bytes(gif)[13:13 + 768]  # the global colour table of 256 entries
+            colours = page.driver.execute_async_script(
+                "const [name, done] = arguments;"
+                "import('/page/js/frame_render.js').then((m) => {"
+                "  const p = m.builtinPalette(name); const rgb = [];"
+                "  for (let i = 0; i < 256; i += 1) rgb.push(p[4 * i], p[4 * i + 1], p[4 * i + 2]);"
+                "  done(rgb); });", name)
+            self.assertEqual(bytes(colours), table, name)
+
+    def test_3_winamp_layout_plays_at_the_displays_rate(self):
         page = self.page
         self.choose({"layout": "winamp"})
         wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == 640,
