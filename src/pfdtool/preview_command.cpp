@@ -390,6 +390,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
       ->type_name("F")
       ->capture_default_str();
   AddRenderOptions(*command, arguments->render);
+  command->get_option("--seconds")->excludes("--frames");
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
   command->callback([arguments, &exitCode] {
