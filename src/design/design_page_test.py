@@ -405,14 +405,20 @@ class LiveViewTest(PageFixture):
             "  const node = document.getElementById(id); node.value = value;"
             "  node.dispatchEvent(new Event('change')); }", settings)
 
-    def sheet_frame(self, args, frame, width, height):
-        """Frame `frame` of a pfdtool preview sheet (greys: index = grey level), read in the page."""
+    def differences_at_frame(self, args, frame, width, height):
+        """Steps the paused live view to `frame` and compares its indices, in the page, with frame
+        `frame` of a pfdtool preview sheet (greys: index = grey level). Returns [pixels that
+        differ, pixels lit]."""
+        self.page.script("const view = window.flowtabDesign.liveView; view.setPlaying(false); view.restart();"
+                         "for (let k = 0; k < arguments[0]; k += 1) view.step();", frame)
+        self.assertEqual(self.page.script("return window.flowtabDesign.liveView.renderer.frame"), frame)
         sheet = os.path.join(self.folder, "sheet.png")
         subprocess.run([PFDTOOL, "preview", self.effect, "--palette", "greys", "--frames", str(frame + 1),
                         "-o", sheet] + args, check=True)
         encoded = base64.b64encode(read_bytes(sheet)).decode()
         return self.page.driver.execute_async_script(
             "const [data, frame, width, height, done] = arguments;"
+            "const shown = window.flowtabDesign.liveView.shownIndices;"
             "const image = new Image();"
             "image.onload = () => {"
             "  const canvas = document.createElement('canvas');"
@@ -420,29 +426,29 @@ class LiveViewTest(PageFixture):
             "  const ctx = canvas.getContext('2d'); ctx.drawImage(image, 0, 0);"
             "  const x = (frame % 4) * (width + 4), y = Math.floor(frame / 4) * (height + 4);"
             "  const rgba = ctx.getImageData(x, y, width, height).data;"
-            "  const grey = new Array(width * height);"
-            "  for (let k = 0; k < grey.length; k += 1) grey[k] = rgba[4 * k];"
-            "  done(grey); };"
+            "  let differ = shown.length === width * height ? 0 : -1, lit = 0;"
+            "  for (let k = 0; differ >= 0 && k < width * height; k += 1) {"
+            "    if (rgba[4 * k] !== shown[k]) differ += 1;"
+            "    if (rgba[4 * k]) lit += 1; }"
+            "  done([differ, lit]); };"
             "image.src = 'data:image/png;base64,' + data;", encoded, frame, width, height)
 
     def test_1_frame_30_equals_pfdtools_frame_30(self):
         page = self.page
-        self.choose({"layout": "dos"})
-        wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == 320,
-                   "the DOS table")
-        for feed, fade in [("line", "blur"), ("circle", "decay")]:
-            self.choose({"live-feed": feed, "live-fade": fade, "live-palette": "greys", "live-decay": "3"})
-            page.script("const view = window.flowtabDesign.liveView; view.setPlaying(false); view.restart();"
-                        "for (let k = 0; k < 30; k += 1) view.step();")
-            self.assertEqual(page.script("return window.flowtabDesign.liveView.renderer.frame"), 30)
-            indices = page.script("return Array.from(window.flowtabDesign.liveView.shownIndices)")
-            expected = self.sheet_frame(["--feed", feed, "--fade", fade, "--decay", "3"], 30, 320, 204)
-            self.assertEqual(len(indices), 320 * 204)
-            self.assertGreater(sum(1 for v in expected if v), 1000, "frame 30 has the sound drawn in")
-            self.assertEqual(sum(1 for a, b in zip(indices, expected) if a != b), 0, f"{feed} {fade}")
-        page.driver.find_element(By.ID, "live-view").screenshot(os.path.join(self.folder, "live.png"))
-        if os.environ.get("FLOWTAB_LIVE_VIEW_SHOT"):
-            shutil.copy(os.path.join(self.folder, "live.png"), os.environ["FLOWTAB_LIVE_VIEW_SHOT"])
+        for layout, width, height in [("dos", 320, 204), ("winamp", 640, 480)]:
+            self.choose({"layout": layout})
+            wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == width,
+                       f"the {layout} table")
+            for feed, fade in [("line", "blur"), ("circle", "decay")]:
+                self.choose({"live-feed": feed, "live-fade": fade, "live-palette": "greys", "live-decay": "3"})
+                differ, lit = self.differences_at_frame(
+                    ["--layout", layout, "--feed", feed, "--fade", fade, "--decay", "3"], 30, width, height)
+                self.assertGreater(lit, 1000, "frame 30 has the sound drawn in")
+                self.assertEqual(differ, 0, f"{layout} {feed} {fade}")
+            if layout == "dos":
+                page.driver.find_element(By.ID, "live-view").screenshot(os.path.join(self.folder, "live.png"))
+                if os.environ.get("FLOWTAB_LIVE_VIEW_SHOT"):
+                    shutil.copy(os.path.join(self.folder, "live.png"), os.environ["FLOWTAB_LIVE_VIEW_SHOT"])
 
     def test_2_palettes_are_pfdtools_colours(self):
         page = self.page
