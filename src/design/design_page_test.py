@@ -37,7 +37,10 @@ WAIT_SECONDS = 20
 
 CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  "--window-size=1400,900"]
+                  "--window-size=1400,900",
+                  # A made-up microphone (a beep) that needs no permission prompt, for the live view.
+                  "--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream",
+                  "--autoplay-policy=no-user-gesture-required"]
 
 
 def find_program(variable, names):
@@ -190,6 +193,21 @@ class DesignPage:
 
     def preview_pixels(self):
         return self.script("return document.getElementById('preview').toDataURL()")
+
+
+def write_tone_wav(path, seconds, rate):
+    """A 16-bit stereo WAV: 440 Hz on the left, 660 Hz on the right."""
+    import math
+    import struct
+    frames = bytearray()
+    for n in range(seconds * rate):
+        t = n / rate
+        frames += struct.pack("<hh", int(20000 * math.sin(2 * math.pi * 440 * t)),
+                              int(12000 * math.sin(2 * math.pi * 660 * t)))
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(frames), b"WAVE", b"fmt ", 16, 1, 2,
+                         rate, rate * 4, 4, 16, b"data", len(frames))
+    with open(path, "wb") as stream:
+        stream.write(header + bytes(frames))
 
 
 def vortices(state):
@@ -465,7 +483,37 @@ class LiveViewTest(PageFixture):
                 "  done(rgb); });", name)
             self.assertEqual(bytes(colours), table, name)
 
-    def test_3_winamp_layout_plays_at_the_displays_rate(self):
+    def lit_off_the_middle(self):
+        """Pixels the band feed lit away from the middle row (which silence lights too)."""
+        return self.page.script(
+            "const view = window.flowtabDesign.liveView; const { width, height } = view.table;"
+            "return view.shownIndices.filter((v, k) => v > 0 && Math.floor(k / width) !== (height >> 1)).length")
+
+    def test_3_a_local_file_and_the_microphone_feed_the_view(self):
+        page = self.page
+        self.choose({"layout": "dos"})
+        wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == 320, "the DOS table")
+        self.choose({"live-feed": "band", "live-fade": "decay", "live-palette": "fire"})
+        wav = os.path.join(self.folder, "tone.wav")
+        write_tone_wav(wav, seconds=2, rate=22050)
+        self.choose({"live-sound": "file"})
+        page.driver.find_element(By.ID, "live-file").send_keys(wav)
+        wait_until(lambda: page.script("const a = window.flowtabDesign.liveView.audio;"
+                                       "return a && a.samples ? a.samples.length : 0"), "the decoded file")
+        self.assertEqual(page.script("return window.flowtabDesign.liveView.audio.samples.length"), 2 * 44100)
+        page.script("window.flowtabDesign.liveView.setPlaying(true)")
+        wait_until(lambda: page.script("return window.flowtabDesign.liveView.renderer.frame") > 10, "frames")
+        self.assertGreater(self.lit_off_the_middle(), 1000, "the file's sound is drawn in")
+        self.choose({"live-sound": "microphone"})
+        wait_until(lambda: page.script("const a = window.flowtabDesign.liveView.audio; return !!(a && a.analyser)"),
+                   "the microphone")
+        page.script("window.flowtabDesign.liveView.restart()")
+        wait_until(lambda: page.script("return window.flowtabDesign.liveView.renderer.frame") > 30, "frames")
+        lit = wait_until(lambda: self.lit_off_the_middle(), "the microphone's sound drawn in")
+        print(f"\nlive view: {lit} pixels lit off the middle row by the made-up microphone", flush=True)
+        self.choose({"live-sound": "signal"})
+
+    def test_4_winamp_layout_plays_at_the_displays_rate(self):
         page = self.page
         self.choose({"layout": "winamp"})
         wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == 640,
