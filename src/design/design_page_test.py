@@ -457,7 +457,7 @@ class LiveViewTest(PageFixture):
             self.choose({"layout": layout})
             wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == width,
                        f"the {layout} table")
-            for feed, fade in [("line", "blur"), ("circle", "decay")]:
+            for feed, fade in [("line", "blur"), ("circle", "decay"), ("picture", "none")]:
                 self.choose({"live-feed": feed, "live-fade": fade, "live-palette": "greys", "live-decay": "3"})
                 differ, lit = self.differences_at_frame(
                     ["--layout", layout, "--feed", feed, "--fade", fade, "--decay", "3"], 30, width, height)
@@ -470,15 +470,17 @@ class LiveViewTest(PageFixture):
 
     def test_2_palettes_are_pfdtools_colours(self):
         page = self.page
-        for name in ["fire", "ice", "rainbow", "greys", "sunset", "toxic"]:
+        for name in ["fire", "ice", "rainbow", "greys", "sunset", "toxic", "test picture"]:
             gif = os.path.join(self.folder, "palette.gif")
-            subprocess.run([PFDTOOL, "preview", self.effect, "--palette", name, "--frames", "1", "-o", gif],
-                           check=True)
+            chosen = [] if name == "test picture" else ["--palette", name]
+            subprocess.run([PFDTOOL, "preview", self.effect, "--frames", "1", "-o", gif] + chosen, check=True)
             table = read_bytes(gif)[13:13 + 768]  # the global colour table of 256 entries
             colours = page.driver.execute_async_script(
                 "const [name, done] = arguments;"
-                "import('/page/js/frame_render.js').then((m) => {"
-                "  const p = m.builtinPalette(name); const rgb = [];"
+                "Promise.all([import('/page/js/frame_render.js'), import('/page/js/visualiser_picture.js')])"
+                ".then(([m, v]) => {"
+                "  const p = name === 'test picture' ? v.visualiserTestPalette() : m.builtinPalette(name);"
+                "  const rgb = [];"
                 "  for (let i = 0; i < 256; i += 1) rgb.push(p[4 * i], p[4 * i + 1], p[4 * i + 2]);"
                 "  done(rgb); });", name)
             self.assertEqual(bytes(colours), table, name)

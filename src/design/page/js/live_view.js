@@ -7,7 +7,7 @@ import {
   FrameRenderer, PALETTE_NAMES, SOUND_RATE, brightestIndex, builtinPalette, builtinSignal, frameStart,
   recordedSound,
 } from './frame_render.js';
-import { testPalette, testPicture } from './test_picture.js';
+import { visualiserTestPalette, visualiserTestPicture } from './visualiser_picture.js';
 
 const FPS_HUNDREDTHS = 3000;  // the sound of a frame is 1/30 s, as pfdtool preview's default
 const SLICE = frameStart(1, FPS_HUNDREDTHS);
@@ -118,9 +118,9 @@ export class LiveView {
     this.image = this.context2d.createImageData(width, height);
     const settings = this.settings();
     const pictureColours = this.paletteSelect.value === 'test picture';
-    this.palette = pictureColours ? testPalette() : builtinPalette(this.paletteSelect.value);
+    this.palette = pictureColours ? visualiserTestPalette() : builtinPalette(this.paletteSelect.value);
     settings.colour = brightestIndex(this.palette);
-    const start = settings.feed === 'picture' ? testPicture(width, height) : new Uint8Array(width * height);
+    const start = settings.feed === 'picture' ? visualiserTestPicture(width, height) : new Uint8Array(width * height);
     this.renderer = new FrameRenderer(this.table, settings, (frame) => this.slice(frame), start);
     this.frames = 0;
     this.started = performance.now();
