@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "document/effect_document.h"
-#include "preview/effect_table.h"
+#include "document/table_bytes.h"
 #include "render/frame_renderer.h"
 #include "render/sound_source.h"
 #include "render/translation_table.h"
@@ -25,12 +25,14 @@ TranslationTable WhirlpoolTable(TableFormat format) {
   std::fclose(in);
   TableRequest request;
   request.format = format;
-  const std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request);
-  std::string error;
-  std::optional<TranslationTable> table;
-  if (bytes) table = ReadTranslationTable(*bytes, error);
-  if (!table) std::abort();
-  return *table;
+  std::string bytes;
+  TranslationTable table;
+  if (!CompileTableBytes(*document, request, bytes).ok() ||
+      !ReadTranslationTable({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, table)
+           .ok()) {
+    std::abort();
+  }
+  return table;
 }
 
 void RenderFrames(benchmark::State& state, TableFormat format, FadeMode fade, FeedStyle feed) {

@@ -10,10 +10,10 @@
 
 #include "document/effect_document.h"
 #include "fuzz_streams.h"
-#include "pfdtool/effect_json.h"
-#include "pfdtool/effect_json_reader.h"
-#include "pfdtool/effect_warnings.h"
-#include "pfdtool/json_text.h"
+#include "effect_json/effect_json.h"
+#include "effect_json/effect_json_reader.h"
+#include "effect_json/effect_warnings.h"
+#include "effect_json/json_text.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool TakenByBothPrograms(const EffectDocument& loaded) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   EffectDocument built;
-  if (!ReadEffectJsonText(text, built).empty()) return 0;
+  if (!ReadEffectJsonText(text, built).ok()) return 0;
   const bool warned = !EffectWarnings(built).empty();
   const std::string saved = SaveToBytes(built);
   EffectDocument loaded;
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const std::string resaved = SaveToBytes(loaded);
   EffectDocument rebuilt;
-  if (!ReadEffectJsonText(JsonText(EffectToJson(loaded)), rebuilt).empty()) std::abort();
+  if (!ReadEffectJsonText(JsonText(EffectToJson(loaded)), rebuilt).ok()) std::abort();
   if (SaveToBytes(rebuilt) != resaved) std::abort();
   return 0;
 }

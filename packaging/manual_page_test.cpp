@@ -178,7 +178,7 @@ TEST(FlowtabManualPage, ListsExactlyTheOptionsFlowtabAccepts) {
 
 TEST(FlowtabManualPage, NamesEveryExitCode) {
   const std::set<std::string> listed = CodeTags(Render("flowtab").sections["EXIT STATUS"]);
-  for (FlowtabExit code : kFlowtabExitCodes) {
+  for (FlowtabExit::Code code : kFlowtabExitCodes) {
     EXPECT_EQ(listed.count(std::to_string(code)), 1u) << "exit status " << code;
   }
 }

@@ -2,7 +2,7 @@
 """Checks that every #include "folder/..." under src/ points down the layer order.
 
 A folder may include itself and the folders before it in LAYERS; the two front ends stand side by
-side on top and include neither each other nor any folder above document. Prints each include
+side on top, include neither each other, and may include every folder below them. Prints each include
 that points up, with its file and line, and exits 1 if there is one.
 """
 import pathlib
@@ -11,7 +11,7 @@ import sys
 
 LAYERS = ["base", "integrate", "flow", "trace", "table", "document"]
 # Feature folders between document and the front ends, in their own order.
-FEATURES = ["render", "preview", "portrait", "design"]
+FEATURES = ["render", "effect_json", "preview", "portrait", "design"]
 FRONT_ENDS = ["cli", "pfdtool"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]*"')
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/file_handle.h"
 #include "support/allocation_probe.h"
 #include "support/temp_dir.h"
 
@@ -15,14 +16,13 @@ namespace {
 class MemoryStream {
  public:
   explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {
-    stream_ = fmemopen(bytes_.data(), bytes_.size(), "rb");
+    stream_ = FileHandle(fmemopen(bytes_.data(), bytes_.size(), "rb"));
   }
-  ~MemoryStream() { std::fclose(stream_); }
-  std::FILE* get() const { return stream_; }
+  std::FILE* get() const { return stream_.get(); }
 
  private:
   std::string bytes_;
-  std::FILE* stream_;
+  FileHandle stream_;
 };
 
 TEST(BinaryReader, DecodesLittleEndianFieldsOfEveryWidth) {
@@ -156,16 +156,15 @@ TEST(BinaryReader, ReadTextInAFileSkipsToTheNextFieldOrFailsWhenCutShort) {
     SCOPED_TRACE(cut ? "cut short" : "whole");
     const std::string path =
         dir.Write("texts", cut ? section.substr(0, kLength - 1) : section + "tail");
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(stream, nullptr);
-    BinaryReader reader(stream);
+    const FileHandle stream = FileHandle::Open(path, "rb");
+    ASSERT_TRUE(stream);
+    BinaryReader reader(stream.get());
     std::string text = "old";
     EXPECT_EQ(reader.ReadText(text, kLength), !cut);
     EXPECT_EQ(text, cut ? "old" : "shown");
     std::string tail;
     EXPECT_EQ(reader.ReadText(tail, 4), !cut);
     EXPECT_EQ(tail, cut ? "" : "tail");
-    std::fclose(stream);
   }
 }
 

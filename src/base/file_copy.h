@@ -4,4 +4,4 @@
 // start, cuts `to` to the same length and flushes it to the disk. The space for the new length
 // is reserved first, so that a full disk or a file-size limit is found before a byte of `to`
 // changes. Returns false at the first failure; `to` may then be partly overwritten.
-bool CopyOverFile(int from, int to);
+[[nodiscard]] bool CopyOverFile(int from, int to);

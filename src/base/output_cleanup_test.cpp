@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "base/file_handle.h"
 #include "support/signal_cases.h"
 #include "support/temp_dir.h"
 
@@ -67,8 +68,7 @@ TEST_P(SignalCleanupTest, HoldDefersTheSignalUntilItEnds) {
             } else {
               raise(GetParam().signo);
             }
-            std::FILE* marker = std::fopen(finished.c_str(), "w");
-            if (marker != nullptr) std::fclose(marker);
+            static_cast<void>(FileHandle::Open(finished, "w"));
           }
           std::_Exit(1);
         },

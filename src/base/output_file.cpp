@@ -13,7 +13,7 @@ namespace {
 
 constexpr mode_t kPrivateMode = 0600;
 
-// The mode a file created by fopen "wb" would get: 0666 less the umask.
+// The mode a file created by opening it "wb" would get: 0666 less the umask.
 mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -50,9 +50,9 @@ bool OutputFile::Open(const std::string& path) {
 }
 
 bool OutputFile::OpenInPlace(const std::string& path) {
-  stream_ = std::fopen(path.c_str(), "wb");
+  stream_ = FileHandle::Open(path, "wb");
   mode_ = Mode::kInPlace;
-  return stream_ != nullptr;
+  return static_cast<bool>(stream_);
 }
 
 bool OutputFile::OpenExisting(const std::string& path, const struct stat& info) {
@@ -110,8 +110,8 @@ bool OutputFile::StartTemporary(const std::string& pattern, unsigned mode) {
     OutputCleanup::Register(hold, temporary_.c_str());
   }
   fchmod(fd, static_cast<mode_t>(mode));
-  stream_ = fdopen(fd, "wb");
-  if (stream_ != nullptr) return true;
+  stream_ = FileHandle(fdopen(fd, "wb"));
+  if (stream_) return true;
   close(fd);
   OutputCleanup::Hold hold;
   unlink(temporary_.c_str());
@@ -130,8 +130,8 @@ bool OutputFile::StartCopyTemporary(const std::string& name) {
 }
 
 bool OutputFile::Commit() {
-  if (stream_ == nullptr) return false;
-  bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  if (!stream_) return false;
+  bool written = std::fflush(stream_.get()) == 0 && !std::ferror(stream_.get());
   switch (mode_) {
     case Mode::kRename:
       return CommitRename(written);
@@ -140,17 +140,14 @@ bool OutputFile::Commit() {
     default:
       break;
   }
-  written = std::fclose(stream_) == 0 && written;
-  stream_ = nullptr;
-  return written;
+  return stream_.Close() && written;
 }
 
 bool OutputFile::CommitRename(bool written) {
   // The data reach the disk before the name does, so that a power cut leaves the old file or
   // the new one, never an empty one.
-  bool ok = written && fsync(fileno(stream_)) == 0;
-  ok = std::fclose(stream_) == 0 && ok;
-  stream_ = nullptr;
+  bool ok = written && fsync(fileno(stream_.get())) == 0;
+  ok = stream_.Close() && ok;
   {
     OutputCleanup::Hold hold;
     if (ok) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
@@ -168,9 +165,8 @@ bool OutputFile::CommitCopy(bool written) {
     // Signals wait until the copy is over: stopping in the middle would leave the target half
     // written.
     OutputCleanup::Hold hold;
-    ok = written && CopyOverFile(fileno(stream_), targetFd_);
-    ok = std::fclose(stream_) == 0 && ok;
-    stream_ = nullptr;
+    ok = written && CopyOverFile(fileno(stream_.get()), targetFd_);
+    ok = stream_.Close() && ok;
     ok = close(targetFd_) == 0 && ok;
     targetFd_ = -1;
     unlink(temporary_.c_str());
@@ -186,8 +182,7 @@ bool OutputFile::CommitCopy(bool written) {
 }
 
 void OutputFile::Discard() {
-  if (stream_ != nullptr) std::fclose(stream_);
-  stream_ = nullptr;
+  stream_ = FileHandle();
   if (targetFd_ >= 0) close(targetFd_);
   targetFd_ = -1;
   if (temporary_.empty() && !createdTarget_) return;

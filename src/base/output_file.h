@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/file_handle.h"
+
 // A file written whole or not at all, as flowtab writes tables and pfdtool effect files.
 // Open fails exactly where opening the target with "wb" would fail (a link loop included), and
 // while the output is written the target keeps its old content:
@@ -24,12 +26,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  bool Open(const std::string& path);
-  std::FILE* stream() const { return stream_; }
+  [[nodiscard]] bool Open(const std::string& path);
+  std::FILE* stream() const { return stream_.get(); }
   // Flushes the stream, puts the finished file in place and closes everything. Returns false,
   // leaving a regular target as it was, when any write, flush or the rename fails (a failure in
   // the middle of the final copy, which a full disk cannot cause, may leave it partly written).
-  bool Commit();
+  [[nodiscard]] bool Commit();
 
  private:
   enum class Mode { kNone, kInPlace, kRename, kCopy };
@@ -49,7 +51,7 @@ class OutputFile {
   Mode mode_ = Mode::kNone;
   std::string target_;
   std::string temporary_;
-  std::FILE* stream_ = nullptr;
+  FileHandle stream_;
   // The copy path's target, opened for writing without being truncated.
   int targetFd_ = -1;
   // The copy path created the target itself, so a failure removes it again.

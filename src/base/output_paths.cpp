@@ -3,7 +3,6 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -90,13 +89,4 @@ bool FollowDanglingLinks(const std::string& path, std::string& end) {
     current = content.front() == '/' ? content : FolderOf(current) + "/" + content;
   }
   return false;
-}
-
-bool HasExtension(const std::string& path, const std::string& extension) {
-  if (path.size() < extension.size()) return false;
-  const std::size_t start = path.size() - extension.size();
-  for (std::size_t i = 0; i < extension.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(path[start + i])) != extension[i]) return false;
-  }
-  return true;
 }

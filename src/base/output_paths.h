@@ -8,9 +8,6 @@
 // The names that the atomic output file works with: where a target really lives, and where its
 // temporary may go.
 
-// Whether the file name ends in `extension` (".gif", say, in lower case), in any case.
-bool HasExtension(const std::string& path, const std::string& extension);
-
 // The folder part of `path` ("." when it has none, "/" for a name right under the root).
 std::string FolderOf(const std::string& path);
 
@@ -31,4 +28,4 @@ std::string RenamableName(const std::string& path, const struct stat& info);
 // Follows the symbolic links from `path`, which does not resolve to an existing file, to the
 // name at the end of the chain that does not exist yet; that is where opening `path` for writing
 // would create the file. False for more than 40 links (a loop) or a name that cannot be examined.
-bool FollowDanglingLinks(const std::string& path, std::string& end);
+[[nodiscard]] bool FollowDanglingLinks(const std::string& path, std::string& end);

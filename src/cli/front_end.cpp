@@ -1,7 +1,5 @@
 #include "cli/front_end.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -16,33 +14,25 @@
 #include "cli/option_scanner.h"
 #include "cli/run_parameters.h"
 #include "document/effect_document.h"
+#include "document/effect_input.h"
 #include "table/engine_environment.h"
 
-const char kNotEnoughMemory[] = "Not enough memory\n";
+const char kNotEnoughMemoryMessage[] = "Not enough memory\n";
 
 namespace {
 
 // A refusal: the message to print and the exit code.
 struct Outcome {
   const char* message;
-  int exitCode;
+  FlowtabExit::Code exitCode;
 };
 
 // The largest grid side the Linux/Mac header can hold.
 constexpr int32_t kMaxTableSide = 65535;
 
 // False when the effect file cannot be opened or read: a folder opens but cannot be read.
-bool LoadEffect(const char* path, EffectDocument& document) {
-  std::FILE* input = std::fopen(path, "rt");
-  if (input == nullptr) return false;
-  struct stat info;
-  bool readable = fstat(fileno(input), &info) == 0 && !S_ISDIR(info.st_mode);
-  if (readable) {
-    document.Load(input);
-    readable = !std::ferror(input);
-  }
-  std::fclose(input);
-  return readable;
+[[nodiscard]] bool LoadEffect(const char* path, EffectDocument& document) {
+  return LoadEffectFile(path, document).ok();
 }
 
 // An integer option accepted within [low, high] into `target` (less `offset`, for the codes
@@ -61,45 +51,48 @@ std::optional<Outcome> ApplyOption(int32_t option, const char* text, RunParamete
   switch (option) {
     case 'f':
       return TakeInteger(text, 1, 3, 1, run.format,
-                         {"Invalid format argument!\n", EXIT_BAD_FORMAT_OR_MODE});
+                         {"Invalid format argument!\n", FlowtabExit::kBadFormatOrMode});
     case 'b':
-      return TakeInteger(text, 0, 127, 0, run.blend,
-                         {"Invalid blend value. Must be between 0 and 127!\n", EXIT_BAD_BLEND});
+      return TakeInteger(
+          text, 0, 127, 0, run.blend,
+          {"Invalid blend value. Must be between 0 and 127!\n", FlowtabExit::kBadBlend});
     case 'x':
-      return TakeInteger(text, 1, kMaxTableSide, 0, run.tableWidth,
-                         {"Invalid x-dimension. Must be positive integer!\n", EXIT_BAD_WIDTH});
+      return TakeInteger(
+          text, 1, kMaxTableSide, 0, run.tableWidth,
+          {"Invalid x-dimension. Must be positive integer!\n", FlowtabExit::kBadWidth});
     case 'y':
-      return TakeInteger(text, 1, kMaxTableSide, 0, run.tableHeight,
-                         {"Invalid y-dimension. Must be positive integer!\n", EXIT_BAD_HEIGHT});
+      return TakeInteger(
+          text, 1, kMaxTableSide, 0, run.tableHeight,
+          {"Invalid y-dimension. Must be positive integer!\n", FlowtabExit::kBadHeight});
     case 'o':
       return TakeInteger(text, 1, 4, 1, run.outOfBounds,
-                         {"Invalid out of bounds argument!\n", EXIT_BAD_FORMAT_OR_MODE});
+                         {"Invalid out of bounds argument!\n", FlowtabExit::kBadFormatOrMode});
     case 'X':
       return TakeInteger(
           text, 0, INT32_MAX, 0, run.mapX,
-          {"Invalid point x-coordinate. Must be non-negative integer!\n", EXIT_BAD_MAP_X});
+          {"Invalid point x-coordinate. Must be non-negative integer!\n", FlowtabExit::kBadMapX});
     case 'Y':
       return TakeInteger(
           text, 0, INT32_MAX, 0, run.mapY,
-          {"Invalid point y-coordinate. Must be non-negative integer!\n", EXIT_BAD_MAP_Y});
+          {"Invalid point y-coordinate. Must be non-negative integer!\n", FlowtabExit::kBadMapY});
     case 'i':
       return TakeInteger(text, 1, 3, 1, document.accuracy,
-                         {"Invalid accuracy argument!\n", EXIT_BAD_ACCURACY});
+                         {"Invalid accuracy argument!\n", FlowtabExit::kBadAccuracy});
     case 's':
       return TakeInteger(
           text, 1, INT32_MAX, 0, document.steps,
-          {"Invalid number of steps. Must be non-negative integer!\n", EXIT_BAD_STEPS});
+          {"Invalid number of steps. Must be non-negative integer!\n", FlowtabExit::kBadSteps});
     case 't': {
       double value = ReadRealArgument(text);
       if (!(value > 0.0) || !std::isfinite(value)) {
         return Outcome{"Invalid time step/speed. Must be non-negative floating point number!\n",
-                       EXIT_BAD_TIME_STEP};
+                       FlowtabExit::kBadTimeStep};
       }
       document.timeStep = value;
       return std::nullopt;
     }
     default:
-      return Outcome{"Invalid argument!\n", EXIT_BAD_ARGUMENT};
+      return Outcome{"Invalid argument!\n", FlowtabExit::kBadArgument};
   }
 }
 
@@ -123,21 +116,22 @@ std::optional<Outcome> CheckCompilation(const RunParameters& run, const EffectDo
     TableLayout layout = TableLayout::For(run.format, run.tableWidth, run.tableHeight, run.blend);
     if (run.mapX >= layout.width) {
       return Outcome{"Invalid point x-coordinate. Must be less than the table width!\n",
-                     EXIT_BAD_MAP_X};
+                     FlowtabExit::kBadMapX};
     }
     if (run.mapY >= layout.height) {
       return Outcome{"Invalid point y-coordinate. Must be less than the table height!\n",
-                     EXIT_BAD_MAP_Y};
+                     FlowtabExit::kBadMapY};
     }
   }
   if (!engine_environment::ThreadCount()) {
     return Outcome{"Invalid FLOWTAB_THREADS value. Must be between 1 and 1024!\n",
-                   EXIT_BAD_ENVIRONMENT};
+                   FlowtabExit::kBadEnvironment};
   }
-  if (!engine_environment::VectorChoice()) return Outcome{"Invalid FLOWTAB_SIMD value!\n", 9};
+  if (!engine_environment::VectorChoice())
+    return Outcome{"Invalid FLOWTAB_SIMD value!\n", FlowtabExit::kBadEnvironment};
   if (!document.IsComplete() || document.accuracy < INTEGRATOR_EULER ||
       document.accuracy > INTEGRATOR_ADAPTIVE_RK4) {
-    return Outcome{"Invalid effect file!\n", EXIT_INVALID_EFFECT};
+    return Outcome{"Invalid effect file!\n", FlowtabExit::kInvalidEffect};
   }
   return std::nullopt;
 }
@@ -150,33 +144,35 @@ int Refuse(const Outcome& outcome) {
 int Compile(int argc, const char* const* argv, EffectDocument& document) {
   RunParameters run;
   if (argc == 3) {
-    if (argv[2][0] == '-') return Refuse({"Must specify outfile.tab!\n", EXIT_NO_OUTPUT_NAMED});
+    if (argv[2][0] == '-')
+      return Refuse({"Must specify outfile.tab!\n", FlowtabExit::kNoOutputNamed});
   } else if (std::optional<Outcome> refused = ScanOptions(argc, argv, run, document)) {
     return Refuse(*refused);
   }
   if (std::optional<Outcome> refused = CheckCompilation(run, document)) return Refuse(*refused);
   OutputFile output;
-  if (!output.Open(argv[2])) return Refuse({"Cannot open output file\n", EXIT_CANNOT_OPEN_OUTPUT});
+  if (!output.Open(argv[2]))
+    return Refuse({"Cannot open output file\n", FlowtabExit::kCannotOpenOutput});
   bool written = document.CompileTable(output.stream(), run.tableWidth, run.tableHeight, run.format,
                                        argv[1], run.outOfBounds, run.mapX, run.mapY, run.blend);
   if (!written || !output.Commit()) {
-    return Refuse({"Cannot write output file\n", EXIT_CANNOT_WRITE_OUTPUT});
+    return Refuse({"Cannot write output file\n", FlowtabExit::kCannotWriteOutput});
   }
-  return EXIT_TABLE_WRITTEN;
+  return FlowtabExit::kTableWritten;
 }
 
 int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
   if (argc != 2) PrintBanner();
   if (argc < 2 || argc > 9) {
     PrintUsage();
-    return EXIT_USAGE;
+    return FlowtabExit::kUsage;
   }
   if (!LoadEffect(argv[1], document)) {
-    return Refuse({"Cannot open input file\n", EXIT_CANNOT_OPEN_INPUT});
+    return Refuse({"Cannot open input file\n", FlowtabExit::kCannotOpenInput});
   }
   if (argc == 2) {
     PrintInformation(document, stdout);
-    return EXIT_INFORMATION_SHOWN;
+    return FlowtabExit::kInformationShown;
   }
   return Compile(argc, argv, document);
 }
@@ -189,7 +185,7 @@ int RunFlowtab(int argc, const char* const* argv) {
     EffectDocument document;
     code = Dispatch(argc, argv, document);
   } catch (const std::bad_alloc&) {
-    code = Refuse({kNotEnoughMemory, EXIT_NOT_ENOUGH_MEMORY});
+    code = Refuse({kNotEnoughMemoryMessage, FlowtabExit::kNotEnoughMemory});
   }
   std::fflush(stdout);
   return code;

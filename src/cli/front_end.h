@@ -6,4 +6,4 @@
 int RunFlowtab(int argc, const char* const* argv);
 
 // What flowtab prints, with exit code kNotEnoughMemoryExit, when memory runs out.
-extern const char kNotEnoughMemory[];
+extern const char kNotEnoughMemoryMessage[];

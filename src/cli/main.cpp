@@ -4,6 +4,6 @@
 
 int main(int argc, char** argv) {
   OutputCleanup::Install();
-  EndUncaughtAllocationFailures(stdout, kNotEnoughMemory);
+  EndUncaughtAllocationFailures(stdout, kNotEnoughMemoryMessage);
   return RunFlowtab(argc, argv);
 }

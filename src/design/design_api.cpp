@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "design/effect_codec.h"
 #include "design/engine_guard.h"
-#include "design/memory_stream.h"
 #include "design/request_fields.h"
 #include "design/streamlines.h"
-#include "design/table_bytes.h"
 #include "design/table_options.h"
+#include "base/memory_stream.h"
 #include "document/effect_document.h"
+#include "document/table_bytes.h"
+#include "effect_json/effect_json.h"
 
 namespace {
 
@@ -18,13 +18,13 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-ApiReply JsonReply(int status, const DesignJson& body) {
+ApiReply JsonReply(int status, const EffectJson& body) {
   return ApiReply{status, kJsonType, body.dump(), {}};
 }
 
 ApiReply ErrorReply(int status, const std::string& error, const std::string& key,
                     RequestError::Scope scope) {
-  DesignJson body = {{"error", error},
+  EffectJson body = {{"error", error},
                      {"key", key},
                      {"scope", scope == RequestError::Scope::kEffect ? "effect" : "request"}};
   return JsonReply(status, body);
@@ -35,7 +35,7 @@ ApiReply RequestErrorReply(const RequestError& error, int effectStatus = 422) {
   return ErrorReply(aboutEffect ? effectStatus : 400, error.what(), error.key(), error.scope());
 }
 
-// A codec message "<key path>: <problem>" names its key path before the first ": ", when that
+// A message of the JSON form "<key path>: <problem>" names its key path before the first ": ", when that
 // part is a path (paths hold no blanks); otherwise the message is about the effect as a whole.
 ApiReply EffectErrorReply(int status, const std::string& message) {
   const std::size_t colon = message.find(": ");
@@ -55,12 +55,11 @@ uint64_t ReadRevision(RequestFields& fields) {
 
 }  // namespace
 
-DesignApi::DesignApi(DesignSession& session, const EffectCodec& codec)
-    : session_(session), codec_(codec) {}
+DesignApi::DesignApi(DesignSession& session) : session_(session) {}
 
 ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {
   const EffectFile& file = session_.file();
-  DesignJson body = {
+  EffectJson body = {
       {"revision", snapshot.revision},
       {"savedRevision", snapshot.savedRevision},
       {"file", {{"name", BaseName(file.path())}, {"format", file.IsJson() ? "json" : "pfd"}}},
@@ -70,7 +69,7 @@ ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {
 
 ApiReply DesignApi::StaleReply(const std::string& error,
                                const DesignSession::Snapshot& snapshot) const {
-  DesignJson body = {
+  EffectJson body = {
       {"error", error}, {"key", ""}, {"scope", "request"}, {"revision", snapshot.revision}};
   return JsonReply(409, body);
 }
@@ -79,9 +78,9 @@ bool DesignApi::CurrentDocument(EffectDocument& document, uint64_t& revision,
                                 ApiReply& refusal) const {
   const DesignSession::Snapshot snapshot = session_.Current();
   revision = snapshot.revision;
-  const std::string error = codec_.FromJson(snapshot.effect, document);
-  if (error.empty()) return true;
-  refusal = EffectErrorReply(500, error);
+  const Status built = EffectFromJson(snapshot.effect, document);
+  if (built.ok()) return true;
+  refusal = EffectErrorReply(500, built.message());
   return false;
 }
 
@@ -91,7 +90,7 @@ ApiReply DesignApi::PutEffect(const std::string& body) {
   try {
     RequestFields fields(body);
     const uint64_t basedOn = ReadRevision(fields);
-    const DesignJson* effect = fields.Value("effect");
+    const EffectJson* effect = fields.Value("effect");
     if (effect == nullptr) throw RequestError("effect", "the effect is missing");
     fields.Finish();
     DesignSession::Snapshot result;
@@ -115,12 +114,13 @@ ApiReply DesignApi::Trace(const std::string& body) {
     const std::vector<Vec2> starts = ReadStartPoints(fields);
     fields.Finish();
     const DesignSession::Snapshot snapshot = session_.Current();
-    const auto makeDocument = [this, &snapshot] {
+    const auto makeDocument = [&snapshot] {
       auto document = std::make_unique<EffectDocument>();
-      codec_.FromJson(snapshot.effect, *document);
+      // The session holds only effects that the JSON form built, so this one builds again.
+      static_cast<void>(EffectFromJson(snapshot.effect, *document));
       return document;
     };
-    DesignJson reply = {{"revision", snapshot.revision},
+    EffectJson reply = {{"revision", snapshot.revision},
                         {"lines", TraceStreamlines(makeDocument, starts)}};
     return JsonReply(200, reply);
   } catch (const RequestError& error) {
@@ -142,7 +142,7 @@ ApiReply DesignApi::Compile(const std::string& body) {
     bool compiled = false;
     {
       EngineGuard engine(document.elements());
-      compiled = CompileTableBytes(document, request, bytes);
+      compiled = CompileTableBytes(document, request, bytes).ok();
     }
     if (!compiled)
       return ErrorReply(500, "out of memory for the table", "", RequestError::Scope::kRequest);
@@ -162,14 +162,14 @@ ApiReply DesignApi::Envelope(const std::string& body) {
     uint64_t revision = 0;
     ApiReply refusal;
     if (!CurrentDocument(document, revision, refusal)) return refusal;
-    DesignJson factors;
+    EffectJson factors;
     {
       // The curve evaluates an envelope whether or not its element is modulated.
       EngineGuard engine(true);
       factors = EnvelopeCurve(document, fields);
     }
     fields.Finish();
-    DesignJson reply = {{"revision", revision}, {"factors", std::move(factors)}};
+    EffectJson reply = {{"revision", revision}, {"factors", std::move(factors)}};
     return JsonReply(200, reply);
   } catch (const RequestError& error) {
     return RequestErrorReply(error);

@@ -6,7 +6,6 @@
 
 #include "design/design_session.h"
 
-class EffectCodec;
 class EffectDocument;
 
 // The media type of JSON answers. Naming the charset also keeps the HTTP library from
@@ -31,7 +30,7 @@ struct ApiReply {
 // "effect": the JSON form of pfdtool dump and build}.
 class DesignApi {
  public:
-  DesignApi(DesignSession& session, const EffectCodec& codec);
+  explicit DesignApi(DesignSession& session);
 
   // GET: the effect state.
   ApiReply GetEffect() const;
@@ -57,5 +56,4 @@ class DesignApi {
   bool CurrentDocument(EffectDocument& document, uint64_t& revision, ApiReply& refusal) const;
 
   DesignSession& session_;
-  const EffectCodec& codec_;
 };

@@ -1,7 +1,7 @@
 #include "design/design_session.h"
 
-#include "design/effect_codec.h"
 #include "document/effect_document.h"
+#include "effect_json/effect_json.h"
 
 namespace {
 
@@ -12,21 +12,20 @@ std::string StaleMessage(uint64_t basedOn, uint64_t current) {
 
 }  // namespace
 
-DesignSession::DesignSession(const EffectCodec& codec, EffectFile file)
-    : codec_(codec), file_(std::move(file)) {}
+DesignSession::DesignSession(EffectFile file) : file_(std::move(file)) {}
 
-std::string DesignSession::Open() {
+Status DesignSession::Open() {
   std::lock_guard<std::mutex> lock(mutex_);
   stamp_ = file_.Stamp();
   current_.revision = 1;
   if (!stamp_.exists) {
     EffectDocument fresh;
-    current_.effect = DocumentJson(codec_, fresh);
+    current_.effect = DocumentJson(fresh);
     current_.savedRevision = 0;
-    return "";
+    return Status::Ok();
   }
   current_.savedRevision = 1;
-  return file_.Read(codec_, current_.effect);
+  return file_.Read(current_.effect);
 }
 
 DesignSession::Snapshot DesignSession::Current() const {
@@ -34,12 +33,15 @@ DesignSession::Snapshot DesignSession::Current() const {
   return current_;
 }
 
-DesignSession::Outcome DesignSession::Replace(uint64_t basedOn, const DesignJson& effect,
+DesignSession::Outcome DesignSession::Replace(uint64_t basedOn, const EffectJson& effect,
                                               Snapshot& result, std::string& error) {
   EffectDocument document;
-  error = codec_.FromJson(effect, document);
-  if (!error.empty()) return Outcome::kInvalid;
-  DesignJson normal = DocumentJson(codec_, document);
+  const Status built = EffectFromJson(effect, document);
+  if (!built.ok()) {
+    error = built.message();
+    return Outcome::kInvalid;
+  }
+  EffectJson normal = DocumentJson(document);
   std::lock_guard<std::mutex> lock(mutex_);
   if (basedOn != current_.revision) {
     error = StaleMessage(basedOn, current_.revision);
@@ -63,8 +65,11 @@ DesignSession::Outcome DesignSession::Save(uint64_t basedOn, Snapshot& result, s
     error = file_.path() + " changed on disk since it was read or saved";
     return Outcome::kStale;
   }
-  error = file_.Write(codec_, current_.effect);
-  if (!error.empty()) return Outcome::kFailed;
+  const Status written = file_.Write(current_.effect);
+  if (!written.ok()) {
+    error = written.message();
+    return Outcome::kFailed;
+  }
   stamp_ = file_.Stamp();
   current_.savedRevision = current_.revision;
   result = current_;
@@ -83,9 +88,12 @@ DesignSession::Outcome DesignSession::Reload(Snapshot& result, std::string& erro
     result = current_;
     return Outcome::kDone;
   }
-  DesignJson effect;
-  error = file_.Read(codec_, effect);
-  if (!error.empty()) return Outcome::kFailed;
+  EffectJson effect;
+  const Status read = file_.Read(effect);
+  if (!read.ok()) {
+    error = read.message();
+    return Outcome::kFailed;
+  }
   stamp_ = now;
   current_.effect = std::move(effect);
   ++current_.revision;

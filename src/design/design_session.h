@@ -4,10 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "design/design_json.h"
+#include "effect_json/json_values.h"
 #include "design/effect_file.h"
-
-class EffectCodec;
 
 // The effect being designed, shared by every request: its JSON form, a revision number that
 // grows with every accepted change, and the file it came from. A change or a save names the
@@ -21,24 +19,24 @@ class DesignSession {
     // The revision whose effect the file holds; 0 while the file does not hold this session's
     // effect (a new file not saved yet, or one changed on disk since).
     uint64_t savedRevision = 0;
-    DesignJson effect;
+    EffectJson effect;
   };
 
   enum class Outcome { kDone, kStale, kInvalid, kFailed };
 
-  DesignSession(const EffectCodec& codec, EffectFile file);
+  explicit DesignSession(EffectFile file);
 
-  // Reads the file, or starts a new effect when it does not exist. Returns "" or what is wrong
-  // with the file. Call once, before serving.
-  std::string Open();
+  // Reads the file, or starts a new effect when it does not exist; on failure the message says
+  // what is wrong with the file. Call once, before serving.
+  Status Open();
 
   Snapshot Current() const;
   const EffectFile& file() const { return file_; }
 
   // Replaces the effect by `effect` when `basedOn` is the current revision and the effect is
-  // valid; the stored effect is the codec's normal form of it. kStale and kInvalid change
+  // valid; the stored effect is its normal form (DocumentJson). kStale and kInvalid change
   // nothing and leave the reason in `error` (kInvalid: "<key path>: <problem>").
-  Outcome Replace(uint64_t basedOn, const DesignJson& effect, Snapshot& result, std::string& error);
+  Outcome Replace(uint64_t basedOn, const EffectJson& effect, Snapshot& result, std::string& error);
   // Writes the current effect to the file when `basedOn` is current and the file is as this
   // session last read or wrote it. kStale and kFailed leave the file as it was.
   Outcome Save(uint64_t basedOn, Snapshot& result, std::string& error);
@@ -47,7 +45,6 @@ class DesignSession {
   Outcome Reload(Snapshot& result, std::string& error);
 
  private:
-  const EffectCodec& codec_;
   EffectFile file_;
   mutable std::mutex mutex_;
   Snapshot current_;

@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "base/output_file.h"
-#include "design/effect_codec.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
+#include "document/effect_input.h"
+#include "effect_json/effect_json.h"
+#include "effect_json/json_text.h"
 
 namespace {
 
@@ -24,33 +25,33 @@ bool EndsWithJson(const std::string& path) {
       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-std::string ReadJsonDocument(const EffectCodec& codec, const std::string& path,
-                             EffectDocument& document) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return "cannot open " + path + ": " + std::strerror(errno);
-  std::ostringstream text;
-  text << stream.rdbuf();
-  if (stream.bad()) return "cannot read " + path;
-  DesignJson json;
-  try {
-    json = DesignJson::parse(text.str());
-  } catch (const DesignJson::exception& error) {
-    return std::string("not valid JSON: ") + error.what();
+// "cannot open <path>: <reason>" or "cannot read <path>" for a file that could not be read.
+Status NotRead(const std::string& path, const Status& read) {
+  if (read.code() == StatusCode::kCannotOpen) {
+    return Status::Failure(read.code(), "cannot open " + path + ": " + read.message());
   }
-  return codec.FromJson(json, document);
+  return Status::Failure(read.code(), "cannot read " + path);
 }
 
-std::string ReadEffectDocument(const std::string& path, EffectDocument& document) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) return "cannot open " + path + ": " + std::strerror(errno);
-  document.Load(stream);
-  const bool failed = std::ferror(stream) != 0;
-  std::fclose(stream);
-  if (failed) return "cannot read " + path;
-  if (!document.IsComplete()) {
-    return "not a complete effect file: " + document.LastLoad().Describe();
+Status ReadJsonDocument(const std::string& path, EffectDocument& document) {
+  std::string text;
+  if (const Status read = ReadWholeFile(path, text); !read.ok()) return NotRead(path, read);
+  EffectJson json;
+  try {
+    json = EffectJson::parse(text);
+  } catch (const EffectJson::exception& error) {
+    return Status::Failure(StatusCode::kInvalid, std::string("not valid JSON: ") + error.what());
   }
-  return "";
+  return EffectFromJson(json, document);
+}
+
+Status ReadEffectDocument(const std::string& path, EffectDocument& document) {
+  if (const Status read = LoadEffectFile(path, document); !read.ok()) return NotRead(path, read);
+  if (!document.IsComplete()) {
+    return Status::Failure(StatusCode::kIncomplete,
+                           "not a complete effect file: " + document.LastLoad().Describe());
+  }
+  return Status::Ok();
 }
 
 }  // namespace
@@ -76,29 +77,34 @@ FileStamp EffectFile::Stamp() const {
   return stamp;
 }
 
-std::string EffectFile::Read(const EffectCodec& codec, DesignJson& effect) const {
+Status EffectFile::Read(EffectJson& effect) const {
   EffectDocument document;
-  std::string error =
-      json_ ? ReadJsonDocument(codec, path_, document) : ReadEffectDocument(path_, document);
-  if (!error.empty()) return error;
-  effect = DocumentJson(codec, document);
-  return "";
+  const Status read =
+      json_ ? ReadJsonDocument(path_, document) : ReadEffectDocument(path_, document);
+  if (!read.ok()) return read;
+  effect = DocumentJson(document);
+  return Status::Ok();
 }
 
-std::string EffectFile::Write(const EffectCodec& codec, const DesignJson& effect) const {
+Status EffectFile::Write(const EffectJson& effect) const {
   EffectDocument document;
-  std::string error = codec.FromJson(effect, document);
-  if (!error.empty()) return error;
+  const Status built = EffectFromJson(effect, document);
+  if (!built.ok()) return built;
   OutputFile output;
-  if (!output.Open(path_)) return "cannot write " + path_ + ": " + std::strerror(errno);
+  if (!output.Open(path_)) {
+    return Status::Failure(StatusCode::kCannotWrite,
+                           "cannot write " + path_ + ": " + std::strerror(errno));
+  }
   bool written = false;
   if (json_) {
-    const std::string text = codec.ToText(DocumentJson(codec, document)) + "\n";
+    const std::string text = JsonText(DocumentJson(document)) + "\n";
     written = std::fwrite(text.data(), 1, text.size(), output.stream()) == text.size();
   } else {
     written = document.Save(output.stream());
   }
   // An incomplete write is never committed: the output file then discards its temporary.
-  if (!written || !output.Commit()) return "cannot write " + path_;
-  return "";
+  if (!written || !output.Commit()) {
+    return Status::Failure(StatusCode::kCannotWrite, "cannot write " + path_);
+  }
+  return Status::Ok();
 }

@@ -5,9 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "design/design_json.h"
-
-class EffectCodec;
+#include "base/status.h"
+#include "effect_json/json_values.h"
 
 // What a file looked like at one moment: whether it existed, and its identity, size and
 // modification time. Two stamps differ when the file was replaced, written or removed between.
@@ -33,13 +32,13 @@ class EffectFile {
   // The file's stamp now.
   FileStamp Stamp() const;
 
-  // Reads the file into `effect` in the designer's JSON form. Returns "" on success, otherwise
-  // what is wrong ("cannot open ...", "not valid JSON: ...", "<key path>: <problem>",
-  // "not a complete effect file: ..."). `effect` is then unchanged.
-  std::string Read(const EffectCodec& codec, DesignJson& effect) const;
-  // Writes `effect` in the file's own format. Returns "" on success or what failed; the file
-  // is then left as it was.
-  std::string Write(const EffectCodec& codec, const DesignJson& effect) const;
+  // Reads the file into `effect` in the designer's JSON form (DocumentJson). On failure the
+  // message says what is wrong ("cannot open ...", "not valid JSON: ...",
+  // "<key path>: <problem>", "not a complete effect file: ..."); `effect` is then unchanged.
+  Status Read(EffectJson& effect) const;
+  // Writes `effect` in the file's own format. On failure (kInvalid for an effect the JSON form
+  // refuses, kCannotWrite) the file is left as it was.
+  Status Write(const EffectJson& effect) const;
 
  private:
   std::string path_;

@@ -1,6 +1,6 @@
 #include "design/request_fields.h"
 
-#include "design/json_duplicates.h"
+#include "effect_json/json_duplicates.h"
 
 RequestFields::RequestFields(const std::string& body) {
   // The parser takes a zero byte for the end of the text, so whatever follows it would go unread.
@@ -9,8 +9,8 @@ RequestFields::RequestFields(const std::string& body) {
     throw RequestError("", "not valid JSON: a zero byte (byte " + std::to_string(zero) + ")");
   }
   try {
-    body_ = DesignJson::parse(body);
-  } catch (const DesignJson::exception& error) {
+    body_ = EffectJson::parse(body);
+  } catch (const EffectJson::exception& error) {
     throw RequestError("", std::string("not valid JSON: ") + error.what());
   }
   if (!body_.is_object()) throw RequestError("", "expected a JSON object");
@@ -29,14 +29,14 @@ void RequestFields::RefuseDuplicateKeys(const std::string& body) {
   throw RequestError(duplicate, "duplicate key");
 }
 
-const DesignJson* RequestFields::Value(const char* key) {
+const EffectJson* RequestFields::Value(const char* key) {
   asked_.insert(key);
   auto found = body_.find(key);
   return found == body_.end() ? nullptr : &*found;
 }
 
 void RequestFields::Integer(const char* key, int64_t low, int64_t high, int64_t& value) {
-  const DesignJson* json = Value(key);
+  const EffectJson* json = Value(key);
   if (json == nullptr) return;
   bool fits = false;
   if (json->is_number_unsigned()) {
@@ -60,7 +60,7 @@ void RequestFields::Integer(const char* key, int32_t low, int32_t high, int32_t&
 }
 
 void RequestFields::Choice(const char* key, std::initializer_list<const char*> names, int& index) {
-  const DesignJson* json = Value(key);
+  const EffectJson* json = Value(key);
   if (json == nullptr) return;
   std::string list;
   int position = 0;
@@ -76,7 +76,7 @@ void RequestFields::Choice(const char* key, std::initializer_list<const char*> n
 }
 
 void RequestFields::Text(const char* key, std::string& text) {
-  const DesignJson* json = Value(key);
+  const EffectJson* json = Value(key);
   if (json == nullptr) return;
   if (!json->is_string()) throw RequestError(key, "expected a string");
   text = json->get<std::string>();

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "design/design_json.h"
+#include "effect_json/json_values.h"
 
 // A request the server refuses, with the key it is about ("" for the request as a whole): a key
 // of the request body, or of the effect when the effect is what cannot be used.
@@ -40,12 +40,12 @@ class RequestFields {
   void Choice(const char* key, std::initializer_list<const char*> names, int& index);
   void Text(const char* key, std::string& text);
   // The value under `key` as it is, or null when absent.
-  const DesignJson* Value(const char* key);
+  const EffectJson* Value(const char* key);
   void Finish() const;
 
  private:
   static void RefuseDuplicateKeys(const std::string& body);
 
-  DesignJson body_;
+  EffectJson body_;
   std::set<std::string> asked_;
 };

@@ -11,18 +11,18 @@
 
 namespace {
 
-DesignJson Coordinate(double value) {
-  return std::isfinite(value) ? DesignJson(value) : DesignJson(nullptr);
+EffectJson Coordinate(double value) {
+  return std::isfinite(value) ? EffectJson(value) : EffectJson(nullptr);
 }
 
-bool ReadFinite(const DesignJson& json, double& value) {
+bool ReadFinite(const EffectJson& json, double& value) {
   if (!json.is_number()) return false;
   value = json.get<double>();
   return std::isfinite(value);
 }
 
-DesignJson LineJson(const PointList& list) {
-  DesignJson line = DesignJson::array();
+EffectJson LineJson(const PointList& list) {
+  EffectJson line = EffectJson::array();
   const PointNode* node = list.Head();
   for (int32_t i = 0; i < list.nodeCount && node != nullptr; ++i, node = node->next.get()) {
     line.push_back(Coordinate(node->values[0]));
@@ -32,7 +32,7 @@ DesignJson LineJson(const PointList& list) {
 }
 
 double ReadReal(RequestFields& fields, const char* key, double value) {
-  const DesignJson* json = fields.Value(key);
+  const EffectJson* json = fields.Value(key);
   if (json != nullptr && !ReadFinite(*json, value))
     throw RequestError(key, "expected a finite number");
   return value;
@@ -63,10 +63,10 @@ void CheckTraceable(const EffectDocument& document, std::size_t lineCount) {
 
 // Traces share `part` of `parts` of the lines, a run of consecutive start points, in order,
 // under an engine guard of this document's own.
-DesignJson TraceShare(EffectDocument& document, const std::vector<Vec2>& starts, std::size_t part,
+EffectJson TraceShare(EffectDocument& document, const std::vector<Vec2>& starts, std::size_t part,
                       std::size_t parts) {
   EngineGuard engine(document.elements());
-  DesignJson lines = DesignJson::array();
+  EffectJson lines = EffectJson::array();
   document.SetLineCount(1);
   const std::size_t end = starts.size() * (part + 1) / parts;
   for (std::size_t k = starts.size() * part / parts; k < end; ++k) {
@@ -79,7 +79,7 @@ DesignJson TraceShare(EffectDocument& document, const std::vector<Vec2>& starts,
 }  // namespace
 
 std::vector<Vec2> ReadStartPoints(RequestFields& fields) {
-  const DesignJson* starts = fields.Value("starts");
+  const EffectJson* starts = fields.Value("starts");
   if (starts == nullptr || !starts->is_array())
     throw RequestError("starts", "expected an array of [x, y] pairs");
   if (starts->size() > kMaxTraceStarts) {
@@ -88,7 +88,7 @@ std::vector<Vec2> ReadStartPoints(RequestFields& fields) {
   std::vector<Vec2> points;
   points.reserve(starts->size());
   for (std::size_t k = 0; k < starts->size(); ++k) {
-    const DesignJson& pair = (*starts)[k];
+    const EffectJson& pair = (*starts)[k];
     Vec2 point;
     if (!pair.is_array() || pair.size() != 2 || !ReadFinite(pair[0], point.x) ||
         !ReadFinite(pair[1], point.y)) {
@@ -100,14 +100,14 @@ std::vector<Vec2> ReadStartPoints(RequestFields& fields) {
   return points;
 }
 
-DesignJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
+EffectJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
                             const std::vector<Vec2>& starts) {
   std::unique_ptr<EffectDocument> first = makeDocument();
   CheckTraceable(*first, starts.size());
   const std::size_t threads = DrawsRandomNumbers(first->elements())
                                   ? 1
                                   : std::min(ThreadCount(), 1 + starts.size() / kLinesPerThread);
-  std::vector<DesignJson> parts(threads);
+  std::vector<EffectJson> parts(threads);
   std::vector<std::thread> helpers;
   for (std::size_t part = 1; part < threads; ++part) {
     helpers.emplace_back(
@@ -115,14 +115,14 @@ DesignJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>(
   }
   parts[0] = TraceShare(*first, starts, 0, threads);
   for (std::thread& helper : helpers) helper.join();
-  DesignJson lines = DesignJson::array();
-  for (DesignJson& part : parts) {
-    for (DesignJson& line : part) lines.push_back(std::move(line));
+  EffectJson lines = EffectJson::array();
+  for (EffectJson& part : parts) {
+    for (EffectJson& line : part) lines.push_back(std::move(line));
   }
   return lines;
 }
 
-DesignJson EnvelopeCurve(EffectDocument& document, RequestFields& fields) {
+EffectJson EnvelopeCurve(EffectDocument& document, RequestFields& fields) {
   int32_t list = 0;
   int32_t index = 0;
   int32_t samples = 100;
@@ -133,7 +133,7 @@ DesignJson EnvelopeCurve(EffectDocument& document, RequestFields& fields) {
   const ElementList& elements = document.List(list + 1);
   if (index >= elements.count) throw RequestError("index", "no such element in this list");
   const FlowElement& element = elements[index];
-  DesignJson factors = DesignJson::array();
+  EffectJson factors = EffectJson::array();
   for (int32_t k = 0; k < samples; ++k) {
     const double offset = distance * k / (samples - 1);
     factors.push_back(Coordinate(

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/vec2.h"
-#include "design/design_json.h"
+#include "effect_json/json_values.h"
 
 class EffectDocument;
 class RequestFields;
@@ -25,11 +25,11 @@ std::vector<Vec2> ReadStartPoints(RequestFields& fields);
 // the lines are shared out among several threads, each with a document of its own, since each
 // line then depends only on its start. Throws RequestError when the effect has no integrator or
 // when the lines could hold more than kMaxTracePointsInAll points.
-DesignJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
+EffectJson TraceStreamlines(const std::function<std::unique_ptr<EffectDocument>()>& makeDocument,
                             const std::vector<Vec2>& starts);
 
 // The envelope factor of one element at `samples` points on the ray from its position in the
 // direction of increasing x, from distance 0 to `distance`: the request names "list" (0 to 3),
 // "index", "distance" and "samples" (2 to 1000). The caller holds an EngineGuard. Throws
 // RequestError naming the key of a bad field.
-DesignJson EnvelopeCurve(EffectDocument& document, RequestFields& fields);
+EffectJson EnvelopeCurve(EffectDocument& document, RequestFields& fields);

@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "base/file_handle.h"
 #include "document/effect_document.h"
 #include "flow/random_generator.h"
 #include "integrate/adaptive_rk4_integrator.h"
@@ -288,9 +289,9 @@ TEST(StepsPerCellTest, RandomDrawsCountTheSweeps) {
   };
   ElementRecipe element;
   element.modulated = 1;
-  element.flags[5] = 1;
-  element.block[26] = 1.0;  // randomOffset
-  element.block[27] = 0.0;  // randomScale
+  element.flags[EnvelopeFlag::kUseRandom] = 1;
+  element.block[EnvelopeField::kRandomOffset] = 1.0;
+  element.block[EnvelopeField::kRandomScale] = 0.0;
   for (const Case& c : cases) {
     EffectRecipe recipe;
     recipe.lists[0] = {element};
@@ -363,14 +364,15 @@ TEST(CompileTableStateTest, RestoresForwardEvaluatorsAndAFreshIntegrator) {
 // Unbuffered, the full device refuses the first row: no progress, and the random draws show
 // that only that row was computed (320 cells of 6 midpoint steps of 2 sweeps).
 TEST(CompileTableStateTest, StopsAtAShortWrite) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
+  const FileHandle fullFile = FileHandle::Open("/dev/full", "wb");
+  std::FILE* full = fullFile.get();
   if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
   std::setvbuf(full, nullptr, _IONBF, 0);
   ElementRecipe element;
   element.modulated = 1;
-  element.flags[5] = 1;
-  element.block[26] = 1.0;  // randomOffset
-  element.block[27] = 0.0;  // randomScale
+  element.flags[EnvelopeFlag::kUseRandom] = 1;
+  element.block[EnvelopeField::kRandomOffset] = 1.0;
+  element.block[EnvelopeField::kRandomScale] = 0.0;
   EffectRecipe recipe;
   recipe.lists[0] = {element};
   EffectDocument document;
@@ -379,7 +381,6 @@ TEST(CompileTableStateTest, StopsAtAShortWrite) {
   StdoutCapture capture;
   const bool written = document.CompileTable(full, 320, 204, FORMAT_DOS, "", OOB_WRAP, 0, 0, 12);
   const std::string progress = capture.Finish();
-  std::fclose(full);
   EXPECT_FALSE(written);
   EXPECT_EQ(progress, "");
   uint32_t state = 1;

@@ -82,10 +82,10 @@ TEST(EffectLoad, VersionOtherThanOneReadsOnlyTheVersionWord) {
     expected.elements().List(position).kind =
         earlier.listKinds[static_cast<std::size_t>(position - 1)];
   }
-  expected.author = earlier.texts[0];
-  expected.description = earlier.texts[1];
-  expected.settings = earlier.texts[2];
-  expected.extraInfo = earlier.texts[3];
+  expected.author = earlier.texts[EffectText::kAuthor];
+  expected.description = earlier.texts[EffectText::kDescription];
+  expected.settings = earlier.texts[EffectText::kSettings];
+  expected.extraInfo = earlier.texts[EffectText::kExtraInfo];
   EXPECT_TRUE(SameFields(expected, document));
 }
 

@@ -15,7 +15,9 @@
 namespace {
 
 // Where each envelope centre's x sits in an element's block; its y follows.
-constexpr std::size_t kCentres[] = {5, 8, 12, 18, 23};
+constexpr std::size_t kCentres[] = {EnvelopeField::kCosineCentreX, EnvelopeField::kLogCentreX,
+                                    EnvelopeField::kExpCentreX, EnvelopeField::kLinearCentreX,
+                                    EnvelopeField::kPowerCentreX};
 
 // Generates effects with arbitrary field values, special doubles (signed zeros, infinities,
 // NaNs with payloads, subnormals) included. Reserved words are 1 and centres sit on their

@@ -21,8 +21,8 @@ namespace {
 // Points over the recipe's domain and a little beyond, and every element's own position.
 std::vector<Vec2> SamplePoints(const EffectRecipe& recipe) {
   std::vector<Vec2> points;
-  const double minX = recipe.domain[0], maxX = recipe.domain[1];
-  const double minY = recipe.domain[2], maxY = recipe.domain[3];
+  const double minX = recipe.domain[DomainSide::kMinX], maxX = recipe.domain[DomainSide::kMaxX];
+  const double minY = recipe.domain[DomainSide::kMinY], maxY = recipe.domain[DomainSide::kMaxY];
   for (int i = -1; i <= 5; ++i) {
     for (int j = -1; j <= 5; ++j)
       points.push_back({minX + (maxX - minX) * i / 4.3, minY + (maxY - minY) * j / 3.7});

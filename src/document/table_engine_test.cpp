@@ -7,6 +7,7 @@
 // cells and their statuses.
 
 #include "table/table_engine.h"
+#include "base/file_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,13 @@ void AddRandomTerm(EffectRecipe& recipe) {
   for (auto& list : recipe.lists) {
     if (list.empty()) continue;
     list[0].modulated = 1;
-    list[0].flags[5] = 1;
+    list[0].flags[EnvelopeFlag::kUseRandom] = 1;
     return;
   }
   ElementRecipe e;
   e.strength = 1e-3;
   e.modulated = 1;
-  e.flags[5] = 1;
+  e.flags[EnvelopeFlag::kUseRandom] = 1;
   recipe.lists[0].push_back(e);
 }
 
@@ -98,7 +99,7 @@ GeneratedCase SingularCase(int32_t accuracy) {
   const ElementRecipe doublet{100.0, 100.0, 1e5};
   ElementRecipe vortex{200.0, 300.0, -2000.0};
   vortex.modulated = 1;
-  vortex.flags[1] = 1;  // the logarithm term
+  vortex.flags[EnvelopeFlag::kUseLog] = 1;
   c.recipe.lists[1] = {source};
   c.recipe.lists[2] = {doublet};
   c.recipe.lists[3] = {vortex};
@@ -238,9 +239,9 @@ EffectRecipe RandomDrawingRecipe(int32_t accuracy) {
   ElementRecipe drawing;
   drawing.strength = 0.5;
   drawing.modulated = 1;
-  drawing.flags[5] = 1;
-  drawing.block[26] = 1.0;  // randomOffset
-  drawing.block[27] = 0.0;  // randomScale
+  drawing.flags[EnvelopeFlag::kUseRandom] = 1;
+  drawing.block[EnvelopeField::kRandomOffset] = 1.0;
+  drawing.block[EnvelopeField::kRandomScale] = 0.0;
   recipe.lists[0] = {ElementRecipe{}, drawing};
   return recipe;
 }
@@ -296,7 +297,8 @@ TEST(EngineStopTest, NothingIsComputedAfterTheFirstRowThatFailsToWrite) {
 }
 
 TEST(EngineStopTest, AHeaderThatFailsToWriteComputesNothing) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
+  const FileHandle fullFile = FileHandle::Open("/dev/full", "wb");
+  std::FILE* full = fullFile.get();
   if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
   std::setvbuf(full, nullptr, _IONBF, 0);
   EffectDocument document;
@@ -309,7 +311,6 @@ TEST(EngineStopTest, AHeaderThatFailsToWriteComputesNothing) {
       RunTableEngine(document.elements(), SettingsOf(document), CellMapping{OOB_WRAP, 9, 11, 0, 0},
                      sink, progress, {8});
   EXPECT_EQ(capture.Finish(), "");
-  std::fclose(full);
   EXPECT_FALSE(outcome.complete);
   EXPECT_FALSE(outcome.computedAny);
   EXPECT_EQ(flow::RandomState(), 1u);

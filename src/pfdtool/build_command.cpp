@@ -4,16 +4,15 @@
 // with a warning.
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "base/output_file.h"
+#include "base/replaced_file.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
+#include "effect_json/effect_json_reader.h"
+#include "effect_json/effect_warnings.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_json_reader.h"
-#include "pfdtool/effect_warnings.h"
 #include "pfdtool/memory_guard.h"
 
 namespace {
@@ -23,39 +22,25 @@ struct BuildOptions {
   std::string outputPath;
 };
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return false;
-  std::ostringstream content;
-  content << stream.rdbuf();
-  text = content.str();
-  return !stream.bad();
-}
-
-bool SaveEffect(const EffectDocument& document, const std::string& path) {
-  OutputFile output;
-  if (!output.Open(path)) return false;
-  bool saved = document.Save(output.stream());
-  return output.Commit() && saved;
-}
-
 int RunBuild(const BuildOptions& options) {
   std::string text;
-  if (!ReadWholeFile(options.jsonPath, text)) {
+  if (!ReadWholeFile(options.jsonPath, text).ok()) {
     std::fprintf(stderr, "pfdtool build: cannot read %s\n", options.jsonPath.c_str());
     return 1;
   }
   EffectDocument document;
-  const std::string error = ReadEffectJsonText(text, document);
-  if (!error.empty()) {
-    std::fprintf(stderr, "pfdtool build: %s: %s\n", options.jsonPath.c_str(), error.c_str());
+  const Status read = ReadEffectJsonText(text, document);
+  if (!read.ok()) {
+    std::fprintf(stderr, "pfdtool build: %s: %s\n", options.jsonPath.c_str(),
+                 read.message().c_str());
     return 1;
   }
   for (const std::string& warning : EffectWarnings(document)) {
     std::fprintf(stderr, "pfdtool build: %s: warning: %s\n", options.jsonPath.c_str(),
                  warning.c_str());
   }
-  if (!SaveEffect(document, options.outputPath)) {
+  const auto save = [&document](std::FILE* out) { return document.Save(out); };
+  if (!WriteReplacingFile(options.outputPath, save).ok()) {
     std::fprintf(stderr, "pfdtool build: cannot write %s\n", options.outputPath.c_str());
     return 1;
   }

@@ -18,17 +18,18 @@
 #include "design/design_server.h"
 #include "design/design_session.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_json_codec.h"
 
 extern char** environ;
 
 namespace {
 
-enum DesignExit : int {
-  DESIGN_STOPPED = 0,
-  DESIGN_BAD_EFFECT = 1,
-  DESIGN_CANNOT_LISTEN = 2,
-  DESIGN_SERVER_FAILED = 3,
+struct DesignExit {
+  enum Code : int {
+    kStopped = 0,
+    kBadEffect = 1,
+    kCannotListen = 2,
+    kServerFailed = 3,
+  };
 };
 
 constexpr const char* kDesignFooter =
@@ -101,22 +102,21 @@ int ServeUntilStopped(DesignServer& server, const sigset_t& stopSignals) {
   do {
     server.Stop();
   } while (served.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
-  return served.get() ? DESIGN_STOPPED : DESIGN_SERVER_FAILED;
+  return served.get() ? DesignExit::kStopped : DesignExit::kServerFailed;
 }
 
 int RunDesign(const DesignOptions& options) {
   signal(SIGPIPE, SIG_IGN);
-  EffectJsonCodec codec;
-  DesignSession session(codec, EffectFile(options.effectPath));
-  if (std::string error = session.Open(); !error.empty()) {
-    ReportError(options.effectPath + ": " + error);
-    return DESIGN_BAD_EFFECT;
+  DesignSession session{EffectFile(options.effectPath)};
+  if (const Status opened = session.Open(); !opened.ok()) {
+    ReportError(options.effectPath + ": " + opened.message());
+    return DesignExit::kBadEffect;
   }
-  DesignApi api(session, codec);
+  DesignApi api(session);
   DesignServer server(api);
   if (std::string error = server.Bind(options.port); !error.empty()) {
     ReportError(error);
-    return DESIGN_CANNOT_LISTEN;
+    return DesignExit::kCannotListen;
   }
   const sigset_t stopSignals = BlockStopSignals();
   std::printf("%s\n", server.Address().c_str());

@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "base/text_output.h"
 #include "document/effect_document.h"
+#include "document/effect_input.h"
+#include "effect_json/effect_json.h"
+#include "effect_json/json_text.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_json.h"
-#include "pfdtool/json_text.h"
 #include "pfdtool/memory_guard.h"
-#include "pfdtool/text_output.h"
 
 namespace {
 
@@ -21,17 +22,12 @@ struct DumpOptions {
 
 // Loads the effect; false, with the message on standard error, when the file cannot be opened
 // or read (a folder opens, but cannot be read).
-bool LoadEffect(const std::string& path, EffectDocument& document) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) {
-    std::fprintf(stderr, "pfdtool dump: cannot open effect file %s\n", path.c_str());
-    return false;
-  }
-  document.Load(stream);
-  const bool readable = !std::ferror(stream);
-  std::fclose(stream);
-  if (!readable) std::fprintf(stderr, "pfdtool dump: cannot read effect file %s\n", path.c_str());
-  return readable;
+[[nodiscard]] bool LoadEffect(const std::string& path, EffectDocument& document) {
+  const Status loaded = LoadEffectFile(path, document);
+  if (loaded.ok()) return true;
+  std::fprintf(stderr, "pfdtool dump: cannot %s effect file %s\n",
+               loaded.code() == StatusCode::kCannotOpen ? "open" : "read", path.c_str());
+  return false;
 }
 
 int RunDump(const DumpOptions& options) {
@@ -41,9 +37,9 @@ int RunDump(const DumpOptions& options) {
     std::fprintf(stderr, "pfdtool dump: warning: %s is incomplete (%s); dumping what was loaded\n",
                  options.effectPath.c_str(), document.LastLoad().Describe().c_str());
   }
-  if (!WriteTextOutput(JsonText(EffectToJson(document)) + "\n", options.outputPath)) {
-    std::fprintf(stderr, "pfdtool dump: cannot write %s\n",
-                 options.outputPath.empty() ? "standard output" : options.outputPath.c_str());
+  const std::string text = JsonText(EffectToJson(document)) + "\n";
+  if (const Status written = WriteTextOutput(text, options.outputPath); !written.ok()) {
+    std::fprintf(stderr, "pfdtool dump: %s\n", written.message().c_str());
     return 1;
   }
   return 0;

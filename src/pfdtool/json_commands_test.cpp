@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "document/effect_document.h"
-#include "pfdtool/json_values.h"
+#include "effect_json/json_values.h"
 #include "support/document_io.h"
 #include "support/effect_bytes.h"
 #include "support/effect_samples.h"
@@ -27,9 +27,11 @@ constexpr int kDosHeight = 204;
 
 EffectRecipe EveryByteRichRecipe() {
   EffectRecipe recipe = RichEffectRecipe();
-  recipe.texts[0].clear();
-  for (int byte = 1; byte <= 255; ++byte) recipe.texts[0].push_back(static_cast<char>(byte));
-  recipe.texts[3] = std::string(recipe.texts[0].rbegin(), recipe.texts[0].rend());
+  recipe.texts[EffectText::kAuthor].clear();
+  for (int byte = 1; byte <= 255; ++byte)
+    recipe.texts[EffectText::kAuthor].push_back(static_cast<char>(byte));
+  recipe.texts[EffectText::kExtraInfo] = std::string(recipe.texts[EffectText::kAuthor].rbegin(),
+                                                     recipe.texts[EffectText::kAuthor].rend());
   return recipe;
 }
 
@@ -173,6 +175,7 @@ const CommandFailure kFailures[] = {
     {"BuildMissingJson",
      {"build", "@/missing.json", "-o", "@/out.pfd"},
      "pfdtool build: cannot read @/missing.json"},
+    {"BuildFolder", {"build", "@", "-o", "@/out.pfd"}, "pfdtool build: cannot read @\n"},
     {"BuildSyntaxError",
      {"build", "@/syntax.json", "-o", "@/out.pfd"},
      "pfdtool build: @/syntax.json: not valid JSON: "},

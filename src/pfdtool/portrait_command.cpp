@@ -8,28 +8,30 @@
 #include <optional>
 #include <string>
 
+#include "base/replaced_file.h"
 #include "document/effect_document.h"
+#include "document/effect_input.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_input.h"
 #include "pfdtool/option_words.h"
-#include "pfdtool/replaced_file.h"
 #include "pfdtool/table_options.h"
 #include "portrait/portrait_painter.h"
 
 namespace {
 
-enum PortraitExit : int {
-  PORTRAIT_OK = 0,
-  PORTRAIT_UNREADABLE_EFFECT = 1,
-  PORTRAIT_INCOMPLETE_EFFECT = 2,
-  PORTRAIT_NO_INTEGRATOR = 3,
-  PORTRAIT_BAD_RECTANGLE = 4,
-  PORTRAIT_BAD_LINES = 5,
-  PORTRAIT_BAD_WIDTH = 6,
-  PORTRAIT_BAD_SIZE = 7,
-  PORTRAIT_BAD_LAYOUT = 8,
-  PORTRAIT_BAD_OUTPUT_NAME = 9,
-  PORTRAIT_CANNOT_WRITE = 10,
+struct PortraitExit {
+  enum Code : int {
+    kOk = 0,
+    kUnreadableEffect = 1,
+    kIncompleteEffect = 2,
+    kNoIntegrator = 3,
+    kBadRectangle = 4,
+    kBadLines = 5,
+    kBadWidth = 6,
+    kBadSize = 7,
+    kBadLayout = 8,
+    kBadOutputName = 9,
+    kCannotWrite = 10,
+  };
 };
 
 constexpr const char* kPortraitFooter =
@@ -69,18 +71,18 @@ int Fail(int code, const std::string& message) {
 int Plan(const PortraitArguments& arguments, PortraitSettings& settings, PortraitFormat& format) {
   std::optional<int64_t> lines = ParseWholeNumber(arguments.lines, 0, 100);
   if (!lines)
-    return Fail(PORTRAIT_BAD_LINES,
+    return Fail(PortraitExit::kBadLines,
                 "--lines '" + arguments.lines + "' is not a whole number from 0 to 100");
   std::optional<int64_t> width = ParseWholeNumber(arguments.width, 320, 4000);
   if (!width)
-    return Fail(PORTRAIT_BAD_WIDTH,
+    return Fail(PortraitExit::kBadWidth,
                 "--width '" + arguments.width + "' is not a whole number from 320 to 4000");
   std::string error;
   switch (ResolveTableOptions(arguments.table, settings.table, error)) {
     case TableOptionFault::kSize:
-      return Fail(PORTRAIT_BAD_SIZE, error);
+      return Fail(PortraitExit::kBadSize, error);
     case TableOptionFault::kOther:
-      return Fail(PORTRAIT_BAD_LAYOUT, error);
+      return Fail(PortraitExit::kBadLayout, error);
     case TableOptionFault::kNone:
       break;
   }
@@ -89,13 +91,13 @@ int Plan(const PortraitArguments& arguments, PortraitSettings& settings, Portrai
   } else if (HasExtension(arguments.outputPath, ".svg")) {
     format = PortraitFormat::kSvg;
   } else {
-    return Fail(PORTRAIT_BAD_OUTPUT_NAME,
+    return Fail(PortraitExit::kBadOutputName,
                 "'" + arguments.outputPath + "' ends in neither .png nor .svg");
   }
   settings.lines = static_cast<int32_t>(*lines);
   settings.frameWidth = static_cast<int32_t>(*width);
   settings.displacement = !arguments.noDisplacement;
-  return PORTRAIT_OK;
+  return PortraitExit::kOk;
 }
 
 bool Drawable(const Rect& d) {
@@ -106,32 +108,28 @@ bool Drawable(const Rect& d) {
 
 // Loads the effect and checks that it can be drawn.
 int LoadDrawable(const std::string& path, bool displacement, EffectDocument& document) {
-  std::string error;
-  switch (ReadEffectInput(path, document, error)) {
-    case EffectInput::kUnreadable:
-      return Fail(PORTRAIT_UNREADABLE_EFFECT, error);
-    case EffectInput::kIncomplete:
-      return Fail(PORTRAIT_INCOMPLETE_EFFECT, error);
-    case EffectInput::kLoaded:
-      break;
+  if (const Status read = ReadEffectInput(path, document); !read.ok()) {
+    return Fail(read.code() == StatusCode::kIncomplete ? PortraitExit::kIncompleteEffect
+                                                       : PortraitExit::kUnreadableEffect,
+                read.message());
   }
   if (!document.GetIntegrator()) {
-    return Fail(PORTRAIT_NO_INTEGRATOR, "'" + path + "' names integrator kind " +
-                                            std::to_string(document.GetIntegratorKind()) +
-                                            ", which does not exist (0 to 3)");
+    return Fail(PortraitExit::kNoIntegrator, "'" + path + "' names integrator kind " +
+                                                 std::to_string(document.GetIntegratorKind()) +
+                                                 ", which does not exist (0 to 3)");
   }
   if (displacement &&
       (document.accuracy < INTEGRATOR_EULER || document.accuracy > INTEGRATOR_ADAPTIVE_RK4)) {
-    return Fail(PORTRAIT_NO_INTEGRATOR, "'" + path + "' has accuracy " +
-                                            std::to_string(document.accuracy) +
-                                            ", which names no integrator (0 to 3)");
+    return Fail(PortraitExit::kNoIntegrator, "'" + path + "' has accuracy " +
+                                                 std::to_string(document.accuracy) +
+                                                 ", which names no integrator (0 to 3)");
   }
   if (!Drawable(document.domain)) {
     return Fail(
-        PORTRAIT_BAD_RECTANGLE,
+        PortraitExit::kBadRectangle,
         "'" + path + "' has a table rectangle that is not finite or has no width or height");
   }
-  return PORTRAIT_OK;
+  return PortraitExit::kOk;
 }
 
 int RunPortrait(const PortraitArguments& arguments) {
@@ -141,10 +139,10 @@ int RunPortrait(const PortraitArguments& arguments) {
   auto document = std::make_unique<EffectDocument>();
   if (int code = LoadDrawable(arguments.effectPath, settings.displacement, *document)) return code;
   auto write = [&](std::FILE* out) { return WritePortrait(*document, settings, format, out); };
-  if (!WriteReplacingFile(arguments.outputPath, write)) {
-    return Fail(PORTRAIT_CANNOT_WRITE, "cannot write '" + arguments.outputPath + "'");
+  if (const Status written = WriteReplacingFile(arguments.outputPath, write); !written.ok()) {
+    return Fail(PortraitExit::kCannotWrite, written.message());
   }
-  return PORTRAIT_OK;
+  return PortraitExit::kOk;
 }
 
 }  // namespace
@@ -175,7 +173,7 @@ void AddPortraitCommand(CLI::App& app, int& exitCode) {
     try {
       exitCode = RunPortrait(*arguments);
     } catch (const std::bad_alloc&) {
-      exitCode = Fail(PORTRAIT_CANNOT_WRITE, "not enough memory for the portrait");
+      exitCode = Fail(PortraitExit::kCannotWrite, "not enough memory for the portrait");
     }
   });
 }

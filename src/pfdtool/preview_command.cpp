@@ -6,24 +6,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/replaced_file.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
+#include "document/effect_input.h"
+#include "document/table_bytes.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_input.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/render_options.h"
-#include "pfdtool/replaced_file.h"
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
 #include "preview/cover_picture.h"
-#include "preview/effect_table.h"
 #include "preview/ffmpeg_handles.h"
 #include "preview/frame_sheet.h"
 #include "preview/gif_animation.h"
@@ -38,32 +37,34 @@
 
 namespace {
 
-enum PreviewExit : int {
-  PREVIEW_OK = 0,
-  PREVIEW_UNREADABLE_INPUT = 1,
-  PREVIEW_INCOMPLETE_EFFECT = 2,
-  PREVIEW_NO_INTEGRATOR = 3,
-  PREVIEW_NOT_A_TABLE = 4,
-  PREVIEW_BAD_PICTURE = 5,
-  PREVIEW_BAD_FRAMES = 6,
-  PREVIEW_BAD_FPS = 7,
-  PREVIEW_BAD_SIZE = 8,
-  PREVIEW_BAD_TABLE_OPTION = 9,
-  PREVIEW_BAD_OUTPUT_NAME = 10,
-  PREVIEW_CANNOT_WRITE = 11,
-  PREVIEW_BAD_FEED = 12,
-  PREVIEW_BAD_FADE = 13,
-  PREVIEW_BAD_DECAY = 14,
-  PREVIEW_UNKNOWN_PALETTE = 15,
-  PREVIEW_UNREADABLE_PALETTE = 16,
-  PREVIEW_BAD_GIMP_PALETTE = 17,
-  // 18 is every subcommand's "not enough memory".
-  PREVIEW_BAD_PNG_PALETTE = 19,
-  PREVIEW_MISSING_AUDIO = 20,
-  PREVIEW_NOT_AUDIO = 21,
-  PREVIEW_BAD_SECONDS = 22,
-  PREVIEW_BAD_SCALE = 23,
-  PREVIEW_NO_ENCODER = 24,
+struct PreviewExit {
+  enum Code : int {
+    kOk = 0,
+    kUnreadableInput = 1,
+    kIncompleteEffect = 2,
+    kNoIntegrator = 3,
+    kNotATable = 4,
+    kBadPicture = 5,
+    kBadFrames = 6,
+    kBadFps = 7,
+    kBadSize = 8,
+    kBadTableOption = 9,
+    kBadOutputName = 10,
+    kCannotWrite = 11,
+    kBadFeed = 12,
+    kBadFade = 13,
+    kBadDecay = 14,
+    kUnknownPalette = 15,
+    kUnreadablePalette = 16,
+    kBadGimpPalette = 17,
+    // 18 is every subcommand's "not enough memory".
+    kBadPngPalette = 19,
+    kMissingAudio = 20,
+    kNotAudio = 21,
+    kBadSeconds = 22,
+    kBadScale = 23,
+    kNoEncoder = 24,
+  };
 };
 
 constexpr int64_t kMaxFrames = 10000;
@@ -145,62 +146,62 @@ int PlanOutput(const std::string& path, PreviewPlan& plan) {
     plan.video = HasExtension(path, ".mp4") ? VideoKind::kMp4 : VideoKind::kWebm;
     std::string missing;
     if (!HasVideoEncoders(plan.video, missing)) {
-      return Fail(PREVIEW_NO_ENCODER, "this FFmpeg has no " + missing + " encoder for '" + path +
+      return Fail(PreviewExit::kNoEncoder, "this FFmpeg has no " + missing + " encoder for '" + path +
                                           "'; try the other of .webm and .mp4");
     }
   } else if (!HasExtension(path, ".gif")) {
-    return Fail(PREVIEW_BAD_OUTPUT_NAME,
+    return Fail(PreviewExit::kBadOutputName,
                 "'" + path + "' ends in none of .gif, .png, .webm and .mp4");
   }
-  return PREVIEW_OK;
+  return PreviewExit::kOk;
 }
 
 int PlanRendering(const PreviewArguments& arguments, PreviewPlan& plan) {
   std::string error;
   switch (ResolveRenderOptions(arguments.render, plan.render, plan.scale, error)) {
     case RenderOptionFault::kFeed:
-      return Fail(PREVIEW_BAD_FEED, error);
+      return Fail(PreviewExit::kBadFeed, error);
     case RenderOptionFault::kFade:
-      return Fail(PREVIEW_BAD_FADE, error);
+      return Fail(PreviewExit::kBadFade, error);
     case RenderOptionFault::kDecay:
-      return Fail(PREVIEW_BAD_DECAY, error);
+      return Fail(PreviewExit::kBadDecay, error);
     case RenderOptionFault::kScale:
-      return Fail(PREVIEW_BAD_SCALE, error);
+      return Fail(PreviewExit::kBadScale, error);
     case RenderOptionFault::kNone:
-      return PREVIEW_OK;
+      return PreviewExit::kOk;
   }
-  return PREVIEW_OK;
+  return PreviewExit::kOk;
 }
 
 // The frame count from --seconds at `fps`, when it is given.
 int PlanSeconds(const std::string& seconds, double fps, int32_t& frames) {
-  if (seconds.empty()) return PREVIEW_OK;
+  if (seconds.empty()) return PreviewExit::kOk;
   std::optional<double> length = ParseDecimal(seconds, 0.01, kMaxSeconds);
   const double count = length ? std::round(*length * fps) : 0;
   if (!length || count > static_cast<double>(kMaxFrames)) {
-    return Fail(PREVIEW_BAD_SECONDS, "--seconds '" + seconds +
+    return Fail(PreviewExit::kBadSeconds, "--seconds '" + seconds +
                                          "' is not a number from 0.01 to 600 that makes at most "
                                          "10000 frames at --fps");
   }
   frames = std::max(1, static_cast<int32_t>(count));
-  return PREVIEW_OK;
+  return PreviewExit::kOk;
 }
 
 // The option values, checked before any file is read.
 int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
   std::optional<int64_t> frames = ParseWholeNumber(arguments.frames, 1, kMaxFrames);
   if (!frames)
-    return Fail(PREVIEW_BAD_FRAMES,
+    return Fail(PreviewExit::kBadFrames,
                 "--frames '" + arguments.frames + "' is not a whole number from 1 to 10000");
   std::optional<double> fps = ParseDecimal(arguments.fps, 0.01, 100.0);
   if (!fps)
-    return Fail(PREVIEW_BAD_FPS, "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
+    return Fail(PreviewExit::kBadFps, "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
   std::string error;
   switch (ResolveTableOptions(arguments.table, plan.request, error)) {
     case TableOptionFault::kSize:
-      return Fail(PREVIEW_BAD_SIZE, error);
+      return Fail(PreviewExit::kBadSize, error);
     case TableOptionFault::kOther:
-      return Fail(PREVIEW_BAD_TABLE_OPTION, error);
+      return Fail(PreviewExit::kBadTableOption, error);
     case TableOptionFault::kNone:
       break;
   }
@@ -210,51 +211,51 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
   if (int code = PlanOutput(arguments.outputPath, plan)) return code;
   plan.delay = static_cast<int32_t>(std::lround(100.0 / *fps));
   plan.render.fpsHundredths = static_cast<int32_t>(std::lround(*fps * 100));
-  return PREVIEW_OK;
+  return PreviewExit::kOk;
 }
 
-int ReadTableFile(const std::string& path, std::optional<TranslationTable>& table) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot open '" + path + "'");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)),
-                             std::istreambuf_iterator<char>());
-  if (stream.bad()) return Fail(PREVIEW_UNREADABLE_INPUT, "cannot read '" + path + "'");
-  std::string error;
-  table = ReadTranslationTable(bytes, error);
-  if (!table) return Fail(PREVIEW_NOT_A_TABLE, "'" + path + "' " + error);
-  return PREVIEW_OK;
+std::span<const uint8_t> BytesOf(const std::string& bytes) {
+  return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
 }
 
-int CompileEffect(const std::string& path, const TableRequest& request,
-                  std::optional<TranslationTable>& table) {
+int ReadTableFile(const std::string& path, TranslationTable& table) {
+  std::string bytes;
+  if (const Status read = ReadWholeFile(path, bytes); !read.ok()) {
+    const char* verb = read.code() == StatusCode::kCannotOpen ? "cannot open '" : "cannot read '";
+    return Fail(PreviewExit::kUnreadableInput, verb + path + "'");
+  }
+  if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
+    return Fail(PreviewExit::kNotATable, "'" + path + "' " + read.message());
+  }
+  return PreviewExit::kOk;
+}
+
+int CompileEffect(const std::string& path, const TableRequest& request, TranslationTable& table) {
   auto document = std::make_unique<EffectDocument>();
-  std::string error;
-  switch (ReadEffectInput(path, *document, error)) {
-    case EffectInput::kUnreadable:
-      return Fail(PREVIEW_UNREADABLE_INPUT, error);
-    case EffectInput::kIncomplete:
-      return Fail(PREVIEW_INCOMPLETE_EFFECT, error);
-    case EffectInput::kLoaded:
-      break;
+  if (const Status read = ReadEffectInput(path, *document); !read.ok()) {
+    return Fail(read.code() == StatusCode::kIncomplete ? PreviewExit::kIncompleteEffect
+                                                       : PreviewExit::kUnreadableInput,
+                read.message());
   }
   if (document->accuracy < INTEGRATOR_EULER || document->accuracy > INTEGRATOR_ADAPTIVE_RK4) {
-    return Fail(PREVIEW_NO_INTEGRATOR, "'" + path + "' has accuracy " +
-                                           std::to_string(document->accuracy) +
-                                           ", which names no integrator (0 to 3)");
+    return Fail(PreviewExit::kNoIntegrator, "'" + path + "' has accuracy " +
+                                                std::to_string(document->accuracy) +
+                                                ", which names no integrator (0 to 3)");
   }
-  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(*document, request);
-  if (bytes) table = ReadTranslationTable(*bytes, error);
-  if (!table) return Fail(PREVIEW_CANNOT_WRITE, "cannot compile '" + path + "' in memory");
-  return PREVIEW_OK;
+  std::string bytes;
+  if (!CompileTableBytes(*document, request, bytes).ok() ||
+      !ReadTranslationTable(BytesOf(bytes), table).ok()) {
+    return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "' in memory");
+  }
+  return PreviewExit::kOk;
 }
 
 // Frame 0 before the feed: --image, else the test picture for the picture feeds, else dark.
 int FirstFrame(const std::string& imagePath, const TranslationTable& table, FeedStyle feed,
-               std::optional<IndexedPicture>& picture) {
+               IndexedPicture& picture) {
   if (!imagePath.empty()) {
-    std::string error;
-    picture = LoadCoverPicture(imagePath, table.width, table.height, error);
-    return picture ? PREVIEW_OK : Fail(PREVIEW_BAD_PICTURE, error);
+    const Status loaded = LoadCoverPicture(imagePath, table.width, table.height, picture);
+    return loaded.ok() ? PreviewExit::kOk : Fail(PreviewExit::kBadPicture, loaded.message());
   }
   if (feed == FeedStyle::kPicture || feed == FeedStyle::kZigzag) {
     picture = MakeTestPicture(table.width, table.height);
@@ -262,28 +263,28 @@ int FirstFrame(const std::string& imagePath, const TranslationTable& table, Feed
     picture = IndexedPicture{table.width, table.height, *BuiltinPalette("fire"),
                              std::vector<uint8_t>(table.source.size(), 0)};
   }
-  return PREVIEW_OK;
+  return PreviewExit::kOk;
 }
 
 // The colours shown: --palette, else frame 0's own.
 int ChoosePalette(const std::string& choice, IndexedPicture& picture) {
-  if (choice.empty()) return PREVIEW_OK;
+  if (choice.empty()) return PreviewExit::kOk;
   PaletteFault fault = PaletteFault::kNone;
   std::string error;
   std::optional<Palette> palette = LoadPalette(choice, fault, error);
   if (palette) {
     picture.palette = *palette;
-    return PREVIEW_OK;
+    return PreviewExit::kOk;
   }
   switch (fault) {
     case PaletteFault::kUnknownName:
-      return Fail(PREVIEW_UNKNOWN_PALETTE, error);
+      return Fail(PreviewExit::kUnknownPalette, error);
     case PaletteFault::kBadGimpPalette:
-      return Fail(PREVIEW_BAD_GIMP_PALETTE, error);
+      return Fail(PreviewExit::kBadGimpPalette, error);
     case PaletteFault::kBadPngPalette:
-      return Fail(PREVIEW_BAD_PNG_PALETTE, error);
+      return Fail(PreviewExit::kBadPngPalette, error);
     default:
-      return Fail(PREVIEW_UNREADABLE_PALETTE, error);
+      return Fail(PreviewExit::kUnreadablePalette, error);
   }
 }
 
@@ -292,18 +293,18 @@ int ChooseSound(const std::string& path, const PreviewPlan& plan,
                 std::unique_ptr<SoundSource>& sound) {
   if (path.empty()) {
     sound = std::make_unique<BuiltinSignal>();
-    return PREVIEW_OK;
+    return PreviewExit::kOk;
   }
   SoundFileFault fault = SoundFileFault::kNone;
   std::string error;
   std::optional<std::vector<int16_t>> samples =
       ReadSoundFile(path, FrameStart(plan.frames, plan.render.fpsHundredths), fault, error);
   if (!samples) {
-    return Fail(fault == SoundFileFault::kMissing ? PREVIEW_MISSING_AUDIO : PREVIEW_NOT_AUDIO,
+    return Fail(fault == SoundFileFault::kMissing ? PreviewExit::kMissingAudio : PreviewExit::kNotAudio,
                 error);
   }
   sound = std::make_unique<RecordedSound>(std::move(*samples));
-  return PREVIEW_OK;
+  return PreviewExit::kOk;
 }
 
 // Plays the frames into the output file.
@@ -338,30 +339,30 @@ int RunPreview(const PreviewArguments& arguments) {
   SilenceFfmpegMessages();
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
-  std::optional<TranslationTable> table;
+  TranslationTable table;
   const bool isTable = HasExtension(arguments.inputPath, ".tab");
   if (int code = isTable ? ReadTableFile(arguments.inputPath, table)
                          : CompileEffect(arguments.inputPath, plan.request, table)) {
     return code;
   }
   if (plan.output == OutputKind::kSheet &&
-      !FrameSheet::Fits(table->width, table->height, plan.frames)) {
-    return Fail(PREVIEW_BAD_FRAMES,
-                "--frames " + std::to_string(plan.frames) + " of " + std::to_string(table->width) +
-                    " x " + std::to_string(table->height) + " do not fit in one .png picture");
+      !FrameSheet::Fits(table.width, table.height, plan.frames)) {
+    return Fail(PreviewExit::kBadFrames,
+                "--frames " + std::to_string(plan.frames) + " of " + std::to_string(table.width) +
+                    " x " + std::to_string(table.height) + " do not fit in one .png picture");
   }
-  std::optional<IndexedPicture> picture;
-  if (int code = FirstFrame(arguments.imagePath, *table, plan.render.feed, picture)) return code;
-  if (int code = ChoosePalette(arguments.render.palette, *picture)) return code;
+  IndexedPicture picture;
+  if (int code = FirstFrame(arguments.imagePath, table, plan.render.feed, picture)) return code;
+  if (int code = ChoosePalette(arguments.render.palette, picture)) return code;
   std::unique_ptr<SoundSource> sound;
   if (int code = ChooseSound(arguments.render.audio, plan, sound)) return code;
   auto write = [&](std::FILE* out) {
-    return WriteFrames(plan, *table, std::move(*picture), *sound, out);
+    return WriteFrames(plan, table, std::move(picture), *sound, out);
   };
-  if (!WriteReplacingFile(arguments.outputPath, write)) {
-    return Fail(PREVIEW_CANNOT_WRITE, "cannot write '" + arguments.outputPath + "'");
+  if (const Status written = WriteReplacingFile(arguments.outputPath, write); !written.ok()) {
+    return Fail(PreviewExit::kCannotWrite, written.message());
   }
-  return PREVIEW_OK;
+  return PreviewExit::kOk;
 }
 
 }  // namespace
@@ -397,7 +398,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
     try {
       exitCode = RunPreview(*arguments);
     } catch (const std::bad_alloc&) {
-      exitCode = Fail(PREVIEW_CANNOT_WRITE, "not enough memory for the preview");
+      exitCode = Fail(PreviewExit::kCannotWrite, "not enough memory for the preview");
     }
   });
 }

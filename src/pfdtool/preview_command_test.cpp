@@ -255,6 +255,7 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
   dir.Write("text.png", "no picture");
   dir.Write("keep.gif", "an older animation");
   std::filesystem::create_directory(dir.File(".gif"));
+  std::filesystem::create_directory(dir.File("folder.tab"));
   ExpectRefusals(
       "preview", dir,
       {
@@ -264,6 +265,7 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
            "cannot open effect file 'missing.pfd'"},
           {"FolderInput", {".", "-o", "out.gif"}, 1, "cannot read effect file '.'"},
           {"MissingTable", {"missing.tab", "-o", "out.gif"}, 1, "cannot open 'missing.tab'"},
+          {"FolderTable", {"folder.tab", "-o", "out.gif"}, 1, "cannot read 'folder.tab'"},
           {"CutShortEffect",
            {"cut.pfd", "-o", "out.gif"},
            2,

@@ -131,23 +131,24 @@ std::vector<uint8_t> RenderedRgb(const std::string& tableBytes, const std::strin
                                  int frame, int scale) {
   std::string error;
   const std::vector<uint8_t> raw(tableBytes.begin(), tableBytes.end());
-  const std::optional<TranslationTable> table = ReadTranslationTable(raw, error);
+  TranslationTable table;
+  EXPECT_TRUE(ReadTranslationTable(raw, table).ok());
   SoundFileFault fault;
   std::optional<std::vector<int16_t>> samples = ReadSoundFile(wavPath, 1 << 20, fault, error);
-  EXPECT_TRUE(table && samples) << error;
+  EXPECT_TRUE(samples) << error;
   const RecordedSound sound(std::move(*samples));
   RenderSettings settings;
   settings.feed = FeedStyle::kLine;
   settings.fade = FadeMode::kBlur;
   settings.fpsHundredths = 3000;
-  FrameRenderer renderer(*table, settings, sound, std::vector<uint8_t>(table->source.size(), 0));
+  FrameRenderer renderer(table, settings, sound, std::vector<uint8_t>(table.source.size(), 0));
   const uint8_t* shown = nullptr;
   for (int k = 0; k <= frame; ++k) shown = renderer.Next();
   const Palette fire = *BuiltinPalette("fire");
   std::vector<uint8_t> rgb;
-  for (int32_t y = 0; y < table->height * scale; ++y) {
-    for (int32_t x = 0; x < table->width * scale; ++x) {
-      const Rgb& c = fire[shown[(y / scale) * table->width + x / scale]];
+  for (int32_t y = 0; y < table.height * scale; ++y) {
+    for (int32_t x = 0; x < table.width * scale; ++x) {
+      const Rgb& c = fire[shown[(y / scale) * table.width + x / scale]];
       rgb.insert(rgb.end(), {c.r, c.g, c.b});
     }
   }

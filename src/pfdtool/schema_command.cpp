@@ -5,17 +5,17 @@
 #include <memory>
 #include <string>
 
+#include "base/text_output.h"
+#include "effect_json/effect_schema.h"
+#include "effect_json/json_text.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_schema.h"
-#include "pfdtool/json_text.h"
-#include "pfdtool/text_output.h"
 
 namespace {
 
 int RunSchema(const std::string& outputPath) {
-  if (!WriteTextOutput(JsonText(EffectSchema()) + "\n", outputPath)) {
-    std::fprintf(stderr, "pfdtool schema: cannot write %s\n",
-                 outputPath.empty() ? "standard output" : outputPath.c_str());
+  if (const Status written = WriteTextOutput(JsonText(EffectSchema()) + "\n", outputPath);
+      !written.ok()) {
+    std::fprintf(stderr, "pfdtool schema: %s\n", written.message().c_str());
     return 1;
   }
   return 0;

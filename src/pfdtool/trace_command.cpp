@@ -15,19 +15,22 @@
 #include <vector>
 
 #include "document/effect_document.h"
+#include "document/effect_input.h"
 #include "pfdtool/commands.h"
-#include "pfdtool/effect_input.h"
 #include "pfdtool/memory_guard.h"
+#include "trace/trace_csv.h"
 
 namespace {
 
-enum TraceExit : int {
-  TRACE_OK = 0,
-  TRACE_BAD_ARGUMENTS = 1,
-  TRACE_CANNOT_OPEN = 2,
-  TRACE_INCOMPLETE_EFFECT = 3,
-  TRACE_NO_INTEGRATOR = 4,
-  TRACE_CANNOT_WRITE = 5,
+struct TraceExit {
+  enum Code : int {
+    kOk = 0,
+    kBadArguments = 1,
+    kCannotOpen = 2,
+    kIncompleteEffect = 3,
+    kNoIntegrator = 4,
+    kCannotWrite = 5,
+  };
 };
 
 constexpr const char* kTraceFooter =
@@ -99,92 +102,31 @@ int ParseStartPoints(const std::vector<std::string>& words, bool separatorSeen,
     std::optional<Vec2> point = ParseStartPoint(word);
     if (!point) {
       ReportError("start point '" + word + "' is not two finite numbers written as X,Y");
-      return TRACE_BAD_ARGUMENTS;
+      return TraceExit::kBadArguments;
     }
     points.push_back(*point);
   }
   if (points.empty()) {
     ReportError("no start point given; write one or more X,Y after the effect file");
-    return TRACE_BAD_ARGUMENTS;
+    return TraceExit::kBadArguments;
   }
-  return TRACE_OK;
+  return TraceExit::kOk;
 }
 
 // Loads the effect and checks that it is complete and can step.
 int LoadEffect(const std::string& path, EffectDocument& document) {
-  std::string error;
-  switch (ReadEffectInput(path, document, error)) {
-    case EffectInput::kUnreadable:
-      ReportError(error);
-      return TRACE_CANNOT_OPEN;
-    case EffectInput::kIncomplete:
-      ReportError(error);
-      return TRACE_INCOMPLETE_EFFECT;
-    case EffectInput::kLoaded:
-      break;
+  if (const Status read = ReadEffectInput(path, document); !read.ok()) {
+    ReportError(read.message());
+    return read.code() == StatusCode::kIncomplete ? TraceExit::kIncompleteEffect
+                                                  : TraceExit::kCannotOpen;
   }
   if (!document.GetIntegrator()) {
     ReportError("'" + path + "' names integrator kind " +
                 std::to_string(document.GetIntegratorKind()) +
                 ", which does not exist (kinds are 0 to 3)");
-    return TRACE_NO_INTEGRATOR;
+    return TraceExit::kNoIntegrator;
   }
-  return TRACE_OK;
-}
-
-// Collects the CSV text and hands it to standard output in large pieces.
-class CsvOutput {
- public:
-  CsvOutput() { buffer_.reserve(kFlushSize + 128); }
-
-  void Header() { buffer_ += "line,point,x,y\n"; }
-
-  void Row(int32_t line, int32_t point, double x, double y) {
-    Append(line);
-    buffer_ += ',';
-    Append(point);
-    buffer_ += ',';
-    Append(x);
-    buffer_ += ',';
-    Append(y);
-    buffer_ += '\n';
-    if (buffer_.size() >= kFlushSize) Flush();
-  }
-
-  // Writes what is left; false when any write to standard output failed.
-  bool Finish() {
-    Flush();
-    return !failed_ && std::fflush(stdout) == 0;
-  }
-
- private:
-  static constexpr std::size_t kFlushSize = 1 << 16;
-
-  // The shortest text that reads back as the same value (any double fits in 32 characters).
-  template <typename Number>
-  void Append(Number value) {
-    char text[32];
-    std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    buffer_.append(text, result.ptr);
-  }
-
-  void Flush() {
-    if (!buffer_.empty() &&
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
-      failed_ = true;
-    }
-    buffer_.clear();
-  }
-
-  std::string buffer_;
-  bool failed_ = false;
-};
-
-void WriteLine(const PointList& list, int32_t lineIndex, CsvOutput& csv) {
-  const PointNode* node = list.Head();
-  for (int32_t i = 0; i < list.nodeCount && node; ++i, node = node->next.get()) {
-    csv.Row(lineIndex, i, node->values[0], node->values[1]);
-  }
+  return TraceExit::kOk;
 }
 
 int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
@@ -197,17 +139,17 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
 
   const auto lineCount = static_cast<int32_t>(starts.size());
   document->SetLineCount(lineCount);
-  CsvOutput csv;
+  TraceCsv csv(stdout);
   csv.Header();
   for (int32_t k = 0; k < lineCount; ++k) {
     document->TraceLine(starts[static_cast<std::size_t>(k)], k);
-    WriteLine(document->Line(k), k, csv);
+    csv.Line(document->Line(k), k);
   }
   if (!csv.Finish()) {
     ReportError(std::string("cannot write to standard output: ") + std::strerror(errno));
-    return TRACE_CANNOT_WRITE;
+    return TraceExit::kCannotWrite;
   }
-  return TRACE_OK;
+  return TraceExit::kOk;
 }
 
 }  // namespace

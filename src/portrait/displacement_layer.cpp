@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/vec2.h"
+#include "portrait/page_angles.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ double FullBrightness(std::vector<double>& lengths) {
 
 DirectionColour ColourOfDirection(double pageAngle, double level) {
   // Page y points down, so the page angle is negated to turn counter-clockwise on the page.
-  double hue = std::fmod(-pageAngle / 6.283185307179586 * 6.0, 6.0);
+  double hue = std::fmod(-pageAngle / kPageTwoPi * 6.0, 6.0);
   if (hue < 0) hue += 6.0;
   const double f = hue - std::floor(hue);
   const double v = std::clamp(level, 0.0, 1.0);

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-namespace {
+#include "portrait/page_angles.h"
 
-constexpr double kPi = 3.141592653589793;
+namespace {
 
 uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
   cairo_surface_flush(surface);
@@ -22,11 +22,11 @@ TEST(DirectionColour, HueFollowsThePageDirectionAndLevelTheBrightness) {
     double angle;
     double r, g, b;
   } cases[] = {
-      {0.0, 1, 0, 0},         // right: red
-      {-kPi / 2, 0.5, 1, 0},  // up (page y is down): yellow-green
-      {kPi, 0, 1, 1},         // left: cyan
-      {kPi / 2, 0.5, 0, 1},   // down: violet
-      {-kPi / 3, 1, 1, 0},    // up and right: yellow
+      {0.0, 1, 0, 0},             // right: red
+      {-kPagePi / 2, 0.5, 1, 0},  // up (page y is down): yellow-green
+      {kPagePi, 0, 1, 1},         // left: cyan
+      {kPagePi / 2, 0.5, 0, 1},   // down: violet
+      {-kPagePi / 3, 1, 1, 0},    // up and right: yellow
   };
   for (const auto& c : cases) {
     const DirectionColour colour = ColourOfDirection(c.angle, 1.0);

@@ -5,12 +5,12 @@
 
 #include "document/effect_document.h"
 #include "flow/uniform_flow.h"
+#include "portrait/page_angles.h"
 #include "portrait/page_arrow.h"
 #include "portrait/portrait_layout.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kRadius = 9.0;
 
 void Outline(cairo_t* cr, double width) {
@@ -26,7 +26,7 @@ void Fill(cairo_t* cr) { cairo_set_source_rgb(cr, kGlyphFill[0], kGlyphFill[1], 
 
 void CentreMark(cairo_t* cr, const Vec2& c) {
   cairo_new_sub_path(cr);
-  cairo_arc(cr, c.x, c.y, 3.0, 0, 2 * kPi);
+  cairo_arc(cr, c.x, c.y, 3.0, 0, 2 * kPagePi);
   Fill(cr);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -49,11 +49,11 @@ void UniformGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
 // Rays between r = kRadius and 1.7 kRadius, with heads outward (source) or inward (sink).
 void SourceGlyph(cairo_t* cr, const Vec2& c, double strength) {
   cairo_new_sub_path(cr);
-  cairo_arc(cr, c.x, c.y, kRadius * 0.8, 0, 2 * kPi);
+  cairo_arc(cr, c.x, c.y, kRadius * 0.8, 0, 2 * kPagePi);
   Outline(cr, 1.5);
   if (strength == 0.0) return;
   for (int k = 0; k < 6; ++k) {
-    const Vec2 d{std::cos(k * kPi / 3), std::sin(k * kPi / 3)};
+    const Vec2 d{std::cos(k * kPagePi / 3), std::sin(k * kPagePi / 3)};
     const bool out = strength > 0;
     cairo_move_to(cr, c.x + d.x * kRadius, c.y + d.y * kRadius);
     cairo_line_to(cr, c.x + d.x * 1.7 * kRadius, c.y + d.y * 1.7 * kRadius);
@@ -69,7 +69,7 @@ void DoubletGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
   for (double side : {-1.0, 1.0}) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, c.x + normal.x * side * kRadius * 0.6, c.y + normal.y * side * kRadius * 0.6,
-              kRadius * 0.6, 0, 2 * kPi);
+              kRadius * 0.6, 0, 2 * kPagePi);
   }
   Outline(cr, 1.5);
   Fill(cr);
@@ -79,8 +79,8 @@ void DoubletGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
 // An arc of 300 degrees; `clockwise` on the page when the flow right of the centre goes down.
 void VortexGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
   const bool clockwise = flow.y > 0;
-  const double start = -kPi / 3;
-  const double sweep = 5 * kPi / 3;
+  const double start = -kPagePi / 3;
+  const double sweep = 5 * kPagePi / 3;
   const double end = clockwise ? start + sweep : start - sweep;
   cairo_new_sub_path(cr);
   if (clockwise) {
@@ -129,7 +129,7 @@ void EnvelopeRings(cairo_t* cr, const FlowElement& element, const PortraitLayout
     cairo_translate(cr, c.x, c.y);
     cairo_scale(cr, radius * sx, radius * sy);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPagePi);
     cairo_restore(cr);
     cairo_stroke(cr);
   }
@@ -177,7 +177,7 @@ void DrawElementGlyphs(cairo_t* cr, const EffectDocument& document, const Portra
 
 std::vector<double> EnvelopeRadii(const Modulation& m) {
   std::vector<double> radii;
-  if (m.useCosine != 0) Keep(radii, 2 * kPi / std::fabs(m.cosineFrequency));
+  if (m.useCosine != 0) Keep(radii, 2 * kPagePi / std::fabs(m.cosineFrequency));
   if (m.useLog != 0) Keep(radii, std::exp(1.0 / std::fabs(m.logScale)));
   if (m.useExp != 0 && std::fabs(m.expScale) < 1.0) Keep(radii, -std::log(std::fabs(m.expScale)));
   if (m.useLinear != 0) Keep(radii, 1.0 / std::fabs(m.linearScale));

@@ -8,12 +8,12 @@
 #include "flow/flow_element.h"
 #include "portrait/displacement_layer.h"
 #include "portrait/element_glyphs.h"
+#include "portrait/page_angles.h"
 #include "portrait/page_arrow.h"
 #include "portrait/portrait_text.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kLineHeight = 40.0;
 constexpr double kSwatchWidth = 40.0;
 constexpr double kTextSize = 12.0;
@@ -37,7 +37,7 @@ void RingSwatch(cairo_t* cr, const Vec2& c) {
   cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
   cairo_set_line_width(cr, 1.5);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, c.x, c.y, 14.0, 0, 2 * kPi);
+  cairo_arc(cr, c.x, c.y, 14.0, 0, 2 * kPagePi);
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
 }
@@ -54,11 +54,11 @@ void StreamlineSwatch(cairo_t* cr, const Vec2& c) {
 void WheelSwatch(cairo_t* cr, const Vec2& c) {
   const int wedges = 48;
   for (int k = 0; k < wedges; ++k) {
-    const double a0 = 2 * kPi * k / wedges;
-    const DirectionColour colour = ColourOfDirection(a0 + kPi / wedges, 1.0);
+    const double a0 = 2 * kPagePi * k / wedges;
+    const DirectionColour colour = ColourOfDirection(a0 + kPagePi / wedges, 1.0);
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_move_to(cr, c.x, c.y);
-    cairo_arc(cr, c.x, c.y, 14.0, a0, a0 + 2 * kPi / wedges + 0.01);
+    cairo_arc(cr, c.x, c.y, 14.0, a0, a0 + 2 * kPagePi / wedges + 0.01);
     cairo_close_path(cr);
     cairo_fill(cr);
   }

@@ -23,5 +23,5 @@ struct PortraitSettings {
 // integrator (and, with the displacement, an accuracy of 0 to 3) and a finite rectangle of
 // non-zero extents. Its trace settings and point are used up. Returns false when the picture
 // could not be made or written.
-bool WritePortrait(EffectDocument& document, const PortraitSettings& settings,
-                   PortraitFormat format, std::FILE* out);
+[[nodiscard]] bool WritePortrait(EffectDocument& document, const PortraitSettings& settings,
+                                 PortraitFormat format, std::FILE* out);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/effect_document.h"
+#include "portrait/page_angles.h"
 #include "portrait/page_spacing.h"
 #include "portrait/portrait_layout.h"
 #include "portrait/reversed_field.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int32_t kPiecePoints = 500;
 constexpr std::size_t kMaxPoints = 20000;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kStartSeparation = 10.0;
 constexpr double kClosestApproach = 4.0;
 
@@ -128,7 +128,7 @@ std::vector<Vec2> StreamlineStarts(const EffectDocument& document, int32_t lines
     for (int32_t e = 0; e < list.count; ++e) {
       const Vec2 centre = list[e].position;
       for (int32_t k = 0; k < lines; ++k) {
-        const double angle = kTwoPi * k / lines;
+        const double angle = kPageTwoPi * k / lines;
         const double radius = ring * (0.5 + static_cast<double>(k) / lines);
         starts.push_back(
             {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});

@@ -20,4 +20,4 @@ cairo_status_t CairoWriteToFile(void* file, const unsigned char* data, unsigned 
 cairo_status_t CairoReadFromFile(void* file, unsigned char* data, unsigned int length);
 
 // Writes `surface` as a PNG file to `out`; false when Cairo or a write failed.
-bool WritePng(cairo_surface_t* surface, std::FILE* out);
+[[nodiscard]] bool WritePng(cairo_surface_t* surface, std::FILE* out);

@@ -31,16 +31,17 @@ CairoSurface Cover(cairo_surface_t* picture, int32_t width, int32_t height) {
 
 }  // namespace
 
-std::optional<IndexedPicture> LoadCoverPicture(const std::string& path, int32_t width,
-                                               int32_t height, std::string& error) {
-  CairoSurface picture = ReadPng(path, error);
-  if (!picture) return std::nullopt;
+Status LoadCoverPicture(const std::string& path, int32_t width, int32_t height,
+                        IndexedPicture& cover) {
+  CairoSurface picture;
+  if (Status read = ReadPng(path, picture); !read.ok()) return read;
   CairoSurface frame = Cover(picture.get(), width, height);
   if (cairo_surface_status(frame.get()) != CAIRO_STATUS_SUCCESS) {
-    error = "cannot scale picture '" + path + "' to " + std::to_string(width) + " x " +
-            std::to_string(height) + ": " +
-            cairo_status_to_string(cairo_surface_status(frame.get()));
-    return std::nullopt;
+    return Status::Failure(StatusCode::kInvalid,
+                           "cannot scale picture '" + path + "' to " + std::to_string(width) +
+                               " x " + std::to_string(height) + ": " +
+                               cairo_status_to_string(cairo_surface_status(frame.get())));
   }
-  return ReduceColours(PixelsOf(frame.get()), width, height);
+  cover = ReduceColours(PixelsOf(frame.get()), width, height);
+  return Status::Ok();
 }

@@ -24,12 +24,12 @@ TEST(CoverPicture, APictureOfTheFrameSizeIsTakenPixelForPixel) {
   std::vector<uint32_t> rgb;
   for (uint32_t p = 0; p < 12 * 5; ++p) rgb.push_back(p * 0x030507u);
   ASSERT_TRUE(WritePngPixels(dir.File("p.png"), 12, 5, rgb));
-  std::string error;
-  std::optional<IndexedPicture> picture = LoadCoverPicture(dir.File("p.png"), 12, 5, error);
-  ASSERT_TRUE(picture) << error;
+  IndexedPicture picture;
+  const Status loaded = LoadCoverPicture(dir.File("p.png"), 12, 5, picture);
+  ASSERT_TRUE(loaded.ok()) << loaded.message();
   for (int32_t y = 0; y < 5; ++y) {
     for (int32_t x = 0; x < 12; ++x)
-      EXPECT_EQ(ColourAt(*picture, x, y), rgb[static_cast<std::size_t>(y * 12 + x)]);
+      EXPECT_EQ(ColourAt(picture, x, y), rgb[static_cast<std::size_t>(y * 12 + x)]);
   }
 }
 
@@ -42,12 +42,12 @@ TEST(CoverPicture, AWiderPictureIsCentredAndCut) {
       rgb.push_back(x < 4 ? 0xFF0000u : x < 8 ? 0x00FF00u : x < 12 ? 0x0000FFu : 0xFFFFFFu);
   }
   ASSERT_TRUE(WritePngPixels(dir.File("wide.png"), 16, 4, rgb));
-  std::string error;
-  std::optional<IndexedPicture> picture = LoadCoverPicture(dir.File("wide.png"), 8, 4, error);
-  ASSERT_TRUE(picture) << error;
+  IndexedPicture picture;
+  const Status loaded = LoadCoverPicture(dir.File("wide.png"), 8, 4, picture);
+  ASSERT_TRUE(loaded.ok()) << loaded.message();
   for (int32_t y = 0; y < 4; ++y) {
     for (int32_t x = 0; x < 8; ++x)
-      EXPECT_EQ(ColourAt(*picture, x, y), x < 4 ? 0x00FF00u : 0x0000FFu) << x << "," << y;
+      EXPECT_EQ(ColourAt(picture, x, y), x < 4 ? 0x00FF00u : 0x0000FFu) << x << "," << y;
   }
 }
 
@@ -55,16 +55,16 @@ TEST(CoverPicture, AWiderPictureIsCentredAndCut) {
 TEST(CoverPicture, ASmallPictureIsEnlargedToCover) {
   TempDir dir;
   ASSERT_TRUE(WritePngPixels(dir.File("small.png"), 2, 1, {0xFF0000u, 0x0000FFu}));
-  std::string error;
-  std::optional<IndexedPicture> picture = LoadCoverPicture(dir.File("small.png"), 6, 6, error);
-  ASSERT_TRUE(picture) << error;
-  EXPECT_EQ(picture->width, 6);
-  EXPECT_EQ(picture->height, 6);
+  IndexedPicture picture;
+  const Status loaded = LoadCoverPicture(dir.File("small.png"), 6, 6, picture);
+  ASSERT_TRUE(loaded.ok()) << loaded.message();
+  EXPECT_EQ(picture.width, 6);
+  EXPECT_EQ(picture.height, 6);
   // Filtering blends neighbours a little; the corners stay their own pixel's colour, full height.
   for (int32_t y : {0, 5}) {
-    EXPECT_GE(ColourAt(*picture, 0, y) >> 16 & 0xFF, 200u)
+    EXPECT_GE(ColourAt(picture, 0, y) >> 16 & 0xFF, 200u)
         << "the left edge is the red pixel, row " << y;
-    EXPECT_GE(ColourAt(*picture, 5, y) & 0xFF, 200u)
+    EXPECT_GE(ColourAt(picture, 5, y) & 0xFF, 200u)
         << "the right edge is the blue pixel, row " << y;
   }
 }
@@ -88,9 +88,10 @@ TEST(CoverPicture, RefusesWhatIsNoReadablePng) {
       {dir.File("cut.png"), "cannot decode PNG picture '" + dir.File("cut.png") + "': "},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(LoadCoverPicture(c.path, 4, 4, error)) << c.path;
-    EXPECT_EQ(error.substr(0, c.message.size()), c.message);
+    IndexedPicture picture;
+    const Status loaded = LoadCoverPicture(c.path, 4, 4, picture);
+    EXPECT_FALSE(loaded.ok()) << c.path;
+    EXPECT_EQ(loaded.message().substr(0, c.message.size()), c.message);
   }
 }
 

@@ -1,21 +1,15 @@
 #pragma once
 
-// What the previews need from the table engine: the table bytes of an effect, and where each
-// cell's point ended, both compiled in memory exactly as flowtab compiles them.
+// What the previews need from the table engine beside its bytes (document/table_bytes.h): where
+// each cell's point ended, compiled in memory exactly as flowtab compiles the table.
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "table/table_cell.h"
 #include "table/table_compiler.h"
 
 class EffectDocument;
-
-// The bytes of the table flowtab writes for `document` and `request`, made in memory; nothing
-// reaches standard output. Nothing is returned when the memory stream cannot be made.
-std::optional<std::vector<uint8_t>> CompileTableBytes(EffectDocument& document,
-                                                      const TableRequest& request);
 
 // Every cell of the request's grid, row 0 (largest y) first and each row from column 0: the
 // (column, row) it names after the out-of-bounds mode, and how its point ended.

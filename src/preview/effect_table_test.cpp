@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/effect_document.h"
+#include "document/table_bytes.h"
 #include "flow/random_generator.h"
 #include "support/document_io.h"
 #include "support/effect_bytes.h"
@@ -66,10 +67,11 @@ TEST_P(EngineSeamTest, BytesAndCellsAreTheTableTheReferenceComputes) {
   LoadEffectBytes(document, BuildEffectBytes(c.recipe));
   flow::SetRandomState(c.randomState);
   StdoutCapture capture;
-  std::optional<std::vector<uint8_t>> bytes = CompileTableBytes(document, RequestOf(c.run));
+  std::string bytes;
+  const Status compiled = CompileTableBytes(document, RequestOf(c.run), bytes);
   EXPECT_EQ(capture.Finish(), "") << "nothing reaches standard output";
-  ASSERT_TRUE(bytes);
-  EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == expected.bytes);
+  ASSERT_TRUE(compiled.ok()) << compiled.message();
+  EXPECT_TRUE(bytes == expected.bytes);
   EXPECT_EQ(flow::RandomState(), expected.randomState);
 
   flow::SetRandomState(c.randomState);

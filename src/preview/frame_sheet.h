@@ -20,9 +20,9 @@ class FrameSheet : public FrameSink {
   static bool Fits(int32_t width, int32_t height, int32_t frameCount);
 
   // Places the next frame; false beyond `frameCount` frames or when the picture is unusable.
-  bool AddFrame(const uint8_t* pixels) override;
+  [[nodiscard]] bool AddFrame(const uint8_t* pixels) override;
   // Writes the sheet to `out`; false when the picture could not be made or written.
-  bool WriteTo(std::FILE* out);
+  [[nodiscard]] bool WriteTo(std::FILE* out);
 
  private:
   static constexpr int32_t kColumns = 4;

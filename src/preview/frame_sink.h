@@ -8,5 +8,5 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   // Takes one frame; false once writing has failed (later frames are then ignored).
-  virtual bool AddFrame(const uint8_t* pixels) = 0;
+  [[nodiscard]] virtual bool AddFrame(const uint8_t* pixels) = 0;
 };

@@ -23,11 +23,11 @@ class GifAnimation : public FrameSink {
 
   // Writes the header, the palette and the looping block. Sizes are 1 to 65535;
   // `delayCentiseconds` is 0 to 65535. Returns false when a write failed.
-  bool Begin(std::FILE* out, int32_t width, int32_t height, const Palette& palette,
-             int32_t delayCentiseconds);
-  bool AddFrame(const uint8_t* pixels) override;
+  [[nodiscard]] bool Begin(std::FILE* out, int32_t width, int32_t height, const Palette& palette,
+                           int32_t delayCentiseconds);
+  [[nodiscard]] bool AddFrame(const uint8_t* pixels) override;
   // Writes the trailer; returns false when any write since Begin failed.
-  bool Finish();
+  [[nodiscard]] bool Finish();
 
  private:
   struct Rectangle {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_handle.h"
 #include "support/gif_frames.h"
+#include "support/memory_stream.h"
 
 namespace {
 
@@ -24,17 +26,12 @@ Palette Greys() {
 
 std::string WriteGif(int32_t width, int32_t height, int32_t delay,
                      const std::vector<std::vector<uint8_t>>& frames) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
+  MemoryStream out;
   GifAnimation gif;
-  EXPECT_TRUE(gif.Begin(out, width, height, Greys(), delay));
+  EXPECT_TRUE(gif.Begin(out.stream(), width, height, Greys(), delay));
   for (const std::vector<uint8_t>& frame : frames) EXPECT_TRUE(gif.AddFrame(frame.data()));
   EXPECT_TRUE(gif.Finish());
-  std::fclose(out);
-  std::string bytes(data, size);
-  std::free(data);
-  return bytes;
+  return out.Finish();
 }
 
 TEST(GifAnimation, FramesReadBackExactlyWithTheirPaletteDelayAndLooping) {
@@ -79,7 +76,8 @@ TEST(GifAnimation, FramesReadBackExactlyWithTheirPaletteDelayAndLooping) {
 }
 
 TEST(GifAnimation, AFailedWriteIsReported) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
+  const FileHandle fullFile = FileHandle::Open("/dev/full", "wb");
+  std::FILE* full = fullFile.get();
   ASSERT_NE(full, nullptr);
   std::setvbuf(full, nullptr, _IONBF, 0);
   GifAnimation gif;
@@ -87,7 +85,6 @@ TEST(GifAnimation, AFailedWriteIsReported) {
   EXPECT_FALSE(gif.Begin(full, 4, 4, Greys(), 3));
   EXPECT_FALSE(gif.AddFrame(frame.data()));
   EXPECT_FALSE(gif.Finish());
-  std::fclose(full);
 }
 
 // An animation given up before Finish (a frame that could not be made, say) leaves the stream
@@ -95,7 +92,8 @@ TEST(GifAnimation, AFailedWriteIsReported) {
 TEST(GifAnimation, AnAbandonedAnimationWritesNothingMore) {
   char* data = nullptr;
   std::size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
+  FileHandle memory(open_memstream(&data, &size));
+  std::FILE* out = memory.get();
   std::size_t written = 0;
   {
     GifAnimation gif;
@@ -107,7 +105,7 @@ TEST(GifAnimation, AnAbandonedAnimationWritesNothingMore) {
   }
   std::fflush(out);
   EXPECT_EQ(size, written);
-  std::fclose(out);
+  EXPECT_TRUE(memory.Close());
   std::free(data);
 }
 

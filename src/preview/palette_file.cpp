@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/output_paths.h"
+#include "document/effect_input.h"
 #include "preview/png_reading.h"
 #include "render/gimp_palette.h"
 #include "render/palettes.h"
@@ -31,9 +31,10 @@ std::optional<Palette> LoadGimp(const std::string& path, PaletteFault& fault, st
 }
 
 std::optional<Palette> LoadPng(const std::string& path, PaletteFault& fault, std::string& error) {
-  std::string why;
-  CairoSurface picture = ReadPng(path, why);
-  if (!picture) return Refuse(PaletteFault::kUnreadable, why, fault, error);
+  CairoSurface picture;
+  if (const Status read = ReadPng(path, picture); !read.ok()) {
+    return Refuse(PaletteFault::kUnreadable, read.message(), fault, error);
+  }
   const int width = cairo_image_surface_get_width(picture.get());
   const int height = cairo_image_surface_get_height(picture.get());
   if (width != 256 || height != 1) {

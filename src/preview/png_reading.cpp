@@ -3,40 +3,37 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_handle.h"
+
 namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-struct FileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
-CairoSurface ReadPng(const std::string& path, std::string& error) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+Status ReadPng(const std::string& path, CairoSurface& surface) {
+  const FileHandle file = FileHandle::Open(path, "rb");
   if (!file) {
-    error = "cannot open picture '" + path + "': " + std::strerror(errno);
-    return nullptr;
+    return Status::Failure(StatusCode::kCannotOpen,
+                           "cannot open picture '" + path + "': " + std::strerror(errno));
   }
   unsigned char signature[sizeof kPngSignature] = {};
   const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());
   if (std::ferror(file.get())) {
-    error = "cannot read picture '" + path + "': " + std::strerror(errno);
-    return nullptr;
+    return Status::Failure(StatusCode::kCannotRead,
+                           "cannot read picture '" + path + "': " + std::strerror(errno));
   }
   if (got != sizeof signature || std::memcmp(signature, kPngSignature, sizeof signature) != 0) {
-    error = "'" + path + "' is not a PNG picture";
-    return nullptr;
+    return Status::Failure(StatusCode::kInvalid, "'" + path + "' is not a PNG picture");
   }
   std::rewind(file.get());
-  CairoSurface surface(cairo_image_surface_create_from_png_stream(CairoReadFromFile, file.get()));
+  surface.reset(cairo_image_surface_create_from_png_stream(CairoReadFromFile, file.get()));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    error = "cannot decode PNG picture '" + path +
-            "': " + cairo_status_to_string(cairo_surface_status(surface.get()));
-    return nullptr;
+    return Status::Failure(StatusCode::kInvalid,
+                           "cannot decode PNG picture '" + path +
+                               "': " + cairo_status_to_string(cairo_surface_status(surface.get())));
   }
-  return surface;
+  return Status::Ok();
 }
 
 std::vector<uint32_t> PixelsOf(cairo_surface_t* frame) {

@@ -42,7 +42,7 @@ class VideoFile : public FrameSink {
   // Sets up the encoders and writes the header; `sound` must outlive the writer. False when
   // FFmpeg refuses anything.
   [[nodiscard]] bool Begin(std::FILE* out, const VideoSettings& settings, const SoundSource& sound);
-  bool AddFrame(const uint8_t* pixels) override;
+  [[nodiscard]] bool AddFrame(const uint8_t* pixels) override;
   // Writes the rest of the sound, empties the encoders and writes the trailer.
   [[nodiscard]] bool Finish();
 

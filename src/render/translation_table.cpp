@@ -1,6 +1,7 @@
 #include "render/translation_table.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -45,11 +46,10 @@ std::optional<TableLayout> Recognise(std::span<const uint8_t> bytes, std::string
 
 }  // namespace
 
-std::optional<TranslationTable> ReadTranslationTable(std::span<const uint8_t> bytes,
-                                                     std::string& error) {
+Status ReadTranslationTable(std::span<const uint8_t> bytes, TranslationTable& table) {
+  std::string error;
   std::optional<TableLayout> layout = Recognise(bytes, error);
-  if (!layout) return std::nullopt;
-  TranslationTable table;
+  if (!layout) return Status::Failure(StatusCode::kInvalid, error);
   table.format = layout->format;
   table.width = layout->width;
   table.height = layout->height;
@@ -61,14 +61,14 @@ std::optional<TranslationTable> ReadTranslationTable(std::span<const uint8_t> by
   for (std::size_t p = 0; p < cells; ++p, cell += layout->cellBytes) {
     const uint32_t source = LittleEndian(cell, layout->cellBytes) & mask;
     if (source >= cells) {
-      error = "cell " + std::to_string(p) + " names pixel " + std::to_string(source) +
-              ", outside the " + std::to_string(table.width) + " x " +
-              std::to_string(table.height) + " grid";
-      return std::nullopt;
+      return Status::Failure(StatusCode::kInvalid, "cell " + std::to_string(p) + " names pixel " +
+                                                       std::to_string(source) + ", outside the " +
+                                                       std::to_string(table.width) + " x " +
+                                                       std::to_string(table.height) + " grid");
     }
     table.source[p] = source;
   }
-  return table;
+  return Status::Ok();
 }
 
 const char* LayoutName(int32_t format) {

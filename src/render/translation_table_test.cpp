@@ -49,16 +49,16 @@ TEST(TranslationTable, RecognisesEachLayoutAndReadsItsCells) {
       {"Linux 32-bit from 65536 cells", LinuxTable(256, 256, 7), FORMAT_LINUX_MAC, 256, 256},
   };
   for (const LayoutCase& c : cases) {
-    std::string error;
-    std::optional<TranslationTable> table = ReadTranslationTable(c.bytes, error);
-    ASSERT_TRUE(table) << c.name << ": " << error;
-    EXPECT_EQ(table->format, c.format) << c.name;
-    EXPECT_EQ(table->width, c.width) << c.name;
-    EXPECT_EQ(table->height, c.height) << c.name;
+    TranslationTable table;
+    const Status read = ReadTranslationTable(c.bytes, table);
+    ASSERT_TRUE(read.ok()) << c.name << ": " << read.message();
+    EXPECT_EQ(table.format, c.format) << c.name;
+    EXPECT_EQ(table.width, c.width) << c.name;
+    EXPECT_EQ(table.height, c.height) << c.name;
     const auto cells = static_cast<uint32_t>(c.width * c.height);
-    ASSERT_EQ(table->source.size(), cells) << c.name;
+    ASSERT_EQ(table.source.size(), cells) << c.name;
     for (uint32_t p : {0u, 1u, cells / 2, cells - 1})
-      EXPECT_EQ(table->source[p], (p + 7) % cells) << c.name << " cell " << p;
+      EXPECT_EQ(table.source[p], (p + 7) % cells) << c.name << " cell " << p;
   }
 }
 
@@ -67,31 +67,34 @@ TEST(TranslationTable, RefusesAFileOneByteShortOfEachLayout) {
                                         LinuxTable(3, 2, 0), LinuxTable(256, 256, 0)};
   for (const std::vector<uint8_t>& bytes : whole) {
     const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
-    std::string error;
-    EXPECT_FALSE(ReadTranslationTable(cut, error)) << bytes.size();
-    EXPECT_NE(error.find(std::to_string(cut.size())), std::string::npos) << error;
+    TranslationTable table;
+    const Status read = ReadTranslationTable(cut, table);
+    EXPECT_EQ(read.code(), StatusCode::kInvalid) << bytes.size();
+    EXPECT_NE(read.message().find(std::to_string(cut.size())), std::string::npos) << read.message();
   }
 }
 
+// Why `bytes` are no table; "" when they are one.
+std::string Refusal(const std::vector<uint8_t>& bytes) {
+  TranslationTable table;
+  return ReadTranslationTable(bytes, table).message();
+}
+
 TEST(TranslationTable, MessagesSayWhatWasExpected) {
-  std::string error;
-  EXPECT_FALSE(ReadTranslationTable(std::vector<uint8_t>(100, 0), error));
-  EXPECT_EQ(error,
+  EXPECT_EQ(Refusal(std::vector<uint8_t>(100, 0)),
             "is 100 bytes, which is no table layout: expected 130560 bytes (DOS), 1228800 bytes "
             "(Winamp) or an "
             "\"HDKB\" header followed by width x height cells (Linux/Macintosh)");
 
   std::vector<uint8_t> linux = LinuxTable(3, 2, 0);
   linux.push_back(0);
-  EXPECT_FALSE(ReadTranslationTable(linux, error));
   EXPECT_EQ(
-      error,
+      Refusal(linux),
       "has an \"HDKB\" header for a 3 x 2 table, which takes 60 bytes, but the file has 61 bytes");
 
   std::vector<uint8_t> empty = LinuxTable(0, 5, 0);
-  EXPECT_FALSE(ReadTranslationTable(empty, error));
   EXPECT_EQ(
-      error,
+      Refusal(empty),
       "has an \"HDKB\" header for a 0 x 5 table, which takes 48 bytes, but the file has 48 bytes");
 }
 
@@ -101,24 +104,21 @@ TEST(TranslationTable, ADosTableThatHappensToBeginWithHdkbIsStillADosTable) {
   bytes[1] = 'D';
   bytes[2] = 'K';
   bytes[3] = 'B';
-  std::string error;
-  std::optional<TranslationTable> table = ReadTranslationTable(bytes, error);
-  ASSERT_TRUE(table) << error;
-  EXPECT_EQ(table->format, FORMAT_DOS);
-  EXPECT_EQ(table->source[0], 0x4448u);
+  TranslationTable table;
+  const Status read = ReadTranslationTable(bytes, table);
+  ASSERT_TRUE(read.ok()) << read.message();
+  EXPECT_EQ(table.format, FORMAT_DOS);
+  EXPECT_EQ(table.source[0], 0x4448u);
 }
 
 TEST(TranslationTable, RefusesACellThatNamesAPixelOutsideTheGrid) {
   std::vector<uint8_t> bytes = LinuxTable(3, 2, 0);
   bytes[48 + 2 * 4] = 6;  // cell 4 names pixel 6 of a 6-pixel grid
-  std::string error;
-  EXPECT_FALSE(ReadTranslationTable(bytes, error));
-  EXPECT_EQ(error, "cell 4 names pixel 6, outside the 3 x 2 grid");
+  EXPECT_EQ(Refusal(bytes), "cell 4 names pixel 6, outside the 3 x 2 grid");
 
   std::vector<uint8_t> winamp = Cells(640 * 480, 4, 0, 0);
   winamp[3 * 4 + 2] = 0x05;  // 0x05xxxx is beyond 640 x 480 even without the blend byte
-  EXPECT_FALSE(ReadTranslationTable(winamp, error));
-  EXPECT_EQ(error.rfind("cell 3 names pixel ", 0), 0u) << error;
+  EXPECT_EQ(Refusal(winamp).rfind("cell 3 names pixel ", 0), 0u) << Refusal(winamp);
 }
 
 }  // namespace

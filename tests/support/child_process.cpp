@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/whole_file.h"
+
 namespace {
 
 std::string MakeCaptureFile(const char* kind) {
@@ -23,12 +25,7 @@ std::string MakeCaptureFile(const char* kind) {
 
 std::string Slurp(const std::string& path) {
   std::string content;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
-    std::fclose(f);
-  }
+  static_cast<void>(ReadWholeFile(path, content));  // empty when it cannot be read
   return content;
 }
 

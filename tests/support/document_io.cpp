@@ -1,10 +1,10 @@
 #include "support/document_io.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "base/binary_reader.h"
+#include "base/memory_stream.h"
 #include "document/effect_document.h"
 
 long LoadEffectBytes(EffectDocument& document, const std::string& bytes) {
@@ -14,14 +14,8 @@ long LoadEffectBytes(EffectDocument& document, const std::string& bytes) {
 }
 
 std::string SaveEffectBytes(const EffectDocument& document) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* stream = open_memstream(&data, &size);
-  if (stream == nullptr) throw std::runtime_error("cannot open a memory stream");
-  bool written = document.Save(stream);
-  std::fclose(stream);
-  std::string bytes(data, size);
-  std::free(data);
-  if (!written) throw std::runtime_error("Save reported a short write");
+  std::string bytes;
+  if (!WriteToMemory([&document](std::FILE* stream) { return document.Save(stream); }, bytes))
+    throw std::runtime_error("Save reported a short write");
   return bytes;
 }

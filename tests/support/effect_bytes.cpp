@@ -26,7 +26,7 @@ ByteBuilder& ByteBuilder::Raw(const std::string& bytes) {
   return *this;
 }
 
-std::array<double, 28> ElementRecipe::DefaultBlock() {
+std::array<double, EnvelopeField::kCount> ElementRecipe::DefaultBlock() {
   return {1.0, 0.0, 1.0, 0.1570796326794895,
           0.0, 0.0, 0.0,       // cosine: extra1 offset amplitude frequency extra2 centre
           1.0, 0.0, 0.0,       // log: scale centre

@@ -113,36 +113,37 @@ const std::array<EnvelopeFieldRef, 34> kEnvelopeFieldsInFileOrder = {{
 }};
 
 void AssignBlock(Modulation& m, const std::array<int32_t, 6>& flags,
-                 const std::array<double, 28>& b) {
-  m.useCosine = flags[0];
-  m.useLog = flags[1];
-  m.useExp = flags[2];
-  m.useLinear = flags[3];
-  m.usePower = flags[4];
-  m.useRandom = flags[5];
-  m.cosineExtra1 = b[0];
-  m.cosineOffset = b[1];
-  m.cosineAmplitude = b[2];
-  m.cosineFrequency = b[3];
-  m.cosineExtra2 = b[4];
-  m.cosineCentre = {b[5], b[6]};
-  m.logScale = b[7];
-  m.logCentre = {b[8], b[9]};
-  m.expOffset = b[10];
-  m.expScale = b[11];
-  m.expCentre = {b[12], b[13]};
-  m.linearExtra1 = b[14];
-  m.linearOffset = b[15];
-  m.linearScale = b[16];
-  m.linearExtra2 = b[17];
-  m.linearCentre = {b[18], b[19]};
-  m.powerOffset = b[20];
-  m.powerScale = b[21];
-  m.powerExponent = b[22];
-  m.powerCentre = {b[23], b[24]};
-  m.randomExtra = b[25];
-  m.randomOffset = b[26];
-  m.randomScale = b[27];
+                 const std::array<double, EnvelopeField::kCount>& b) {
+  using F = EnvelopeField;
+  m.useCosine = flags[EnvelopeFlag::kUseCosine];
+  m.useLog = flags[EnvelopeFlag::kUseLog];
+  m.useExp = flags[EnvelopeFlag::kUseExp];
+  m.useLinear = flags[EnvelopeFlag::kUseLinear];
+  m.usePower = flags[EnvelopeFlag::kUsePower];
+  m.useRandom = flags[EnvelopeFlag::kUseRandom];
+  m.cosineExtra1 = b[F::kCosineExtra1];
+  m.cosineOffset = b[F::kCosineOffset];
+  m.cosineAmplitude = b[F::kCosineAmplitude];
+  m.cosineFrequency = b[F::kCosineFrequency];
+  m.cosineExtra2 = b[F::kCosineExtra2];
+  m.cosineCentre = {b[F::kCosineCentreX], b[F::kCosineCentreY]};
+  m.logScale = b[F::kLogScale];
+  m.logCentre = {b[F::kLogCentreX], b[F::kLogCentreY]};
+  m.expOffset = b[F::kExpOffset];
+  m.expScale = b[F::kExpScale];
+  m.expCentre = {b[F::kExpCentreX], b[F::kExpCentreY]};
+  m.linearExtra1 = b[F::kLinearExtra1];
+  m.linearOffset = b[F::kLinearOffset];
+  m.linearScale = b[F::kLinearScale];
+  m.linearExtra2 = b[F::kLinearExtra2];
+  m.linearCentre = {b[F::kLinearCentreX], b[F::kLinearCentreY]};
+  m.powerOffset = b[F::kPowerOffset];
+  m.powerScale = b[F::kPowerScale];
+  m.powerExponent = b[F::kPowerExponent];
+  m.powerCentre = {b[F::kPowerCentreX], b[F::kPowerCentreY]};
+  m.randomExtra = b[F::kRandomExtra];
+  m.randomOffset = b[F::kRandomOffset];
+  m.randomScale = b[F::kRandomScale];
 }
 
 namespace {
@@ -170,8 +171,9 @@ void FillFromRecipe(EffectDocument& d, const EffectRecipe& recipe) {
   d.maxTracePoints = recipe.maxTracePoints;
   d.timeStep = recipe.timeStep;
   d.tolerance = recipe.tolerance;
-  d.traceBounds = Rect{recipe.traceBounds[0], recipe.traceBounds[1], recipe.traceBounds[2],
-                       recipe.traceBounds[3]};
+  using B = TraceBoundsSide;
+  d.traceBounds = Rect{recipe.traceBounds[B::kMinX], recipe.traceBounds[B::kMinY],
+                       recipe.traceBounds[B::kMaxX], recipe.traceBounds[B::kMaxY]};
   d.elements().Clear();
   for (int position = 1; position <= 4; ++position) {
     ElementList& list = d.elements().List(position);
@@ -179,7 +181,9 @@ void FillFromRecipe(EffectDocument& d, const EffectRecipe& recipe) {
     list.kind = recipe.listKinds[index];
     for (const ElementRecipe& e : recipe.lists[index]) AppendFromRecipe(list, e);
   }
-  d.domain = Rect{recipe.domain[0], recipe.domain[2], recipe.domain[1], recipe.domain[3]};
+  using D = DomainSide;
+  d.domain = Rect{recipe.domain[D::kMinX], recipe.domain[D::kMinY], recipe.domain[D::kMaxX],
+                  recipe.domain[D::kMaxY]};
   d.auxInt1 = recipe.auxInt1;
   d.auxInt2 = recipe.auxInt2;
   d.auxInt3 = recipe.auxInt3;
@@ -187,8 +191,8 @@ void FillFromRecipe(EffectDocument& d, const EffectRecipe& recipe) {
   d.auxFlag = recipe.auxFlag;
   d.accuracy = recipe.accuracy;
   d.steps = recipe.steps;
-  d.author = UpToFirstZero(recipe.texts[0]);
-  d.description = UpToFirstZero(recipe.texts[1]);
-  d.settings = UpToFirstZero(recipe.texts[2]);
-  d.extraInfo = UpToFirstZero(recipe.texts[3]);
+  d.author = UpToFirstZero(recipe.texts[EffectText::kAuthor]);
+  d.description = UpToFirstZero(recipe.texts[EffectText::kDescription]);
+  d.settings = UpToFirstZero(recipe.texts[EffectText::kSettings]);
+  d.extraInfo = UpToFirstZero(recipe.texts[EffectText::kExtraInfo]);
 }

@@ -17,7 +17,7 @@ EffectRecipe RichEffectRecipe();
 // Stores six flags and 28 doubles (file order) into `modulation`, naming every field, so that a
 // test's expectation does not depend on the loader's own field list.
 void AssignBlock(Modulation& modulation, const std::array<int32_t, 6>& flags,
-                 const std::array<double, 28>& block);
+                 const std::array<double, EnvelopeField::kCount>& block);
 
 // One of the 34 envelope fields in file order (six flags, then 28 doubles), read by name
 // without the project's own field list; centres say which coordinate they are.

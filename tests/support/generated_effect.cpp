@@ -75,25 +75,34 @@ std::array<double, 4> DrawDomain(Draws& d, int style) {
 // of the domain; stored centres and the extra fields get values the program must ignore.
 void DrawEnvelope(Draws& d, ElementRecipe& e, double size) {
   e.modulated = d.Chance(0.55) ? d.Int(1, 5) : 0;
-  for (std::size_t t = 0; t < 6; ++t) e.flags[t] = d.Chance(0.35) ? d.Int(-2, 3) | 1 : 0;
-  if (size > 20) e.flags[2] = 0;  // exp of larger distances swamps every other term
-  std::array<double, 28>& b = e.block;
-  for (std::size_t k : {0u, 4u, 14u, 17u, 25u}) b[k] = d.Uniform(-50, 50);
-  for (std::size_t k : {5u, 6u, 8u, 9u, 12u, 13u, 18u, 19u, 23u, 24u})
+  for (std::size_t t = 0; t < e.flags.size(); ++t)
+    e.flags[t] = d.Chance(0.35) ? d.Int(-2, 3) | 1 : 0;
+  // exp of larger distances swamps every other term
+  if (size > 20) e.flags[EnvelopeFlag::kUseExp] = 0;
+  using F = EnvelopeField;
+  std::array<double, F::kCount>& b = e.block;
+  for (std::size_t k :
+       {F::kCosineExtra1, F::kCosineExtra2, F::kLinearExtra1, F::kLinearExtra2, F::kRandomExtra}) {
+    b[k] = d.Uniform(-50, 50);
+  }
+  for (std::size_t k :
+       {F::kCosineCentreX, F::kCosineCentreY, F::kLogCentreX, F::kLogCentreY, F::kExpCentreX,
+        F::kExpCentreY, F::kLinearCentreX, F::kLinearCentreY, F::kPowerCentreX, F::kPowerCentreY}) {
     b[k] = d.Uniform(-size, size);
-  b[1] = d.Uniform(-0.5, 1.0);
-  b[2] = d.Uniform(-1.0, 1.5);
-  b[3] = kTwoPi / size * d.Uniform(0.5, 4.0);
-  b[7] = d.Uniform(-1.0, 1.0) / std::max(1.0, std::fabs(std::log(size)));
-  b[10] = d.Uniform(-1.0, 1.0);
-  b[11] = d.Uniform(0.5, 2.0);
-  b[15] = d.Uniform(-1.0, 1.0);
-  b[16] = d.Uniform(-2.0, 2.0) / size;
-  b[22] = d.Uniform(-1.5, 2.5);
-  b[20] = d.Uniform(-1.0, 1.0);
-  b[21] = d.Uniform(-1.0, 1.0) / std::pow(size / 2, b[22]);
-  b[26] = d.Uniform(-1.0, 1.0);
-  b[27] = d.Uniform(-1.0, 2.0);
+  }
+  b[F::kCosineOffset] = d.Uniform(-0.5, 1.0);
+  b[F::kCosineAmplitude] = d.Uniform(-1.0, 1.5);
+  b[F::kCosineFrequency] = kTwoPi / size * d.Uniform(0.5, 4.0);
+  b[F::kLogScale] = d.Uniform(-1.0, 1.0) / std::max(1.0, std::fabs(std::log(size)));
+  b[F::kExpOffset] = d.Uniform(-1.0, 1.0);
+  b[F::kExpScale] = d.Uniform(0.5, 2.0);
+  b[F::kLinearOffset] = d.Uniform(-1.0, 1.0);
+  b[F::kLinearScale] = d.Uniform(-2.0, 2.0) / size;
+  b[F::kPowerExponent] = d.Uniform(-1.5, 2.5);
+  b[F::kPowerOffset] = d.Uniform(-1.0, 1.0);
+  b[F::kPowerScale] = d.Uniform(-1.0, 1.0) / std::pow(size / 2, b[F::kPowerExponent]);
+  b[F::kRandomOffset] = d.Uniform(-1.0, 1.0);
+  b[F::kRandomScale] = d.Uniform(-1.0, 2.0);
 }
 
 // Where a case's elements stand and how fast they move the points: the domain itself, or for a
@@ -172,7 +181,13 @@ GeneratedCase GenerateCase(uint64_t seed, const CaseShape& shape) {
     recipe.domain = DrawFingerprint(d, width, height, box);
   } else {
     recipe.domain = DrawDomain(d, style);
-    box = {recipe.domain[0], recipe.domain[1], recipe.domain[2], recipe.domain[3], 0.0, 0.0};
+    using D = DomainSide;
+    box = {recipe.domain[D::kMinX],
+           recipe.domain[D::kMaxX],
+           recipe.domain[D::kMinY],
+           recipe.domain[D::kMaxY],
+           0.0,
+           0.0};
     box.size = std::max(std::fabs(box.maxX - box.minX), std::fabs(box.maxY - box.minY));
   }
   recipe.accuracy = shape.accuracy;

@@ -4,15 +4,14 @@
 #include <stdexcept>
 
 MemoryStream::MemoryStream() : stream_(open_memstream(&data_, &size_)) {
-  if (stream_ == nullptr) throw std::runtime_error("cannot open a memory stream");
+  if (!stream_) throw std::runtime_error("cannot open a memory stream");
 }
 
 MemoryStream::~MemoryStream() { Finish(); }
 
 std::string MemoryStream::Finish() {
-  if (stream_ == nullptr) return {};
-  std::fclose(stream_);
-  stream_ = nullptr;
+  if (!stream_) return {};
+  static_cast<void>(stream_.Close());
   std::string bytes(data_, size_);
   std::free(data_);
   data_ = nullptr;

@@ -61,7 +61,7 @@ std::vector<char> FlowtabOptionLetters() {
   for (char letter : candidates) {
     ProgramRun run =
         RunProgram(FLOWTAB_BINARY, {effect, unwritable, std::string("-") + letter, "1"});
-    if (run.exitCode != EXIT_BAD_ARGUMENT) letters.push_back(letter);
+    if (run.exitCode != FlowtabExit::kBadArgument) letters.push_back(letter);
   }
   return letters;
 }

@@ -23,7 +23,8 @@ std::string EffectBytes(uint64_t seed) {
   if (seed % 4 == 1) {
     EffectRecipe rich = RichEffectRecipe();
     recipe.texts = rich.texts;
-    for (int byte = 1; byte <= 255; ++byte) recipe.texts[3].push_back(static_cast<char>(byte));
+    for (int byte = 1; byte <= 255; ++byte)
+      recipe.texts[EffectText::kExtraInfo].push_back(static_cast<char>(byte));
   }
   std::string bytes = BuildEffectBytes(recipe);
   if (seed % 4 == 3) bytes.resize(bytes.size() * (seed % 7 + 1) / 8);

@@ -1,9 +1,0 @@
-#pragma once
-
-#include <cstdio>
-#include <functional>
-#include <string>
-
-// Runs `write` on a stream into memory and leaves what it wrote in `bytes`. Returns false when
-// no memory stream can be made or `write` returns false (a write came up short).
-bool WriteToMemory(const std::function<bool(std::FILE*)>& write, std::string& bytes);
