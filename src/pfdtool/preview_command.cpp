@@ -146,8 +146,8 @@ int PlanOutput(const std::string& path, PreviewPlan& plan) {
     plan.video = HasExtension(path, ".mp4") ? VideoKind::kMp4 : VideoKind::kWebm;
     std::string missing;
     if (!HasVideoEncoders(plan.video, missing)) {
-      return Fail(PreviewExit::kNoEncoder, "this FFmpeg has no " + missing + " encoder for '" + path +
-                                          "'; try the other of .webm and .mp4");
+      return Fail(PreviewExit::kNoEncoder, "this FFmpeg has no " + missing + " encoder for '" +
+                                               path + "'; try the other of .webm and .mp4");
     }
   } else if (!HasExtension(path, ".gif")) {
     return Fail(PreviewExit::kBadOutputName,
@@ -179,9 +179,10 @@ int PlanSeconds(const std::string& seconds, double fps, int32_t& frames) {
   std::optional<double> length = ParseDecimal(seconds, 0.01, kMaxSeconds);
   const double count = length ? std::round(*length * fps) : 0;
   if (!length || count > static_cast<double>(kMaxFrames)) {
-    return Fail(PreviewExit::kBadSeconds, "--seconds '" + seconds +
-                                         "' is not a number from 0.01 to 600 that makes at most "
-                                         "10000 frames at --fps");
+    return Fail(PreviewExit::kBadSeconds,
+                "--seconds '" + seconds +
+                    "' is not a number from 0.01 to 600 that makes at most "
+                    "10000 frames at --fps");
   }
   frames = std::max(1, static_cast<int32_t>(count));
   return PreviewExit::kOk;
@@ -195,7 +196,8 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
                 "--frames '" + arguments.frames + "' is not a whole number from 1 to 10000");
   std::optional<double> fps = ParseDecimal(arguments.fps, 0.01, 100.0);
   if (!fps)
-    return Fail(PreviewExit::kBadFps, "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
+    return Fail(PreviewExit::kBadFps,
+                "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
   std::string error;
   switch (ResolveTableOptions(arguments.table, plan.request, error)) {
     case TableOptionFault::kSize:
@@ -300,8 +302,9 @@ int ChooseSound(const std::string& path, const PreviewPlan& plan,
   std::optional<std::vector<int16_t>> samples =
       ReadSoundFile(path, FrameStart(plan.frames, plan.render.fpsHundredths), fault, error);
   if (!samples) {
-    return Fail(fault == SoundFileFault::kMissing ? PreviewExit::kMissingAudio : PreviewExit::kNotAudio,
-                error);
+    return Fail(
+        fault == SoundFileFault::kMissing ? PreviewExit::kMissingAudio : PreviewExit::kNotAudio,
+        error);
   }
   sound = std::make_unique<RecordedSound>(std::move(*samples));
   return PreviewExit::kOk;
