@@ -32,9 +32,12 @@ std::vector<std::string> Complete(const std::string& program, const std::vector<
             Quoted(std::string(FLOWTAB_SOURCE_DIR) + "/packaging/" + program + ".bash-completion") +
             " || exit 3\n";
   script += "COMP_WORDS=(" + Quoted(program);
-  for (const std::string& word : words) script += " " + Quoted(word);
+  for (const std::string& word : words) {
+    script += ' ';
+    script += Quoted(word);
+  }
   script += ")\nCOMP_CWORD=" + std::to_string(words.size()) + "\n";
-  script += "_" + program + "\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
+  script += '_' + program + "\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
   ProgramRun run = RunProgram(BASH_BINARY, {"--norc", "--noprofile", "-c", script}, folder);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -58,6 +58,8 @@ class InstallTest(unittest.TestCase):
             "share/bash-completion/completions/pfdtool",
             "share/flowtab/effect.schema.json",
             "share/doc/flowtab/copyright",
+            "share/doc/flowtab/changelog.gz",
+            "share/doc/flowtab/README.md",
         }
         for name in self.examples:
             expected |= {f"share/doc/flowtab/examples/{name}.json",

@@ -189,7 +189,7 @@ TEST(PfdtoolManualPage, ListsPfdtoolsOwnOptions) {
 
 // Each subcommand in `pfdtool --help` has its synopsis, a subsection under COMMANDS that lists
 // exactly its options, and one under EXIT STATUS that lists exactly the exit codes its help
-// gives (and its help gives some).
+// gives (and its help gives some), and EXAMPLES hold a command line of it.
 TEST(PfdtoolManualPage, DescribesEverySubcommandAsItsHelpDoes) {
   const std::vector<PfdtoolCommand> commands = PfdtoolCommands();
   ASSERT_GE(commands.size(), 4u);
@@ -206,6 +206,9 @@ TEST(PfdtoolManualPage, DescribesEverySubcommandAsItsHelpDoes) {
     for (int code : command.exitCodes) codes.insert(std::to_string(code));
     ASSERT_EQ(page.subsections.count("EXIT STATUS/" + heading), 1u);
     EXPECT_EQ(CodeTags(page.subsections["EXIT STATUS/" + heading]), codes);
+
+    EXPECT_NE(page.sections["EXAMPLES"].find(heading + " "), std::string::npos)
+        << "EXAMPLES show no command line of it";
   }
 }
 

@@ -23,7 +23,7 @@ TEST(TemporaryPattern, AlwaysFitsTheFolderAndNamesItsTarget) {
     SCOPED_TRACE(length);
     EXPECT_EQ(pattern.substr(0, dir.path().size() + 1), dir.path() + "/");
     EXPECT_LE(name.size(), 255u);
-    EXPECT_EQ(name, "." + std::string(std::min<std::size_t>(length, 247), 't') + ".XXXXXX");
+    EXPECT_EQ(name, '.' + std::string(std::min<std::size_t>(length, 247), 't') + ".XXXXXX");
   }
   EXPECT_EQ(TemporaryPattern("/", "/out.tab"), "/.out.tab.XXXXXX");
   EXPECT_EQ(TemporaryPattern(".", "out.tab"), "./.out.tab.XXXXXX");

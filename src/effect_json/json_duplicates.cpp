@@ -69,12 +69,17 @@ class DuplicateKeyCheck : public nlohmann::json_sax<EffectJson> {
     for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
       const Frame& frame = frames_[i];
       if (frame.array) {
-        path += "[" + std::to_string(frame.index) + "]";
+        path += '[';
+        path += std::to_string(frame.index);
+        path += ']';
       } else {
-        path += (path.empty() ? "" : ".") + frame.key;
+        if (!path.empty()) path += '.';
+        path += frame.key;
       }
     }
-    return path + (path.empty() ? "" : ".") + key;
+    if (!path.empty()) path += '.';
+    path += key;
+    return path;
   }
 
   std::vector<Frame> frames_;

@@ -29,7 +29,7 @@ std::string FirstUnknownKey(const EffectJson& json, const std::string& path,
   if (json.is_array()) {
     const bool shared = known.sharedArrays.count(knownPath) != 0;
     for (std::size_t i = 0; i < json.size(); ++i) {
-      const std::string index = "[" + std::to_string(i) + "]";
+      const std::string index = '[' + std::to_string(i) + ']';
       std::string unknown =
           FirstUnknownKey(json[i], path + index, knownPath + (shared ? "[]" : index), known);
       if (!unknown.empty()) return unknown;
@@ -174,7 +174,7 @@ const EffectJson* JsonFieldReader::Array(std::string_view name, std::size_t maxS
 
 JsonFieldReader JsonFieldReader::MakeEntry(std::string_view name, std::size_t index, bool shared) {
   const EffectJson& entry = failed() ? NothingToRead() : object_.at(std::string(name)).at(index);
-  const std::string indexText = "[" + std::to_string(index) + "]";
+  const std::string indexText = '[' + std::to_string(index) + ']';
   const std::string path = PathOf(name) + indexText;
   const std::string arrayKnownPath = JoinPath(knownPath_, name);
   const bool record = record_ && (!shared || index == 0);

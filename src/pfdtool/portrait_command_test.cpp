@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/command_refusals.h"
@@ -161,6 +163,138 @@ TEST(PfdtoolPortrait, TheDisplacementUnderneathShowsDirectionAndCellsThatLeftThe
       0);
   const PngPixels bare = ReadPngPixels(dir.File("bare.png"));
   EXPECT_EQ(bare.At(static_cast<int>(frame.ToPage(320, 0).x), y), 0x000000u);
+}
+
+// The words of an SVG portrait: the contents of its <text> elements, in order.
+std::vector<std::string> SvgWords(const std::string& svg) {
+  std::vector<std::string> words;
+  for (std::size_t at = svg.find("<text "); at != std::string::npos;
+       at = svg.find("<text ", at + 1)) {
+    const std::size_t open = svg.find('>', at) + 1;
+    words.push_back(svg.substr(open, svg.find("</text>", open) - open));
+  }
+  return words;
+}
+
+bool Holds(const std::vector<std::string>& words, const std::string& part) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::string& w) { return w.find(part) != std::string::npos; });
+}
+
+// The legend names only the kinds the effect holds, a vortex by its own sense of turning
+// (a positive strength turns clockwise on the screen) and a sink apart from a source.
+TEST(PfdtoolPortrait, TheLegendListsTheKindsTheEffectHoldsAndEachVortexsTurning) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, double>> elements;  // list, strength
+    std::vector<std::string> listed;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"clockwise",
+       {{3, 500}},
+       {"turning clockwise"},
+       {"counter-clockwise", "source", "sink", "doublet", "uniform flow", "envelope"}},
+      {"counter-clockwise",
+       {{3, -500}},
+       {"turning counter-clockwise"},
+       {"turning clockwise", "source", "doublet"}},
+      {"both ways",
+       {{3, 500}, {3, -500}},
+       {"turning clockwise", "turning counter-clockwise"},
+       {"source"}},
+      {"source and sink", {{1, 400}, {1, -400}}, {"source", "sink"}, {"vortex", "doublet"}},
+      {"stream and doublet", {{0, 1}, {2, 5000}}, {"uniform flow", "doublet"}, {"vortex"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    EffectRecipe recipe;
+    double x = 200;
+    for (auto [list, strength] : c.elements) {
+      ElementRecipe element;
+      element.x = x;
+      element.y = 240;
+      element.strength = strength;
+      recipe.lists[static_cast<std::size_t>(list)].push_back(element);
+      x += 240;
+    }
+    dir.Write("e.pfd", BuildEffectBytes(recipe));
+    const ProgramRun run = Portrait(dir, {"e.pfd", "--lines", "2", "-o", "e.svg"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> words = SvgWords(ReadFileBytes(dir.File("e.svg")));
+    for (const std::string& word : c.listed) EXPECT_TRUE(Holds(words, word)) << word;
+    for (const std::string& word : c.absent) EXPECT_FALSE(Holds(words, word)) << word;
+  }
+}
+
+// A source's glyph is orange and a sink's blue, in the field and in the legend alike.
+TEST(PfdtoolPortrait, SourcesAndSinksHaveGlyphsOfTheirOwnColour) {
+  const std::string sourceFill = "fill:rgb(100%,45%,20%)";
+  const std::string sinkFill = "fill:rgb(35%,75%,100%)";
+  for (double strength : {400.0, -400.0}) {
+    SCOPED_TRACE(strength);
+    TempDir dir;
+    EffectRecipe recipe;
+    ElementRecipe element;
+    element.x = 320;
+    element.y = 240;
+    element.strength = strength;
+    recipe.lists[1].push_back(element);
+    dir.Write("e.pfd", BuildEffectBytes(recipe));
+    ASSERT_EQ(Portrait(dir, {"e.pfd", "--lines", "0", "-o", "e.svg"}).exitCode, 0);
+    const std::string svg = ReadFileBytes(dir.File("e.svg"));
+    const bool source = strength > 0;
+    EXPECT_EQ(svg.find(sourceFill) != std::string::npos, source);
+    EXPECT_EQ(svg.find(sinkFill) != std::string::npos, !source);
+  }
+}
+
+// A long title goes onto more lines instead of being cut; the page, and all on it, grows
+// with --width; the SVG's raster is shown pixel for pixel.
+TEST(PfdtoolPortrait, TitlesWrapPagesScaleWithTheWidthAndTheRasterStaysSharp) {
+  TempDir dir;
+  EffectRecipe recipe = SingleVortex();
+  const std::string description =
+      "A vortex away from the middle of the screen, with a description long enough to need "
+      "a second line at any width";
+  recipe.texts = {"An author", description, "", ""};
+  dir.Write("v.pfd", BuildEffectBytes(recipe));
+  ASSERT_EQ(Portrait(dir, {"v.pfd", "--width", "640", "-o", "v.svg"}).exitCode, 0);
+  const std::string svg = ReadFileBytes(dir.File("v.svg"));
+  const std::vector<std::string> words = SvgWords(svg);
+  ASSERT_GE(words.size(), 2u);
+  EXPECT_EQ(words[0] + " " + words[1], description + " \u2014 An author");
+  EXPECT_NE(svg.find("<image style=\"image-rendering:pixelated\""), std::string::npos);
+
+  std::vector<PngPixels> pages;
+  for (const char* width : {"400", "800", "2000"}) {
+    const std::string name = std::string("v") + width + ".png";
+    ASSERT_EQ(Portrait(dir, {"v.pfd", "--width", width, "-o", name}).exitCode, 0);
+    pages.push_back(ReadPngPixels(dir.File(name)));
+    ASSERT_TRUE(pages.back().ok);
+  }
+  // Every page is the 800-wide one scaled: its margins and bands grow with the frame.
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double scale = std::array{0.5, 1.0, 2.5}[k];
+    EXPECT_NEAR(pages[k].width, 832 * scale, 1.0) << k;
+    EXPECT_NEAR(pages[k].height, pages[1].height * scale, 1.0) << k;
+  }
+  // The glyph's centre mark (radius 3 at 800) is about 15 pixels across at 2000.
+  const auto mark = [](const PngPixels& png, double scale) {
+    const int cx = static_cast<int>(std::lround((16 + 200.0 / 640 * 800) * scale));
+    int across = 0;
+    for (int x = cx - 30; x <= cx + 30; ++x) {
+      for (int y = 0; y < png.height; ++y) {
+        if (png.At(x, y) == 0xFFD100u) {
+          ++across;
+          break;
+        }
+      }
+    }
+    return across;
+  };
+  EXPECT_GE(mark(pages[2], 2.5), 2 * mark(pages[1], 1.0));
 }
 
 TEST(PfdtoolPortrait, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {

@@ -28,6 +28,7 @@
 #include "preview/gif_animation.h"
 #include "preview/palette_file.h"
 #include "preview/sound_file.h"
+#include "preview/spaced_frames.h"
 #include "preview/test_picture.h"
 #include "preview/video_file.h"
 #include "render/frame_renderer.h"
@@ -92,17 +93,21 @@ constexpr const char* kPreviewFooter =
     "sunset, toxic, a 256 x 1 PALETTE.png or a GIMP PALETTE.gpl of 256 colours (a sound feed\n"
     "without --image shows fire); --cycle moves the shown colours up one index a frame.\n"
     "The GIF loops forever; each frame after the first holds only the rectangle that changed,\n"
-    "and shows for 1/FPS s rounded to 1/100 s. An OUT ending in .png gets the frames side by\n"
-    "side, four to a row, in one picture; .webm is VP9 video with Opus sound, .mp4 H.264 with\n"
-    "AAC, each pixel --scale N x N, with the sound of each frame beside it. --seconds S makes\n"
-    "S x FPS frames instead of --frames. The output is replaced only once it is complete.\n"
+    "and shows for 1/FPS s rounded to 1/100 s: GIF delays count hundredths, and browsers slow\n"
+    "a delay below 2/100 s to 1/10 s, so --fps above 50 is refused rather than stored as a\n"
+    "delay that plays slower than asked. An OUT ending in .png gets the frames side by side,\n"
+    "four to a row, in one picture; .webm is VP9 video with Opus sound, .mp4 H.264 with AAC,\n"
+    "each pixel --scale N x N, with the sound of each frame beside it. --seconds S makes\n"
+    "S x FPS frames instead of --frames. --every N keeps frames 0, N, 2N, ... and the last one\n"
+    "(of --frames), in the GIF or the picture; --frames 61 --every 20 shows frames 0, 20, 40\n"
+    "and 60. The output is replaced only once it is complete.\n"
     "\n"
     "Exit codes: 0 written; 1 INPUT cannot be opened or read; 2 the effect is incomplete (cut\n"
     "short, bad version word or element kind); 3 the effect's accuracy names no integrator\n"
     "(0 to 3); 4 the table file has no table layout's size, or a cell outside its grid;\n"
-    "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000 (or too many\n"
-    "for one .png picture); 7 --fps is not 0.01 to 100; 8 --size is not WxH with sides 1 to\n"
-    "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in none of .gif,\n"
+    "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000, --every not 1\n"
+    "to 10000 (or too many frames for one .png picture); 7 --fps is not 0.01 to 50; 8 --size\n"
+    "is not WxH with sides 1 to 65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in none of .gif,\n"
     ".png, .webm and .mp4; 11 OUT cannot be written; 12 --feed refused; 13 --fade refused;\n"
     "14 --decay is not 0 to 64; 15 --palette names no built-in palette nor a .png or .gpl\n"
     "file; 16 the palette file cannot be read; 17 the .gpl is not 256 colours; 19 the .png\n"
@@ -117,6 +122,7 @@ struct PreviewArguments {
   std::string imagePath;
   std::string frames = "60";
   std::string fps = "30";
+  std::string every = "1";
   RenderOptionWords render;
   TableOptionWords table;
 };
@@ -126,6 +132,7 @@ enum class OutputKind { kGif, kSheet, kVideo };
 struct PreviewPlan {
   TableRequest request;
   int32_t frames = 60;
+  int32_t every = 1;  // keep frames 0, every, 2 every, ... and the last
   int32_t delay = 3;  // hundredths of a second
   OutputKind output = OutputKind::kGif;
   VideoKind video = VideoKind::kWebm;
@@ -194,10 +201,15 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
   if (!frames)
     return Fail(PreviewExit::kBadFrames,
                 "--frames '" + arguments.frames + "' is not a whole number from 1 to 10000");
-  std::optional<double> fps = ParseDecimal(arguments.fps, 0.01, 100.0);
+  std::optional<int64_t> every = ParseWholeNumber(arguments.every, 1, kMaxFrames);
+  if (!every)
+    return Fail(PreviewExit::kBadFrames,
+                "--every '" + arguments.every + "' is not a whole number from 1 to 10000");
+  // 50 frames a second is the shortest delay (2/100 s) that browsers play as stored.
+  std::optional<double> fps = ParseDecimal(arguments.fps, 0.01, 50.0);
   if (!fps)
     return Fail(PreviewExit::kBadFps,
-                "--fps '" + arguments.fps + "' is not a number from 0.01 to 100");
+                "--fps '" + arguments.fps + "' is not a number from 0.01 to 50");
   std::string error;
   switch (ResolveTableOptions(arguments.table, plan.request, error)) {
     case TableOptionFault::kSize:
@@ -208,6 +220,7 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
       break;
   }
   plan.frames = static_cast<int32_t>(*frames);
+  plan.every = static_cast<int32_t>(*every);
   if (int code = PlanSeconds(arguments.render.seconds, *fps, plan.frames)) return code;
   if (int code = PlanRendering(arguments, plan)) return code;
   if (int code = PlanOutput(arguments.outputPath, plan)) return code;
@@ -319,8 +332,10 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
   FrameRenderer renderer(table, settings, sound, std::move(picture.pixels));
   switch (plan.output) {
     case OutputKind::kSheet: {
-      FrameSheet sheet(table.width, table.height, palette, plan.frames);
-      return PlayFrames(renderer, plan.frames, sheet) && sheet.WriteTo(out);
+      FrameSheet sheet(table.width, table.height, palette,
+                       SpacedFrames::KeptCount(plan.every, plan.frames));
+      SpacedFrames spaced(sheet, plan.every, plan.frames);
+      return PlayFrames(renderer, plan.frames, spaced) && sheet.WriteTo(out);
     }
     case OutputKind::kVideo: {
       VideoFile video;
@@ -334,8 +349,9 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
       break;
   }
   GifAnimation gif;
+  SpacedFrames spaced(gif, plan.every, plan.frames);
   return gif.Begin(out, table.width, table.height, palette, plan.delay) &&
-         PlayFrames(renderer, plan.frames, gif) && gif.Finish();
+         PlayFrames(renderer, plan.frames, spaced) && gif.Finish();
 }
 
 int RunPreview(const PreviewArguments& arguments) {
@@ -349,7 +365,8 @@ int RunPreview(const PreviewArguments& arguments) {
     return code;
   }
   if (plan.output == OutputKind::kSheet &&
-      !FrameSheet::Fits(table.width, table.height, plan.frames)) {
+      !FrameSheet::Fits(table.width, table.height,
+                        SpacedFrames::KeptCount(plan.every, plan.frames))) {
     return Fail(PreviewExit::kBadFrames,
                 "--frames " + std::to_string(plan.frames) + " of " + std::to_string(table.width) +
                     " x " + std::to_string(table.height) + " do not fit in one .png picture");
@@ -390,7 +407,14 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   command->add_option("--frames", arguments->frames, "Number of frames, 1 to 10000")
       ->type_name("N")
       ->capture_default_str();
-  command->add_option("--fps", arguments->fps, "Frames per second, 0.01 to 100")
+  command
+      ->add_option("--every", arguments->every,
+                   "Keep frames 0, N, 2N, ... and the last, 1 to 10000")
+      ->type_name("N")
+      ->capture_default_str();
+  command
+      ->add_option("--fps", arguments->fps,
+                   "Frames per second, 0.01 to 50 (GIF delays are at least 2/100 s)")
       ->type_name("F")
       ->capture_default_str();
   AddRenderOptions(*command, arguments->render);

@@ -208,8 +208,8 @@ TEST(PfdtoolPreview, TheFeedLineMovesThroughAStillField) {
 TEST(PfdtoolPreview, FramesPerSecondSetTheDelayAndTheAnimationLoops) {
   TempDir dir;
   dir.Write("still.pfd", BuildEffectBytes(EffectRecipe{}));
-  for (auto [fps, delay] :
-       {std::pair{"30", 3}, std::pair{"20", 5}, std::pair{"100", 1}, std::pair{"0.5", 200}}) {
+  for (auto [fps, delay] : {std::pair{"30", 3}, std::pair{"20", 5}, std::pair{"50", 2},
+                            std::pair{"45", 2}, std::pair{"0.5", 200}}) {
     const DecodedGif gif = PreviewGif(dir, {"still.pfd", "--frames", "2", "--fps", fps});
     EXPECT_TRUE(gif.loops);
     EXPECT_EQ(gif.loopCount, 0);
@@ -238,6 +238,35 @@ TEST(PfdtoolPreview, APngOutputHoldsTheFramesSideBySide) {
                 gif,
                 gif.frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(y * 320 + x)]))
             << k << ": " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(PfdtoolPreview, EveryNKeepsSpacedFramesAndTheLastInTheSheetAndTheGif) {
+  TempDir dir;
+  dir.Write("stream.pfd", BuildEffectBytes(Stream(2.0)));
+  const DecodedGif all = PreviewGif(dir, {"stream.pfd", "--frames", "8"});
+  const DecodedGif spaced =
+      PreviewGif(dir, {"stream.pfd", "--frames", "8", "--every", "3"}, "spaced.gif");
+  const std::vector<std::size_t> kept{0, 3, 6, 7};
+  ASSERT_EQ(spaced.frames.size(), kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    EXPECT_TRUE(spaced.frames[k] == all.frames[kept[k]]) << kept[k];
+  const ProgramRun run =
+      Preview(dir, {"stream.pfd", "--frames", "8", "--every", "3", "-o", "sheet.png"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const PngPixels sheet = ReadPngPixels(dir.File("sheet.png"));
+  ASSERT_TRUE(sheet.ok);
+  EXPECT_EQ(sheet.width, 4 * 320 + 3 * 4);
+  EXPECT_EQ(sheet.height, 204);
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const int left = static_cast<int>(k) * 324;
+    for (int y = 0; y < 204; y += 5) {
+      for (int x = 0; x < 320; x += 3) {
+        ASSERT_EQ(sheet.At(left + x, y),
+                  ColourOf(all, all.frames[kept[k]][static_cast<std::size_t>(y * 320 + x)]))
+            << kept[k] << ": " << x << "," << y;
       }
     }
   }
@@ -296,8 +325,13 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
           {"NoFps",
            {"e.pfd", "--fps", "0", "-o", "out.gif"},
            7,
-           "--fps '0' is not a number from 0.01 to 100"},
+           "--fps '0' is not a number from 0.01 to 50"},
           {"FastFps", {"e.pfd", "--fps", "101", "-o", "out.gif"}, 7, "--fps '101'"},
+          {"FpsWithADelayBrowsersSlow", {"e.pfd", "--fps", "51", "-o", "out.gif"}, 7, "--fps '51'"},
+          {"NoEvery",
+           {"e.pfd", "--every", "0", "-o", "out.png"},
+           6,
+           "--every '0' is not a whole number from 1 to 10000"},
           {"ZeroSide",
            {"e.pfd", "--layout", "linux", "--size", "0x5", "-o", "out.gif"},
            8,

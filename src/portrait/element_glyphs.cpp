@@ -13,21 +13,25 @@ namespace {
 
 constexpr double kRadius = 9.0;
 
-void Outline(cairo_t* cr, double width) {
+using Colour = const double (&)[3];
+
+void Outline(cairo_t* cr, double width, Colour colour = kGlyphFill) {
   cairo_set_line_width(cr, width + 2.0);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_stroke_preserve(cr);
   cairo_set_line_width(cr, width);
-  cairo_set_source_rgb(cr, kGlyphFill[0], kGlyphFill[1], kGlyphFill[2]);
+  cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
   cairo_stroke(cr);
 }
 
-void Fill(cairo_t* cr) { cairo_set_source_rgb(cr, kGlyphFill[0], kGlyphFill[1], kGlyphFill[2]); }
+void Fill(cairo_t* cr, Colour colour = kGlyphFill) {
+  cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+}
 
-void CentreMark(cairo_t* cr, const Vec2& c) {
+void CentreMark(cairo_t* cr, const Vec2& c, Colour colour) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, c.x, c.y, 3.0, 0, 2 * kPagePi);
-  Fill(cr);
+  Fill(cr, colour);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_line_width(cr, 1.0);
@@ -46,21 +50,28 @@ void UniformGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
   DrawArrowHead(cr, At(c, flow, 1.6 * kRadius), flow, 8.0);
 }
 
-// Rays between r = kRadius and 1.7 kRadius, with heads outward (source) or inward (sink).
+Colour SourceColour(double strength) { return strength < 0 ? kSinkFill : kSourceFill; }
+
+// A ring with six rays: a source's run out from the ring and end in heads pointing away, a
+// sink's come in from further out and end in heads on the ring pointing at the centre.
 void SourceGlyph(cairo_t* cr, const Vec2& c, double strength) {
+  Colour colour = SourceColour(strength);
   cairo_new_sub_path(cr);
   cairo_arc(cr, c.x, c.y, kRadius * 0.8, 0, 2 * kPagePi);
-  Outline(cr, 1.5);
+  Outline(cr, 1.5, colour);
   if (strength == 0.0) return;
+  const bool out = strength > 0;
   for (int k = 0; k < 6; ++k) {
-    const Vec2 d{std::cos(k * kPagePi / 3), std::sin(k * kPagePi / 3)};
-    const bool out = strength > 0;
-    cairo_move_to(cr, c.x + d.x * kRadius, c.y + d.y * kRadius);
-    cairo_line_to(cr, c.x + d.x * 1.7 * kRadius, c.y + d.y * 1.7 * kRadius);
-    Outline(cr, 1.5);
-    Fill(cr);
-    DrawArrowHead(cr, At(c, d, out ? 2.1 * kRadius : 0.9 * kRadius), out ? d : Vec2{-d.x, -d.y},
-                  5.0);
+    const double a = k * kPagePi / 3 + (out ? 0.0 : kPagePi / 6);
+    const Vec2 d{std::cos(a), std::sin(a)};
+    const double inner = out ? kRadius : 1.55 * kRadius;
+    const double outer = out ? 1.7 * kRadius : 2.3 * kRadius;
+    cairo_move_to(cr, c.x + d.x * inner, c.y + d.y * inner);
+    cairo_line_to(cr, c.x + d.x * outer, c.y + d.y * outer);
+    Outline(cr, 1.5, colour);
+    Fill(cr, colour);
+    DrawArrowHead(cr, At(c, d, out ? 2.3 * kRadius : 0.85 * kRadius), out ? d : Vec2{-d.x, -d.y},
+                  6.0);
   }
 }
 
@@ -78,6 +89,13 @@ void DoubletGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
 
 // An arc of 300 degrees; `clockwise` on the page when the flow right of the centre goes down.
 void VortexGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
+  if (flow.x == 0.0 && flow.y == 0.0) {
+    // A vortex of strength 0 turns neither way: a closed ring without an arrow.
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, c.x, c.y, kRadius, 0, 2 * kPagePi);
+    Outline(cr, 2.0);
+    return;
+  }
   const bool clockwise = flow.y > 0;
   const double start = -kPagePi / 3;
   const double sweep = 5 * kPagePi / 3;
@@ -159,7 +177,7 @@ void DrawGlyph(cairo_t* cr, ElementKind kind, double strength, const Vec2& centr
       VortexGlyph(cr, centre, flow);
       break;
   }
-  CentreMark(cr, centre);
+  CentreMark(cr, centre, kind == ELEMENT_SOURCE ? SourceColour(strength) : kGlyphFill);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 

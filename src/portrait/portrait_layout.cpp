@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-PortraitLayout PortraitLayout::For(const Rect& domain, int32_t frameWidth, double legendHeight) {
+PortraitLayout PortraitLayout::For(const Rect& domain, int32_t frameWidth, double legendHeight,
+                                   double titleExtra) {
   PortraitLayout layout;
   layout.domain = domain;
   const double aspect = std::fabs((domain.maxY - domain.minY) / (domain.maxX - domain.minX));
   layout.frameWidth = frameWidth;
   layout.frameHeight = std::round(frameWidth * std::clamp(aspect, 0.25, 4.0));
   layout.frameLeft = kMargin;
-  layout.frameTop = kMargin + kTitleBand;
+  layout.frameTop = kMargin + kTitleBand + titleExtra;
   layout.pageWidth = layout.frameWidth + 2 * kMargin;
   layout.pageHeight = std::ceil(layout.LegendTop() + legendHeight + kMargin);
   return layout;

@@ -21,9 +21,10 @@ struct PortraitLayout {
   double pageWidth = 0.0;
   double pageHeight = 0.0;
 
-  // The layout for `domain` (finite, with non-zero extents), a frame `frameWidth` wide and a
-  // legend `legendHeight` tall.
-  static PortraitLayout For(const Rect& domain, int32_t frameWidth, double legendHeight);
+  // The layout for `domain` (finite, with non-zero extents), a frame `frameWidth` wide, a
+  // legend `legendHeight` tall and `titleExtra` more room for title lines after the first.
+  static PortraitLayout For(const Rect& domain, int32_t frameWidth, double legendHeight,
+                            double titleExtra = 0.0);
 
   // The page position of plane point p.
   Vec2 ToPage(const Vec2& p) const;

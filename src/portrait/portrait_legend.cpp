@@ -5,11 +5,13 @@
 #include <functional>
 #include <vector>
 
+#include "document/effect_document.h"
 #include "flow/flow_element.h"
 #include "portrait/displacement_layer.h"
 #include "portrait/element_glyphs.h"
 #include "portrait/page_angles.h"
 #include "portrait/page_arrow.h"
+#include "portrait/page_text.h"
 #include "portrait/portrait_text.h"
 
 namespace {
@@ -18,18 +20,15 @@ constexpr double kLineHeight = 40.0;
 constexpr double kSwatchWidth = 40.0;
 constexpr double kTextSize = 12.0;
 constexpr double kItemGap = 18.0;
+constexpr double kTitleSize = 15.0;
+constexpr double kTitleLineHeight = 19.0;
+constexpr std::size_t kTitleLines = 3;
 
 // One legend entry: a swatch drawn centred on a point, then its text.
 struct LegendItem {
   std::function<void(cairo_t*, const Vec2&)> swatch;
   std::string text;
 };
-
-void GlyphSwatch(std::vector<LegendItem>& items, ElementKind kind, double strength, Vec2 flow,
-                 const char* text) {
-  items.push_back(
-      {[=](cairo_t* cr, const Vec2& c) { DrawGlyph(cr, kind, strength, c, flow); }, text});
-}
 
 void RingSwatch(cairo_t* cr, const Vec2& c) {
   const double dash[2] = {6.0, 4.0};
@@ -89,13 +88,14 @@ std::string Number(double value) {
 
 std::vector<LegendItem> Items(const LegendContent& content) {
   std::vector<LegendItem> items;
-  GlyphSwatch(items, ELEMENT_UNIFORM_FLOW, 1.0, {1.0, 0.0}, "uniform flow");
-  GlyphSwatch(items, ELEMENT_SOURCE, 1.0, {}, "source");
-  GlyphSwatch(items, ELEMENT_SOURCE, -1.0, {}, "sink");
-  GlyphSwatch(items, ELEMENT_DOUBLET, 1.0, {-1.0, 0.0}, "doublet");
-  GlyphSwatch(items, ELEMENT_VORTEX, 1.0, {0.0, 1.0}, "vortex (turning clockwise)");
-  items.push_back({RingSwatch, "envelope scale"});
-  items.push_back({StreamlineSwatch, "streamline, arrow along the flow"});
+  for (const LegendGlyph& glyph : content.glyphs) {
+    items.push_back({[glyph](cairo_t* cr, const Vec2& c) {
+                       DrawGlyph(cr, glyph.kind, glyph.strength, c, glyph.flow);
+                     },
+                     glyph.text});
+  }
+  if (content.rings) items.push_back({RingSwatch, "envelope scale"});
+  if (content.streamlines) items.push_back({StreamlineSwatch, "streamline, arrow along the flow"});
   if (content.displacement) {
     items.push_back({WheelSwatch, "where colour moves per frame (" + content.tableName + ")"});
     items.push_back({RampSwatch, "how far: 0 to " + Number(content.longestMove) + " plane units"});
@@ -104,10 +104,50 @@ std::vector<LegendItem> Items(const LegendContent& content) {
   return items;
 }
 
+// The legend entry of one element: its kind, and for sources and vortices the sign.
+LegendGlyph EntryOf(const FlowElement& element) {
+  const double s = element.strength;
+  switch (element.Kind()) {
+    case ELEMENT_UNIFORM_FLOW:
+      return {ELEMENT_UNIFORM_FLOW, 1.0, {1.0, 0.0}, "uniform flow"};
+    case ELEMENT_SOURCE:
+      return s < 0 ? LegendGlyph{ELEMENT_SOURCE, -1.0, {}, "sink (negative strength)"}
+                   : LegendGlyph{ELEMENT_SOURCE, 1.0, {}, "source"};
+    case ELEMENT_DOUBLET:
+      return {ELEMENT_DOUBLET, 1.0, {-1.0, 0.0}, "doublet"};
+    case ELEMENT_VORTEX:
+      break;
+  }
+  // On the page, y grows downwards: a glyph flow pointing down right of the centre turns
+  // clockwise, which a positive strength does.
+  if (s > 0)
+    return {ELEMENT_VORTEX, 1.0, {0.0, 1.0}, "vortex, positive strength (turning clockwise)"};
+  if (s < 0)
+    return {
+        ELEMENT_VORTEX, -1.0, {0.0, -1.0}, "vortex, negative strength (turning counter-clockwise)"};
+  // Drawn as the field draws it: a ring without an arrow.
+  return {ELEMENT_VORTEX, 0.0, {0.0, 0.0}, "vortex of strength 0 (still)"};
+}
+
 }  // namespace
 
+void AddElementEntries(const EffectDocument& document, LegendContent& content) {
+  for (int position = 1; position <= 4; ++position) {
+    const ElementList& list = document.elements().List(position);
+    for (int32_t e = 0; e < list.count; ++e) {
+      const FlowElement& element = list[e];
+      if (element.modulated != 0 && !EnvelopeRadii(element.modulation).empty())
+        content.rings = true;
+      const LegendGlyph entry = EntryOf(element);
+      bool known = false;
+      for (const LegendGlyph& glyph : content.glyphs) known = known || glyph.text == entry.text;
+      if (!known) content.glyphs.push_back(entry);
+    }
+  }
+}
+
 double DrawLegend(cairo_t* cr, double left, double top, double width, const LegendContent& content,
-                  bool draw) {
+                  PageText* text) {
   cairo_save(cr);
   UseFont(cr, kTextSize, false);
   double x = left;
@@ -118,11 +158,12 @@ double DrawLegend(cairo_t* cr, double left, double top, double width, const Lege
       x = left;
       y += kLineHeight;
     }
-    if (draw) {
+    if (text != nullptr) {
       item.swatch(cr, {x + kSwatchWidth / 2, y});
       cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
       cairo_move_to(cr, x + kSwatchWidth + 6, y + kTextSize * 0.35);
-      cairo_show_text(cr, FitText(cr, item.text, left + width - x - kSwatchWidth - 6).c_str());
+      UseFont(cr, kTextSize, false);
+      text->Show(cr, FitText(cr, item.text, left + width - x - kSwatchWidth - 6), kTextSize, false);
     }
     x += itemWidth + kItemGap;
   }
@@ -130,16 +171,20 @@ double DrawLegend(cairo_t* cr, double left, double top, double width, const Lege
   return y + kLineHeight / 2 - top;
 }
 
-void DrawTitle(cairo_t* cr, double left, double baseline, double width, const std::string& author,
-               const std::string& description) {
+double DrawTitle(cairo_t* cr, double left, double baseline, double width, const std::string& author,
+                 const std::string& description, PageText* text) {
   std::string title = DisplayText(description);
   const std::string by = DisplayText(author);
-  if (!by.empty()) title += title.empty() ? by : "  \u2014  " + by;
+  if (!by.empty()) title += title.empty() ? by : " \u2014 " + by;
   if (title.empty()) title = "(an effect without author or description)";
   cairo_save(cr);
-  UseFont(cr, 15.0, true);
+  UseFont(cr, kTitleSize, true);
   cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-  cairo_move_to(cr, left, baseline);
-  cairo_show_text(cr, FitText(cr, title, width).c_str());
+  const std::vector<std::string> lines = WrapText(cr, title, width, kTitleLines);
+  for (std::size_t k = 0; text != nullptr && k < lines.size(); ++k) {
+    cairo_move_to(cr, left, baseline + static_cast<double>(k) * kTitleLineHeight);
+    text->Show(cr, lines[k], kTitleSize, true);
+  }
   cairo_restore(cr);
+  return static_cast<double>(lines.empty() ? 0 : lines.size() - 1) * kTitleLineHeight;
 }

@@ -3,13 +3,16 @@
 #include <cairo-svg.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/effect_document.h"
 #include "portrait/displacement_layer.h"
 #include "portrait/element_glyphs.h"
 #include "portrait/page_arrow.h"
+#include "portrait/page_text.h"
 #include "portrait/portrait_layout.h"
 #include "portrait/portrait_legend.h"
 #include "portrait/streamline_tracing.h"
@@ -18,9 +21,14 @@
 
 namespace {
 
+// The page is laid out for a frame this wide and then drawn scaled to the asked width, so
+// that glyphs, words, line widths and arrows keep their size against the frame.
+constexpr double kLayoutWidth = 800.0;
+
 // Everything computed before drawing.
 struct PortraitContent {
   PortraitLayout layout;
+  double scale = 1.0;  // page units per layout unit
   LegendContent legend;
   CairoSurface displacement;
   std::vector<Streamline> lines;
@@ -29,20 +37,31 @@ struct PortraitContent {
 double MeasureLegend(const LegendContent& legend, double width) {
   CairoSurface scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
   CairoContext cr(cairo_create(scratch.get()));
-  return DrawLegend(cr.get(), 0, 0, width, legend, false);
+  return DrawLegend(cr.get(), 0, 0, width, legend, nullptr);
+}
+
+double MeasureTitle(const EffectDocument& document, double width) {
+  CairoSurface scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+  CairoContext cr(cairo_create(scratch.get()));
+  return DrawTitle(cr.get(), 0, 0, width, document.author, document.description, nullptr);
 }
 
 PortraitContent Compute(EffectDocument& document, const PortraitSettings& settings) {
   PortraitContent content;
   content.legend.displacement = settings.displacement;
+  content.legend.streamlines = settings.lines > 0;
+  AddElementEntries(document, content.legend);
+  content.scale = settings.frameWidth / kLayoutWidth;
   if (settings.displacement) {
     const CellEndGrid grid = CompileCellGrid(document, settings.table);
     content.displacement = DisplacementPicture(grid, document.domain, content.legend.longestMove);
     content.legend.tableName = std::string(LayoutName(settings.table.format)) + " " +
                                std::to_string(grid.width) + " x " + std::to_string(grid.height);
   }
-  const double legendHeight = MeasureLegend(content.legend, settings.frameWidth);
-  content.layout = PortraitLayout::For(document.domain, settings.frameWidth, legendHeight);
+  const auto width = static_cast<int32_t>(kLayoutWidth);
+  const double legendHeight = MeasureLegend(content.legend, width);
+  content.layout =
+      PortraitLayout::For(document.domain, width, legendHeight, MeasureTitle(document, width));
   content.lines =
       TraceStreamlines(document, StreamlineStarts(document, settings.lines), content.layout);
   return content;
@@ -140,12 +159,14 @@ void PaintStreamlines(cairo_t* cr, const PortraitContent& content) {
   }
 }
 
-void Paint(cairo_t* cr, const EffectDocument& document, const PortraitContent& content) {
+void Paint(cairo_t* cr, const EffectDocument& document, const PortraitContent& content,
+           PageText& text) {
   const PortraitLayout& layout = content.layout;
   cairo_set_source_rgb(cr, 0.12, 0.12, 0.12);
   cairo_paint(cr);
+  cairo_scale(cr, content.scale, content.scale);
   DrawTitle(cr, layout.frameLeft, PortraitLayout::kMargin + 18, layout.frameWidth, document.author,
-            document.description);
+            document.description, &text);
   cairo_set_source_rgb(cr, 0, 0, 0);
   FrameRectangle(cr, layout);
   cairo_fill(cr);
@@ -161,19 +182,26 @@ void Paint(cairo_t* cr, const EffectDocument& document, const PortraitContent& c
   cairo_rectangle(cr, layout.frameLeft - 0.5, layout.frameTop - 0.5, layout.frameWidth + 1,
                   layout.frameHeight + 1);
   cairo_stroke(cr);
-  DrawLegend(cr, layout.frameLeft, layout.LegendTop(), layout.frameWidth, content.legend, true);
+  DrawLegend(cr, layout.frameLeft, layout.LegendTop(), layout.frameWidth, content.legend, &text);
 }
 
-CairoSurface MakeSurface(PortraitFormat format, const PortraitLayout& layout, std::FILE* out) {
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The page, `scale` times the layout's size in whole pixels. An SVG page is gathered in
+// `svg` so that its words can be added as text when it is complete.
+CairoSurface MakeSurface(PortraitFormat format, const PortraitContent& content, std::string& svg) {
+  const double width = std::ceil(content.layout.pageWidth * content.scale);
+  const double height = std::ceil(content.layout.pageHeight * content.scale);
   if (format == PortraitFormat::kPng) {
-    return CairoSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
-                                                   static_cast<int>(layout.pageWidth),
-                                                   static_cast<int>(layout.pageHeight)));
+    return CairoSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width),
+                                                   static_cast<int>(height)));
   }
-  CairoSurface svg(cairo_svg_surface_create_for_stream(CairoWriteToFile, out, layout.pageWidth,
-                                                       layout.pageHeight));
-  cairo_svg_surface_set_document_unit(svg.get(), CAIRO_SVG_UNIT_PX);
-  return svg;
+  CairoSurface surface(cairo_svg_surface_create_for_stream(AppendToString, &svg, width, height));
+  cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PX);
+  return surface;
 }
 
 }  // namespace
@@ -184,13 +212,17 @@ bool WritePortrait(EffectDocument& document, const PortraitSettings& settings,
   if (content.displacement &&
       cairo_surface_status(content.displacement.get()) != CAIRO_STATUS_SUCCESS)
     return false;
-  CairoSurface surface = MakeSurface(format, content.layout, out);
+  std::string svg;
+  CairoSurface surface = MakeSurface(format, content, svg);
+  PageText text(format == PortraitFormat::kSvg);
   {
     CairoContext cr(cairo_create(surface.get()));
-    Paint(cr.get(), document, content);
+    Paint(cr.get(), document, content, text);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
   }
   if (format == PortraitFormat::kPng) return WritePng(surface.get(), out);
   cairo_surface_finish(surface.get());
-  return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+  const std::string page = FinishSvg(std::move(svg), text.SvgElements());
+  return std::fwrite(page.data(), 1, page.size(), out) == page.size();
 }

@@ -43,3 +43,42 @@ std::string FitText(cairo_t* cr, const std::string& text, double width) {
   }
   return cut + ellipsis;
 }
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t space = text.find(' ', start);
+    const std::size_t end = space == std::string::npos ? text.size() : space;
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(cairo_t* cr, const std::string& text, double width,
+                                  std::size_t maxLines) {
+  std::vector<std::string> lines;
+  std::string line;
+  const std::vector<std::string> words = Words(text);
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::string longer = line.empty() ? words[w] : line + " " + words[w];
+    if (line.empty() || TextWidth(cr, longer) <= width) {
+      line = longer;
+      continue;
+    }
+    if (lines.size() + 1 == maxLines) {
+      // The last line takes the rest of the text, cut to fit.
+      for (; w < words.size(); ++w) line += " " + words[w];
+      break;
+    }
+    lines.push_back(FitText(cr, line, width));
+    line = words[w];
+  }
+  if (!line.empty() && maxLines > 0) lines.push_back(FitText(cr, line, width));
+  return lines;
+}

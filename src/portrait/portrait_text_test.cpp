@@ -28,3 +28,27 @@ TEST(FitText, CutsAtACharacterAndEndsWithAnEllipsis) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WrapText, BreaksAtSpacesAndCutsOnlyWhatIsLeftForTheLastLine) {
+  CairoSurface scratch(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+  CairoContext cr(cairo_create(scratch.get()));
+  UseFont(cr.get(), 12.0, false);
+  const std::string text = "a vortex and a sink at the centre of the screen turning clockwise";
+  const double width = TextWidth(cr.get(), "a vortex and a sink at");
+  const std::vector<std::string> two = WrapText(cr.get(), text, width, 2);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0], "a vortex and a sink at");
+  EXPECT_EQ(two[1].substr(0, 4), "the ");
+  EXPECT_EQ(two[1].substr(two[1].size() - 3), "\xE2\x80\xA6") << "the rest does not fit";
+  for (const std::string& line : two) EXPECT_LE(TextWidth(cr.get(), line), width);
+
+  const std::vector<std::string> all = WrapText(cr.get(), text, width, 10);
+  std::string joined;
+  for (const std::string& line : all) joined += (joined.empty() ? "" : " ") + line;
+  EXPECT_EQ(joined, text) << "enough lines keep every word";
+  EXPECT_EQ(WrapText(cr.get(), "short", 1000.0, 3), std::vector<std::string>{"short"});
+}
+
+}  // namespace

@@ -82,8 +82,8 @@ TEST(CoverPicture, RefusesWhatIsNoReadablePng) {
   } cases[] = {
       {dir.File("missing.png"),
        "cannot open picture '" + dir.File("missing.png") + "': No such file or directory"},
-      {dir.File("text.png"), "'" + dir.File("text.png") + "' is not a PNG picture"},
-      {dir.File("empty.png"), "'" + dir.File("empty.png") + "' is not a PNG picture"},
+      {dir.File("text.png"), '\'' + dir.File("text.png") + "' is not a PNG picture"},
+      {dir.File("empty.png"), '\'' + dir.File("empty.png") + "' is not a PNG picture"},
       {dir.path(), "cannot read picture '" + dir.path() + "': Is a directory"},
       {dir.File("cut.png"), "cannot decode PNG picture '" + dir.File("cut.png") + "': "},
   };

@@ -23,8 +23,12 @@ std::vector<uint8_t> Cells(uint32_t cells, int width, uint32_t shift, uint32_t t
 }
 
 std::vector<uint8_t> LinuxTable(uint32_t w, uint32_t h, uint32_t shift) {
-  std::vector<uint8_t> bytes = {'H', 'D', 'K', 'B'};
-  bytes.resize(44, 0);
+  // The magic, then the name field left empty.
+  std::vector<uint8_t> bytes(44, 0);
+  bytes[0] = 'H';
+  bytes[1] = 'D';
+  bytes[2] = 'K';
+  bytes[3] = 'B';
   Put(bytes, w, 2);
   Put(bytes, h, 2);
   const std::vector<uint8_t> cells = Cells(w * h, w * h <= 65535 ? 2 : 4, shift);
