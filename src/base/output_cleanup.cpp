@@ -94,6 +94,8 @@ OutputCleanup::Hold::~Hold() {
   if (int signo = pendingSignal.exchange(0)) OnSignal(signo);
 }
 
+int OutputCleanup::Hold::TakeSignal() { return pendingSignal.exchange(0); }
+
 void OutputCleanup::Register(const Hold&, const char* path) {
   for (std::atomic<const char*>& slot : registered) {
     if (slot.load() == nullptr) {

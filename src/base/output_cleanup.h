@@ -26,6 +26,10 @@ class OutputCleanup {
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
+
+    // The signal noted so far under this Hold (0 for none), which the Hold then no longer acts
+    // on: the holder ends the process itself, with the code that tells what its work left.
+    int TakeSignal();
   };
 
   // Registers `path`, whose characters must stay unchanged until it is unregistered. Up to 16

@@ -1,6 +1,7 @@
 #include "base/output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include "base/file_copy.h"
 #include "base/output_cleanup.h"
 #include "base/output_paths.h"
+#include "base/stale_temporaries.h"
 
 namespace {
 
@@ -18,6 +20,20 @@ mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+// Waits for the exclusive lock on `fd`; a signal while waiting ends the process as usual. A file
+// system without locks (ENOLCK) is no failure: the copy then goes ahead unguarded, as before.
+void LockExclusively(int fd) {
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+// Ends the process after a commit that a signal asked to stop: the output is in place, so the
+// code says so; the streams are flushed first, as a normal end would.
+[[noreturn]] void EndAfterCompleteOutput() {
+  std::fflush(nullptr);
+  OutputCleanup::ExitNow(0);
 }
 
 // Flushes a folder's entries (a rename in it) to the disk. Not every file system can sync a
@@ -38,6 +54,8 @@ bool OutputFile::Open(const std::string& path) {
   target_ = path;
   // A name without a last component ("", "folder/") cannot take a temporary beside it.
   if (path.empty() || path.back() == '/') return OpenInPlace(path);
+  if (NamesOpenFile(path, STDOUT_FILENO))
+    return OpenDescriptor(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
   struct stat info;
   if (stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return false;
@@ -55,13 +73,22 @@ bool OutputFile::OpenInPlace(const std::string& path) {
   return static_cast<bool>(stream_);
 }
 
+bool OutputFile::OpenDescriptor(int fd) {
+  OutputCleanup::Install();
+  if (fd < 0) return false;
+  stream_ = FileHandle(fdopen(fd, "wb"));
+  mode_ = Mode::kInPlace;
+  if (!stream_) close(fd);
+  return static_cast<bool>(stream_);
+}
+
 bool OutputFile::OpenExisting(const std::string& path, const struct stat& info) {
   // Opening for writing without truncating is the permission check that "wb" makes.
   int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string name = RenamableName(path, info);
   bool renamable = !name.empty() && info.st_nlink == 1 && info.st_uid == geteuid();
-  if (renamable && StartTemporary(TemporaryPattern(FolderOf(name), name), info.st_mode & 07777)) {
+  if (renamable && StartTemporaryBeside(name, info.st_mode & 07777)) {
     close(fd);
     target_ = name;
     mode_ = Mode::kRename;
@@ -78,7 +105,7 @@ bool OutputFile::OpenExisting(const std::string& path, const struct stat& info) 
 
 bool OutputFile::OpenNew(const std::string& name) {
   target_ = name;
-  if (StartTemporary(TemporaryPattern(FolderOf(name), name), NewFileMode())) {
+  if (StartTemporaryBeside(name, NewFileMode())) {
     mode_ = Mode::kRename;
     return true;
   }
@@ -97,6 +124,12 @@ bool OutputFile::OpenNew(const std::string& name) {
   }
   mode_ = Mode::kCopy;
   return true;
+}
+
+bool OutputFile::StartTemporaryBeside(const std::string& name, unsigned mode) {
+  const std::string folder = FolderOf(name);
+  if (stuckTemporaries_.empty()) stuckTemporaries_ = RemoveStaleTemporaries(folder, name);
+  return StartTemporary(TemporaryPattern(folder, name, getpid()), mode);
 }
 
 bool OutputFile::StartTemporary(const std::string& pattern, unsigned mode) {
@@ -121,10 +154,9 @@ bool OutputFile::StartTemporary(const std::string& pattern, unsigned mode) {
 }
 
 bool OutputFile::StartCopyTemporary(const std::string& name) {
-  if (!name.empty() && StartTemporary(TemporaryPattern(FolderOf(name), name), kPrivateMode))
-    return true;
+  if (!name.empty() && StartTemporaryBeside(name, kPrivateMode)) return true;
   for (const std::string& folder : OtherTemporaryFolders()) {
-    if (StartTemporary(TemporaryPattern(folder, target_), kPrivateMode)) return true;
+    if (StartTemporary(TemporaryPattern(folder, target_, getpid()), kPrivateMode)) return true;
   }
   return false;
 }
@@ -148,24 +180,31 @@ bool OutputFile::CommitRename(bool written) {
   // the new one, never an empty one.
   bool ok = written && fsync(fileno(stream_.get())) == 0;
   ok = stream_.Close() && ok;
+  int signo;
   {
     OutputCleanup::Hold hold;
     if (ok) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok) unlink(temporary_.c_str());
     OutputCleanup::Unregister(hold, temporary_.c_str());
+    // A signal during the rename finds the new file in place.
+    signo = ok ? hold.TakeSignal() : 0;
   }
   temporary_.clear();
   if (ok) SyncFolder(FolderOf(target_));
+  if (signo != 0) EndAfterCompleteOutput();
   return ok;
 }
 
 bool OutputFile::CommitCopy(bool written) {
-  bool ok;
+  // Another writer's copy over the same file finishes before this one starts.
+  if (written) LockExclusively(targetFd_);
+  bool ok = written;
+  int signo;
   {
     // Signals wait until the copy is over: stopping in the middle would leave the target half
     // written.
     OutputCleanup::Hold hold;
-    ok = written && CopyOverFile(fileno(stream_.get()), targetFd_);
+    ok = ok && CopyOverFile(fileno(stream_.get()), targetFd_);
     ok = stream_.Close() && ok;
     ok = close(targetFd_) == 0 && ok;
     targetFd_ = -1;
@@ -175,9 +214,12 @@ bool OutputFile::CommitCopy(bool written) {
       if (!ok) unlink(target_.c_str());
       OutputCleanup::Unregister(hold, target_.c_str());
     }
+    // Ending with the signal's code would claim that the old file is still there.
+    signo = ok ? hold.TakeSignal() : 0;
   }
   temporary_.clear();
   createdTarget_ = false;
+  if (signo != 0) EndAfterCompleteOutput();
   return ok;
 }
 

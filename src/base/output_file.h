@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/file_handle.h"
 
@@ -15,10 +16,18 @@
 // - where no temporary can be made beside it, and for a file with several links or another
 //   owner (a rename would cut the link or change the owner), the output is completed in a
 //   temporary (beside it, else in $TMPDIR, else in /tmp) and then copied over the target;
-// - devices and pipes are written in place.
+// - devices and pipes are written in place, and the file on standard output (by device and
+//   inode) straight into descriptor 1, so that `>>` appends and a shell group keeps its order.
 // A link to a file that does not exist yet creates that file and leaves the link alone. The
 // temporary (and a target the copy path created) is removed on failure, on destruction without
-// Commit and when SIGINT, SIGTERM or SIGHUP end the process (see OutputCleanup).
+// Commit and when SIGINT, SIGTERM or SIGHUP end the process (see OutputCleanup). A temporary's
+// name carries the process id, and opening a target removes the temporaries beside it that
+// processes since gone (ended by SIGKILL, say) left there.
+// Copies over one target take an exclusive lock on it (flock), so that concurrent writers follow
+// one another and each leaves one whole file. A copy cannot be undone half way: SIGKILL or a
+// power cut during it leaves the target partly overwritten (at its new length, the rest of it
+// old bytes or zeros). SIGINT, SIGTERM or SIGHUP during the copy (or the rename) wait for its
+// end; the process then ends at once, with exit code 0 when the new file is in place.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -27,11 +36,16 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   [[nodiscard]] bool Open(const std::string& path);
+  // Writes straight into the open descriptor `fd`, which it takes over, as it stands: at its
+  // offset, appending where it was opened for appending. Commit only flushes the stream.
+  [[nodiscard]] bool OpenDescriptor(int fd);
   std::FILE* stream() const { return stream_.get(); }
   // Flushes the stream, puts the finished file in place and closes everything. Returns false,
   // leaving a regular target as it was, when any write, flush or the rename fails (a failure in
   // the middle of the final copy, which a full disk cannot cause, may leave it partly written).
   [[nodiscard]] bool Commit();
+  // Stale temporaries that Open found beside the target and could not remove.
+  const std::vector<std::string>& stuckTemporaries() const { return stuckTemporaries_; }
 
  private:
   enum class Mode { kNone, kInPlace, kRename, kCopy };
@@ -39,6 +53,8 @@ class OutputFile {
   bool OpenInPlace(const std::string& path);
   bool OpenExisting(const std::string& path, const struct stat& info);
   bool OpenNew(const std::string& name);
+  // Removes what dead processes left beside `name`, then starts a temporary there.
+  bool StartTemporaryBeside(const std::string& name, unsigned mode);
   // Creates and registers a temporary from `pattern` with `mode` and opens the stream on it.
   bool StartTemporary(const std::string& pattern, unsigned mode);
   // A temporary beside `name` (when it is known), else in the other temporary folders.
@@ -56,4 +72,5 @@ class OutputFile {
   int targetFd_ = -1;
   // The copy path created the target itself, so a failure removes it again.
   bool createdTarget_ = false;
+  std::vector<std::string> stuckTemporaries_;
 };

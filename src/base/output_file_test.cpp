@@ -86,8 +86,14 @@ TEST_F(OutputTargetTest, NewTableGetsTheModeOfAFreshFile) {
 int32_t RowsReportedBeforeFailure(const ProgramRun& run, int32_t rows) {
   const std::string banner = BannerText();
   if (!run.out.starts_with(banner) || !run.out.ends_with(kWriteFailed)) return -1;
-  return RowsReported(
-      run.out.substr(banner.size(), run.out.size() - banner.size() - kWriteFailed.size()), rows);
+  std::string progress =
+      run.out.substr(banner.size(), run.out.size() - banner.size() - kWriteFailed.size());
+  // After progress text, the failure begins a line of its own.
+  if (!progress.empty()) {
+    if (!progress.ends_with('\n')) return -1;
+    progress.pop_back();
+  }
+  return RowsReported(progress, rows);
 }
 
 // The progress is printed for the rows written until the device is full; the compilation
@@ -327,6 +333,85 @@ TEST_F(OutputTargetTest, StandardOutputAsTargetCarriesTheTable) {
   // The table and the texts share the pipe; their order depends on buffering, their total does not.
   EXPECT_EQ(run.out.size(), kDosTableBytes + BannerText().size() + ProgressText(204).size());
   EXPECT_EQ(SnapshotFolder(dir.path()), before);
+}
+
+// Standard output as the target, in the three ways a shell hands it over: a pipe, a file opened
+// for appending, and a file shared by a command group. The stream gets the table byte for byte
+// and nothing else (the banner and progress go to standard error, unchanged); what the shell
+// wrote around it stays; no file is renamed over.
+struct ShellCase {
+  const char* name;
+  const char* script;  // $FLOWTAB runs the program
+  const char* result;  // the file the script leaves
+  const char* before;  // what must precede the table in it
+  const char* after;   // and follow it
+};
+
+const ShellCase kShellCases[] = {
+    {"Pipe", "$FLOWTAB e.pfd /dev/stdout -f2 -x100 -y3000 2>err.txt | cat > out.txt", "out.txt", "",
+     ""},
+    {"Append",
+     "echo precious > log.txt; $FLOWTAB e.pfd /dev/stdout -f2 -x100 -y3000 >> log.txt "
+     "2>err.txt",
+     "log.txt", "precious\n", ""},
+    {"Group",
+     "{ echo header; $FLOWTAB e.pfd /dev/stdout -f2 -x100 -y3000 2>err.txt; echo footer; } "
+     "> combo.txt",
+     "combo.txt", "header\n", "footer\n"},
+    {"ProcSelfName", "$FLOWTAB e.pfd /proc/self/fd/1 -f2 -x100 -y3000 2>err.txt > out.txt",
+     "out.txt", "", ""},
+};
+
+class StandardOutputTest : public OutputTargetTest,
+                           public testing::WithParamInterface<ShellCase> {};
+
+TEST_P(StandardOutputTest, HoldsTheTableAndNothingElse) {
+  TempDir other;
+  other.Write("e.pfd", BuildEffectBytes(EffectRecipe()));
+  ASSERT_EQ(
+      RunFlowtabProgram({"e.pfd", "ref.tab", "-f2", "-x100", "-y3000"}, other.path()).exitCode, 0);
+  const std::string table = ReadFileBytes(other.File("ref.tab"));
+  const std::string script =
+      std::string("FLOWTAB='") + FLOWTAB_BINARY + "'; " + GetParam().script + "; echo $? > code";
+  const ProgramRun run = RunProgram("/bin/sh", {"-c", script}, dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("code")), "0\n");
+  EXPECT_TRUE(ReadFileBytes(dir.File(GetParam().result)) ==
+              GetParam().before + table + GetParam().after);
+  EXPECT_EQ(ReadFileBytes(dir.File("err.txt")), BannerText() + ProgressText(3000));
+  EXPECT_TRUE(HiddenEntries(dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, StandardOutputTest, testing::ValuesIn(kShellCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A refusal in a run whose table would go to standard output is on standard error too.
+TEST_F(OutputTargetTest, RefusalOfAStandardOutputRunGoesToStandardError) {
+  const ProgramRun run = RunProgram("/bin/sh",
+                                    {"-c", std::string("'") + FLOWTAB_BINARY +
+                                               "' e.pfd /dev/stdout -f9 > out.txt; echo $? > code"},
+                                    dir.path());
+  EXPECT_EQ(ReadFileBytes(dir.File("code")), "8\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "");
+  EXPECT_EQ(run.err, BannerText() + "Invalid format argument!\n");
+}
+
+// A stale temporary that cannot be removed (made immutable, which needs root and a file system
+// with attributes) is named once, before the progress; the table is written all the same.
+TEST_F(OutputTargetTest, StaleTemporaryThatCannotBeRemovedIsNamed) {
+  const std::string stale = ".out.tab.999999999.aB3dE5";
+  dir.Write(stale, "left by a killed run");
+  if (RunProgram("/usr/bin/chattr", {"+i", dir.File(stale)}).exitCode != 0)
+    GTEST_SKIP() << "cannot make a file immutable here";
+  struct Mutable {
+    std::string path;
+    ~Mutable() { RunProgram("/usr/bin/chattr", {"-i", path}); }
+  } restore{dir.File(stale)};
+  const ProgramRun run = Run({"e.pfd", "out.tab"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, BannerText() + "Cannot remove stale temporary file ./" + stale + "\n" +
+                         ProgressText(204));
+  EXPECT_EQ(ReadFileBytes(dir.File("out.tab")), ReferenceTable());
 }
 
 // Target names up to the longest a folder holds (255 bytes): the temporary beside them gets a

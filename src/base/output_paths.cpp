@@ -3,14 +3,18 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
 constexpr long kDefaultNameMax = 255;
 constexpr int kMaxLinks = 40;
 constexpr char kTemporarySuffix[] = ".XXXXXX";
+// The most digits a process id can have, so that the cut name does not depend on the pid.
+constexpr std::size_t kPidDigits = 10;
 
 std::string BaseOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -40,17 +44,49 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string TemporaryPattern(const std::string& folder, const std::string& target) {
+namespace {
+
+// "." + the target's name, cut so that the pid, the suffix and the dots fit the folder's limit.
+std::string TemporaryStem(const std::string& folder, const std::string& target) {
   long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
   if (nameMax <= 0) nameMax = kDefaultNameMax;
-  const std::size_t fixed = 1 + sizeof kTemporarySuffix - 1;
+  const std::size_t fixed = 1 + 1 + kPidDigits + sizeof kTemporarySuffix - 1;
   std::string base = BaseOf(target);
   if (static_cast<std::size_t>(nameMax) <= fixed) {
     base.clear();
   } else if (base.size() > static_cast<std::size_t>(nameMax) - fixed) {
     base.resize(static_cast<std::size_t>(nameMax) - fixed);
   }
-  return (folder == "/" ? "" : folder) + "/." + base + kTemporarySuffix;
+  return "." + base + ".";
+}
+
+}  // namespace
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? "" : folder) + "/" + name;
+}
+
+std::string TemporaryPattern(const std::string& folder, const std::string& target, pid_t pid) {
+  return InFolder(folder, TemporaryStem(folder, target) + std::to_string(pid) + kTemporarySuffix);
+}
+
+pid_t TemporaryOwner(const std::string& folder, const std::string& target,
+                     const std::string& name) {
+  const std::string stem = TemporaryStem(folder, target);
+  const std::size_t random = sizeof kTemporarySuffix - 2;
+  if (name.size() < stem.size() + 2 + random || !name.starts_with(stem)) return -1;
+  const std::size_t dot = name.size() - random - 1;
+  if (name[dot] != '.') return -1;
+  const std::string digits = name.substr(stem.size(), dot - stem.size());
+  if (digits.empty() || digits.size() > kPidDigits || digits.front() == '0') return -1;
+  for (char c : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+  }
+  for (std::size_t i = dot + 1; i < name.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return -1;
+  }
+  const long long pid = std::stoll(digits);
+  return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : -1;
 }
 
 std::vector<std::string> OtherTemporaryFolders() {
@@ -89,4 +125,20 @@ bool FollowDanglingLinks(const std::string& path, std::string& end) {
     current = content.front() == '/' ? content : FolderOf(current) + "/" + content;
   }
   return false;
+}
+
+bool NamesOpenFile(const std::string& path, int fd) {
+  struct stat open;
+  struct stat named;
+  if (fstat(fd, &open) != 0 || stat(path.c_str(), &named) != 0) return false;
+  const bool stream =
+      S_ISREG(open.st_mode) || S_ISFIFO(open.st_mode) || S_ISSOCK(open.st_mode) || isatty(fd) == 1;
+  return stream && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool NameTheSameFile(const std::string& first, const std::string& second) {
+  struct stat one;
+  struct stat two;
+  return stat(first.c_str(), &one) == 0 && stat(second.c_str(), &two) == 0 &&
+         one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }

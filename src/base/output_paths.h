@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -11,10 +12,17 @@
 // The folder part of `path` ("." when it has none, "/" for a name right under the root).
 std::string FolderOf(const std::string& path);
 
-// A mkstemp pattern for a hidden temporary in `folder` named after the file `target`:
-// "." + the target's name + ".XXXXXX", the target's name cut short where needed so that the
-// whole name fits the folder's limit on name length.
-std::string TemporaryPattern(const std::string& folder, const std::string& target);
+// `name` inside `folder`.
+std::string InFolder(const std::string& folder, const std::string& name);
+
+// A mkstemp pattern for a hidden temporary in `folder` named after the file `target` and made
+// by process `pid`: "." + the target's name + "." + pid + ".XXXXXX", the target's name cut short
+// where needed so that the name fits the folder's limit on name length whatever the pid.
+std::string TemporaryPattern(const std::string& folder, const std::string& target, pid_t pid);
+
+// The process id in `name` (a name within a folder) when it is a temporary of `target` made
+// from TemporaryPattern in `folder`; -1 for any other name.
+pid_t TemporaryOwner(const std::string& folder, const std::string& target, const std::string& name);
 
 // The folders for a temporary that cannot go beside its target: $TMPDIR when it is set and not
 // empty, then /tmp.
@@ -29,3 +37,10 @@ std::string RenamableName(const std::string& path, const struct stat& info);
 // name at the end of the chain that does not exist yet; that is where opening `path` for writing
 // would create the file. False for more than 40 links (a loop) or a name that cannot be examined.
 [[nodiscard]] bool FollowDanglingLinks(const std::string& path, std::string& end);
+
+// True when `path` names the file open on descriptor `fd` (the same device and inode) and that
+// file is a regular file, a pipe, a socket or a terminal: an output that belongs in that stream.
+bool NamesOpenFile(const std::string& path, int fd);
+
+// True when the two paths name the same existing file (the same device and inode).
+bool NameTheSameFile(const std::string& first, const std::string& second);

@@ -7,14 +7,17 @@
 
 #include "base/out_of_memory.h"
 #include "base/output_file.h"
+#include "base/output_paths.h"
 #include "cli/banner.h"
 #include "cli/exit_codes.h"
 #include "cli/information.h"
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
 #include "cli/run_parameters.h"
+#include "cli/table_on_standard_output.h"
 #include "document/effect_document.h"
 #include "document/effect_input.h"
+#include "table/console_progress.h"
 #include "table/engine_environment.h"
 
 const char kNotEnoughMemoryMessage[] = "Not enough memory\n";
@@ -141,7 +144,34 @@ int Refuse(const Outcome& outcome) {
   return outcome.exitCode;
 }
 
-int Compile(int argc, const char* const* argv, EffectDocument& document) {
+// A refusal on a line of its own after the progress line the compilation left open.
+int RefuseAfter(const ConsoleProgress& progress, const Outcome& outcome) {
+  if (progress.printedAny()) std::fputc('\n', stdout);
+  return Refuse(outcome);
+}
+
+// What one run has besides its arguments: where the table goes when it goes to standard output,
+// and the progress text that failures follow.
+struct Console {
+  TableOnStandardOutput& standardOutput;
+  ConsoleProgress& progress;
+};
+
+// Opens the table's output: descriptor 1's file when the messages were moved off it, else the
+// named file, which must not be the effect file itself.
+bool OpenOutput(OutputFile& output, const char* const* argv, Console& console) {
+  if (NameTheSameFile(argv[1], argv[2])) return false;
+  int table = console.standardOutput.TakeDescriptor();
+  return table >= 0 ? output.OpenDescriptor(table) : output.Open(argv[2]);
+}
+
+// The stale temporaries beside the target that could not be removed.
+void ReportStuckTemporaries(const OutputFile& output) {
+  for (const std::string& path : output.stuckTemporaries())
+    std::printf("Cannot remove stale temporary file %s\n", path.c_str());
+}
+
+int Compile(int argc, const char* const* argv, EffectDocument& document, Console& console) {
   RunParameters run;
   if (argc == 3) {
     if (argv[2][0] == '-')
@@ -151,17 +181,20 @@ int Compile(int argc, const char* const* argv, EffectDocument& document) {
   }
   if (std::optional<Outcome> refused = CheckCompilation(run, document)) return Refuse(*refused);
   OutputFile output;
-  if (!output.Open(argv[2]))
+  if (!OpenOutput(output, argv, console))
     return Refuse({"Cannot open output file\n", FlowtabExit::kCannotOpenOutput});
-  bool written = document.CompileTable(output.stream(), run.tableWidth, run.tableHeight, run.format,
-                                       argv[1], run.outOfBounds, run.mapX, run.mapY, run.blend);
+  ReportStuckTemporaries(output);
+  bool written =
+      document.CompileTable(output.stream(), run.tableWidth, run.tableHeight, run.format, argv[1],
+                            run.outOfBounds, run.mapX, run.mapY, run.blend, console.progress);
   if (!written || !output.Commit()) {
-    return Refuse({"Cannot write output file\n", FlowtabExit::kCannotWriteOutput});
+    return RefuseAfter(console.progress,
+                       {"Cannot write output file\n", FlowtabExit::kCannotWriteOutput});
   }
   return FlowtabExit::kTableWritten;
 }
 
-int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
+int Dispatch(int argc, const char* const* argv, EffectDocument& document, Console& console) {
   if (argc != 2) PrintBanner();
   if (argc < 2 || argc > 9) {
     PrintUsage();
@@ -174,18 +207,22 @@ int Dispatch(int argc, const char* const* argv, EffectDocument& document) {
     PrintInformation(document, stdout);
     return FlowtabExit::kInformationShown;
   }
-  return Compile(argc, argv, document);
+  return Compile(argc, argv, document, console);
 }
 
 }  // namespace
 
 int RunFlowtab(int argc, const char* const* argv) {
+  // Decided before the banner: when the table goes to standard output, no message may.
+  TableOnStandardOutput standardOutput(argc >= 3 && argc <= 9 ? argv[2] : nullptr);
+  ConsoleProgress progress;
+  Console console{standardOutput, progress};
   int code;
   try {
     EffectDocument document;
-    code = Dispatch(argc, argv, document);
+    code = Dispatch(argc, argv, document, console);
   } catch (const std::bad_alloc&) {
-    code = Refuse({kNotEnoughMemoryMessage, FlowtabExit::kNotEnoughMemory});
+    code = RefuseAfter(progress, {kNotEnoughMemoryMessage, FlowtabExit::kNotEnoughMemory});
   }
   std::fflush(stdout);
   return code;

@@ -309,6 +309,13 @@ const RefusalCase kRefusalCases[] = {
     {"OutputIsAFolder", Effect::kPlain, {"e.pfd", "sub"}, 4, kNoOutput},
     {"OutputNamesAFolderWithSlash", Effect::kPlain, {"e.pfd", "sub/"}, 4, kNoOutput},
     {"OutputNameEmpty", Effect::kPlain, {"e.pfd", ""}, 4, kNoOutput},
+    // The effect file itself, by whatever name, is never written over.
+    {"OutputIsTheEffect", Effect::kPlain, {"e.pfd", "e.pfd"}, 4, kNoOutput},
+    {"OutputIsTheEffectByAnotherName",
+     Effect::kPlain,
+     {"e.pfd", "./sub/../e.pfd", "-f2"},
+     4,
+     kNoOutput},
 };
 
 // Names the case in test listings instead of dumping its bytes.

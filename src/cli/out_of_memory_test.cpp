@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/effect_bytes.h"
@@ -19,8 +20,8 @@
 namespace {
 
 constexpr rlim_t kMemoryLimit = 64u << 20;
-// pfdtool maps FFmpeg's libraries (and theirs) at start, some 150 MB of address space before
-// main; its limit leaves the same room above that.
+// pfdtool maps FFmpeg's libraries (and theirs) at start, some 190 MB of address space before
+// main; its limit leaves about the same room above that.
 constexpr rlim_t kPfdtoolMemoryLimit = 256u << 20;
 constexpr std::size_t kSourceRecordBytes = 280;
 // Where the second element list record (the sources) starts in a file without elements.
@@ -114,6 +115,54 @@ TEST(OutOfMemory, PfdtoolTraceSaysSoAndExitsWith18) {
   EXPECT_NE(capped.out.find("\n0,100001,"), std::string::npos) << "the last point of a capped line";
   EXPECT_EQ(capped.out.find("\n0,100002,"), std::string::npos);
 }
+
+// Every pfdtool subcommand that holds a lot: the failure is "pfdtool NAME: not enough memory" and
+// exit 18, whether memory runs out in an allocation of its own, inside Cairo, in a memory
+// stream, or in the JSON library while an earlier failure is being unwound; no output file is
+// left behind.
+struct PfdtoolMemoryCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* command;
+};
+
+const PfdtoolMemoryCase kPfdtoolMemoryCases[] = {
+    {"PreviewCompile",
+     {"preview", "e.pfd", "-o", "t.gif", "--layout", "linux", "--size", "4000x3000"},
+     "preview"},
+    {"PreviewSheet", {"preview", "e.pfd", "-o", "t.png", "--frames", "400"}, "preview"},
+    {"PortraitHugeGrid",
+     {"portrait", "e.pfd", "-o", "p.png", "--layout", "linux", "--size", "65535x65535"},
+     "portrait"},
+    {"DumpManySources", {"dump", "many.pfd", "-o", "many.json"}, "dump"},
+    {"BuildManySources", {"build", "many.json.in", "-o", "built.pfd"}, "build"},
+};
+
+void PrintTo(const PfdtoolMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class PfdtoolMemoryTest : public testing::TestWithParam<PfdtoolMemoryCase> {};
+
+TEST_P(PfdtoolMemoryTest, SaysSoNamingTheCommandAndExitsWith18) {
+  if (!AddressSpaceLimitWorks()) GTEST_SKIP() << "an address-space limit stops AddressSanitizer";
+  TempDir dir;
+  dir.Write("e.pfd", BuildEffectBytes(EffectRecipe()));
+  EffectRecipe many;
+  many.lists[1].resize(100000);
+  dir.Write("many.pfd", BuildEffectBytes(many));
+  std::string json = R"({"elementLists": [{"kind": 0}, {"kind": 1, "items": [)";
+  for (int i = 0; i < 200000; ++i) json += (i ? "," : "") + std::string(R"({"strength": 2})");
+  dir.Write("many.json.in", json + R"(]}, {"kind": 2}, {"kind": 3}]})");
+  const FolderContents before = SnapshotFolder(dir.path());
+  const ProgramRun run =
+      ChildProcess(PFDTOOL_BINARY, GetParam().args, Limited(dir, kPfdtoolMemoryLimit)).Wait();
+  EXPECT_EQ(run.exitCode, kNotEnoughMemoryExit);
+  EXPECT_EQ(run.err, std::string("pfdtool ") + GetParam().command + ": not enough memory\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(SnapshotFolder(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PfdtoolMemoryTest, testing::ValuesIn(kPfdtoolMemoryCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A text section of 4 GiB - 1 bytes whose text is "hello": the bytes after its zero are read
 // through, never held, so the effect loads in 64 MB and the sections after it are read too.

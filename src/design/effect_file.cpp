@@ -25,12 +25,12 @@ bool EndsWithJson(const std::string& path) {
       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-// "cannot open <path>: <reason>" or "cannot read <path>" for a file that could not be read.
+// "cannot open <path>: <reason>" or "cannot read <path>: <reason>" ("Is a directory", say).
 Status NotRead(const std::string& path, const Status& read) {
   if (read.code() == StatusCode::kCannotOpen) {
     return Status::Failure(read.code(), "cannot open " + path + ": " + read.message());
   }
-  return Status::Failure(read.code(), "cannot read " + path);
+  return Status::Failure(read.code(), "cannot read " + path + ": " + read.message());
 }
 
 Status ReadJsonDocument(const std::string& path, EffectDocument& document) {

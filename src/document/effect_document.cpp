@@ -2,6 +2,7 @@
 
 #include "base/record_coding.h"
 #include "document/effect_fields.h"
+#include "table/console_progress.h"
 #include "table/table_compiler.h"
 
 EffectDocument::EffectDocument() { Reset(); }
@@ -78,6 +79,15 @@ bool EffectDocument::Save(std::FILE* stream) const {
 bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight,
                                   int32_t format, const std::string& tableName, int32_t outOfBounds,
                                   int32_t mapX, int32_t mapY, int32_t blend) {
+  ConsoleProgress progress;
+  return CompileTable(out, tableWidth, tableHeight, format, tableName, outOfBounds, mapX, mapY,
+                      blend, progress);
+}
+
+bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight,
+                                  int32_t format, const std::string& tableName, int32_t outOfBounds,
+                                  int32_t mapX, int32_t mapY, int32_t blend,
+                                  TableProgress& progress) {
   TableRequest request;
   request.tableWidth = tableWidth;
   request.tableHeight = tableHeight;
@@ -87,17 +97,15 @@ bool EffectDocument::CompileTable(std::FILE* out, int32_t tableWidth, int32_t ta
   request.mapX = mapX;
   request.mapY = mapY;
   request.blend = blend;
-  bool written = ::CompileTable(out, request, CurrentCompileSettings(), elements(), point);
-  // The compile integrated with an integrator of its own; the document gets a fresh one over
-  // the forward field, as after any change of integrator kind.
-  SetIntegratorKind(accuracy);
-  return written;
+  return CompileTableTo(out, request, progress);
 }
 
 bool EffectDocument::CompileTableTo(std::FILE* out, const TableRequest& request,
                                     TableProgress& progress) {
   bool written =
       ::CompileTable(out, request, CurrentCompileSettings(), elements(), point, progress);
+  // The compile integrated with an integrator of its own; the document gets a fresh one over
+  // the forward field, as after any change of integrator kind.
   SetIntegratorKind(accuracy);
   return written;
 }

@@ -33,6 +33,10 @@ class EffectDocument : public FlowField {
   bool CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight, int32_t format,
                     const std::string& tableName, int32_t outOfBounds, int32_t mapX, int32_t mapY,
                     int32_t blend);
+  // The same, reporting each row written to `progress` instead of printing it.
+  bool CompileTable(std::FILE* out, int32_t tableWidth, int32_t tableHeight, int32_t format,
+                    const std::string& tableName, int32_t outOfBounds, int32_t mapX, int32_t mapY,
+                    int32_t blend, TableProgress& progress);
 
   // The same table for `request`, with each row written reported to `progress` instead of
   // printed; the document is left as CompileTable leaves it.

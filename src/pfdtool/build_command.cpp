@@ -24,8 +24,9 @@ struct BuildOptions {
 
 int RunBuild(const BuildOptions& options) {
   std::string text;
-  if (!ReadWholeFile(options.jsonPath, text).ok()) {
-    std::fprintf(stderr, "pfdtool build: cannot read %s\n", options.jsonPath.c_str());
+  if (const Status read = ReadWholeFile(options.jsonPath, text); !read.ok()) {
+    std::fprintf(stderr, "pfdtool build: cannot read %s: %s\n", options.jsonPath.c_str(),
+                 read.message().c_str());
     return 1;
   }
   EffectDocument document;

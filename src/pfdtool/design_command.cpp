@@ -18,6 +18,7 @@
 #include "design/design_server.h"
 #include "design/design_session.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/memory_guard.h"
 
 extern char** environ;
 
@@ -45,8 +46,8 @@ constexpr const char* kDesignFooter =
     "no file but EFFECT. --port 0 (the default) takes any free port.\n"
     "\n"
     "Exit codes: 0 stopped by Ctrl-C; 1 EFFECT exists but cannot be read or is not a valid\n"
-    "effect; 2 the port cannot be listened on; 3 the server failed while serving. Errors go\n"
-    "to standard error.";
+    "effect; 2 the port cannot be listened on; 3 the server failed while serving; 18 not\n"
+    "enough memory. Errors go to standard error.";
 
 struct DesignOptions {
   std::string effectPath;
@@ -139,5 +140,7 @@ void AddDesignCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::Range(0, 65535));
   command->add_flag("--open", options->open, "Open the address with xdg-open");
   command->footer(kDesignFooter);
-  command->callback([options, &exitCode] { exitCode = RunDesign(*options); });
+  command->callback([options, &exitCode] {
+    exitCode = RunReportingMemory("design", [&] { return RunDesign(*options); });
+  });
 }

@@ -12,6 +12,7 @@
 #include "document/effect_document.h"
 #include "document/effect_input.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/table_options.h"
 #include "portrait/portrait_painter.h"
@@ -54,8 +55,9 @@ constexpr const char* kPortraitFooter =
     "displacement) its accuracy, names no integrator (0 to 3); 4 its table rectangle is not\n"
     "finite or has no width or height; 5 --lines is not 0 to 100; 6 --width is not 320 to\n"
     "4000; 7 --size is not WxH with sides 1 to 65535; 8 --layout refused; 9 OUT ends in\n"
-    "neither .png nor .svg; 10 OUT cannot be written. Errors are one line on standard error;\n"
-    "codes from 100 up are command-line errors reported by the argument parser.";
+    "neither .png nor .svg; 10 OUT cannot be written; 18 not enough memory. Errors are one\n"
+    "line on standard error; codes from 100 up are command-line errors reported by the\n"
+    "argument parser.";
 
 struct PortraitArguments {
   std::string effectPath;
@@ -173,10 +175,6 @@ void AddPortraitCommand(CLI::App& app, int& exitCode) {
   AddTableOptions(*command, arguments->table, false);
   command->footer(kPortraitFooter);
   command->callback([arguments, &exitCode] {
-    try {
-      exitCode = RunPortrait(*arguments);
-    } catch (const std::bad_alloc&) {
-      exitCode = Fail(PortraitExit::kCannotWrite, "not enough memory for the portrait");
-    }
+    exitCode = RunReportingMemory("portrait", [&] { return RunPortrait(*arguments); });
   });
 }

@@ -136,6 +136,26 @@ TEST(PfdtoolPortrait, ThePngOfASingleVortexShowsTheGlyphAtItsPlaceAndRingsRoundI
 
 // Without streamlines only the moves show: a stream to the right is red everywhere, apart
 // from the cells at the left edge, whose points came from outside the grid.
+// An envelope whose ring would be 1e-200 units wide draws no ring, and the picture is written
+// (Cairo cannot draw a circle scaled that far down).
+TEST(PfdtoolPortrait, AnEnvelopeRingTooSmallToShowIsLeftOut) {
+  ElementRecipe source;
+  source.x = 320;
+  source.y = 240;
+  source.strength = 30;
+  source.modulated = 1;
+  source.flags[EnvelopeFlag::kUseLinear] = 1;
+  source.block[EnvelopeField::kLinearScale] = 1e200;
+  EffectRecipe recipe;
+  recipe.lists[1].push_back(source);
+  TempDir dir;
+  dir.Write("lin.pfd", BuildEffectBytes(recipe));
+  const ProgramRun run = Portrait(dir, {"lin.pfd", "-o", "lin.png"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(ReadPngPixels(dir.File("lin.png")).ok);
+}
+
 TEST(PfdtoolPortrait, TheDisplacementUnderneathShowsDirectionAndCellsThatLeftTheGrid) {
   TempDir dir;
   EffectRecipe recipe;

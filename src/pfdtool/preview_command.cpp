@@ -18,6 +18,7 @@
 #include "document/effect_input.h"
 #include "document/table_bytes.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/render_options.h"
 #include "pfdtool/table_options.h"
@@ -58,7 +59,7 @@ struct PreviewExit {
     kUnknownPalette = 15,
     kUnreadablePalette = 16,
     kBadGimpPalette = 17,
-    // 18 is every subcommand's "not enough memory".
+    // 18 is kNotEnoughMemoryExit, as for every subcommand.
     kBadPngPalette = 19,
     kMissingAudio = 20,
     kNotAudio = 21,
@@ -107,14 +108,15 @@ constexpr const char* kPreviewFooter =
     "(0 to 3); 4 the table file has no table layout's size, or a cell outside its grid;\n"
     "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000, --every not 1\n"
     "to 10000 (or too many frames for one .png picture); 7 --fps is not 0.01 to 50; 8 --size\n"
-    "is not WxH with sides 1 to 65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in none of .gif,\n"
-    ".png, .webm and .mp4; 11 OUT cannot be written; 12 --feed refused; 13 --fade refused;\n"
-    "14 --decay is not 0 to 64; 15 --palette names no built-in palette nor a .png or .gpl\n"
-    "file; 16 the palette file cannot be read; 17 the .gpl is not 256 colours; 19 the .png\n"
-    "palette is not 256 x 1; 20 --audio cannot be opened; 21 --audio holds no sound FFmpeg\n"
-    "decodes; 22 --seconds is not 0.01 to 600 or makes more than 10000 frames; 23 --scale is\n"
-    "not 1 to 16; 24 this FFmpeg lacks the video's encoder. Errors are one line on standard\n"
-    "error; codes from 100 up are command-line errors reported by the argument parser.";
+    "is not WxH with sides 1 to 65535; 9 --layout, --out-of-bounds or --map-point refused;\n"
+    "10 OUT ends in none of .gif, .png, .webm and .mp4; 11 OUT cannot be written; 12 --feed\n"
+    "refused; 13 --fade refused; 14 --decay is not 0 to 64; 15 --palette names no built-in\n"
+    "palette nor a .png or .gpl file; 16 the palette file cannot be read; 17 the .gpl is not\n"
+    "256 colours; 18 not enough memory; 19 the .png palette is not 256 x 1; 20 --audio cannot\n"
+    "be opened; 21 --audio holds no sound FFmpeg decodes; 22 --seconds is not 0.01 to 600 or\n"
+    "makes more than 10000 frames; 23 --scale is not 1 to 16; 24 this FFmpeg lacks the\n"
+    "video's encoder. Errors are one line on standard error; codes from 100 up are\n"
+    "command-line errors reported by the argument parser.";
 
 struct PreviewArguments {
   std::string inputPath;
@@ -237,7 +239,7 @@ int ReadTableFile(const std::string& path, TranslationTable& table) {
   std::string bytes;
   if (const Status read = ReadWholeFile(path, bytes); !read.ok()) {
     const char* verb = read.code() == StatusCode::kCannotOpen ? "cannot open '" : "cannot read '";
-    return Fail(PreviewExit::kUnreadableInput, verb + path + "'");
+    return Fail(PreviewExit::kUnreadableInput, verb + path + "': " + read.message());
   }
   if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
     return Fail(PreviewExit::kNotATable, "'" + path + "' " + read.message());
@@ -258,9 +260,12 @@ int CompileEffect(const std::string& path, const TableRequest& request, Translat
                                                 ", which names no integrator (0 to 3)");
   }
   std::string bytes;
-  if (!CompileTableBytes(*document, request, bytes).ok() ||
-      !ReadTranslationTable(BytesOf(bytes), table).ok()) {
-    return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "' in memory");
+  // The compile in memory fails only when memory runs out.
+  if (const Status compiled = CompileTableBytes(*document, request, bytes); !compiled.ok()) {
+    throw std::bad_alloc();
+  }
+  if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
+    return Fail(PreviewExit::kCannotWrite, "cannot compile '" + path + "': " + read.message());
   }
   return PreviewExit::kOk;
 }
@@ -422,10 +427,6 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
   command->callback([arguments, &exitCode] {
-    try {
-      exitCode = RunPreview(*arguments);
-    } catch (const std::bad_alloc&) {
-      exitCode = Fail(PreviewExit::kCannotWrite, "not enough memory for the preview");
-    }
+    exitCode = RunReportingMemory("preview", [&] { return RunPreview(*arguments); });
   });
 }

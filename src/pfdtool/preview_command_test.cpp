@@ -285,6 +285,7 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
   dir.Write("keep.gif", "an older animation");
   std::filesystem::create_directory(dir.File(".gif"));
   std::filesystem::create_directory(dir.File("folder.tab"));
+  std::filesystem::create_symlink("/proc/self/mem", dir.File("memory.tab"));
   ExpectRefusals(
       "preview", dir,
       {
@@ -294,7 +295,14 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
            "cannot open effect file 'missing.pfd'"},
           {"FolderInput", {".", "-o", "out.gif"}, 1, "cannot read effect file '.'"},
           {"MissingTable", {"missing.tab", "-o", "out.gif"}, 1, "cannot open 'missing.tab'"},
-          {"FolderTable", {"folder.tab", "-o", "out.gif"}, 1, "cannot read 'folder.tab'"},
+          {"FolderTable",
+           {"folder.tab", "-o", "out.gif"},
+           1,
+           "cannot read 'folder.tab': Is a directory"},
+          {"UnreadableSpecialTable",
+           {"memory.tab", "-o", "out.gif"},
+           1,
+           "cannot read 'memory.tab': Input/output error"},
           {"CutShortEffect",
            {"cut.pfd", "-o", "out.gif"},
            2,

@@ -9,6 +9,7 @@
 #include "effect_json/effect_schema.h"
 #include "effect_json/json_text.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/memory_guard.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ void AddSchemaCommand(CLI::App& app, int& exitCode) {
       "\" in an effect\n"
       "points an editor at it (pfdtool build ignores that key). JSON Schema cannot tell 5.0\n"
       "from 5, so an integer written with \".0\" passes the schema but not pfdtool build.\n\n"
-      "Exit codes: 0 written; 1 the output cannot be written.");
-  command->callback([outputPath, &exitCode] { exitCode = RunSchema(*outputPath); });
+      "Exit codes: 0 written; 1 the output cannot be written; 18 not enough memory.");
+  command->callback([outputPath, &exitCode] {
+    exitCode = RunReportingMemory("schema", [&] { return RunSchema(*outputPath); });
+  });
 }

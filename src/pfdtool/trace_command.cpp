@@ -18,6 +18,7 @@
 #include "document/effect_input.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/memory_guard.h"
+#include "pfdtool/option_words.h"
 #include "trace/trace_csv.h"
 
 namespace {
@@ -152,6 +153,18 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
   return TraceExit::kOk;
 }
 
+// A check that takes decimal digits only, as every other whole number of pfdtool's (the
+// integer conversion alone would read "0x10" as 16).
+CLI::Validator WholeNumberUpTo(int64_t high) {
+  return CLI::Validator(
+      [high](std::string& word) {
+        return ParseWholeNumber(word, 0, high)
+                   ? std::string()
+                   : "Value " + word + " is not a whole number from 0 to " + std::to_string(high);
+      },
+      "INT in [0 - " + std::to_string(high) + "]", "WHOLE");
+}
+
 }  // namespace
 
 void AddTraceCommand(CLI::App& app, int& exitCode) {
@@ -166,7 +179,7 @@ void AddTraceCommand(CLI::App& app, int& exitCode) {
                    "Points after the first step that a line may hold at most, if fewer than the "
                    "effect allows")
       ->type_name("N")
-      ->check(CLI::Range(0, INT32_MAX));
+      ->check(WholeNumberUpTo(INT32_MAX));
   trace->add_option("start", arguments->startWords, "Start points, one streamline each, in order")
       ->type_name("X,Y")
       ->expected(0, -1)

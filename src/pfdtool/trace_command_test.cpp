@@ -369,7 +369,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The start points are checked before the file is opened.
         ErrorCase{
             "BadPointAndMissingFile", "", {"e.pfd", "1;2"}, 1, "'1;2' is not two finite numbers"},
-        ErrorCase{"NoEffectArgument", "", {}, 106, "effect is required"}),
+        ErrorCase{"NoEffectArgument", "", {}, 106, "effect is required"},
+        // --max-points takes decimal digits only, like every other whole number.
+        ErrorCase{"HexadecimalMaxPoints",
+                  kGood,
+                  {"--max-points", "0x10", "e.pfd", "1,2"},
+                  105,
+                  "--max-points: Value 0x10 is not a whole number"},
+        ErrorCase{"ExponentMaxPoints",
+                  kGood,
+                  {"--max-points", "1e3", "e.pfd", "1,2"},
+                  105,
+                  "--max-points: Value 1e3 is not a whole number"}),
     [](const ::testing::TestParamInfo<ErrorCase>& testCase) { return testCase.param.name; });
 
 TEST(PfdtoolTrace, HelpDescribesTheStartPointsAndExitCodes) {

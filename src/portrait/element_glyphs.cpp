@@ -141,8 +141,11 @@ void EnvelopeRings(cairo_t* cr, const FlowElement& element, const PortraitLayout
   cairo_set_line_width(cr, 1.5);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
   for (double radius : EnvelopeRadii(element.modulation)) {
-    // Rings far larger than the page would only leave Cairo's coordinate range.
+    // Rings far larger than the page would only leave Cairo's coordinate range, and rings
+    // under a hundredth of a page unit would not show: scaled that far down (to 1e-200, say),
+    // Cairo's matrix can no longer be inverted and the drawing fails.
     if (radius * std::max(sx, sy) > 100.0 * layout.pageWidth) continue;
+    if (radius * std::min(sx, sy) < 0.01) continue;
     cairo_save(cr);
     cairo_translate(cr, c.x, c.y);
     cairo_scale(cr, radius * sx, radius * sy);

@@ -209,19 +209,23 @@ CairoSurface MakeSurface(PortraitFormat format, const PortraitContent& content, 
 bool WritePortrait(EffectDocument& document, const PortraitSettings& settings,
                    PortraitFormat format, std::FILE* out) {
   const PortraitContent content = Compute(document, settings);
-  if (content.displacement &&
-      cairo_surface_status(content.displacement.get()) != CAIRO_STATUS_SUCCESS)
-    return false;
+  if (content.displacement) {
+    ThrowWhenOutOfMemory(cairo_surface_status(content.displacement.get()));
+    if (cairo_surface_status(content.displacement.get()) != CAIRO_STATUS_SUCCESS) return false;
+  }
   std::string svg;
   CairoSurface surface = MakeSurface(format, content, svg);
+  ThrowWhenOutOfMemory(cairo_surface_status(surface.get()));
   PageText text(format == PortraitFormat::kSvg);
   {
     CairoContext cr(cairo_create(surface.get()));
     Paint(cr.get(), document, content, text);
+    ThrowWhenOutOfMemory(cairo_status(cr.get()));
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
   }
   if (format == PortraitFormat::kPng) return WritePng(surface.get(), out);
   cairo_surface_finish(surface.get());
+  ThrowWhenOutOfMemory(cairo_surface_status(surface.get()));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
   const std::string page = FinishSvg(std::move(svg), text.SvgElements());
   return std::fwrite(page.data(), 1, page.size(), out) == page.size();

@@ -11,7 +11,13 @@
 
 namespace {
 
+// A half is traced in pieces that start short and double up to kPiecePoints: most lines soon
+// meet another one, and the points traced past that meeting are wasted.
+constexpr int32_t kFirstPiecePoints = 8;
 constexpr int32_t kPiecePoints = 500;
+// A half that stays within half a page unit for this many points has stalled (in a sink, where
+// the steps jump about the singular point): nothing more of it would show.
+constexpr std::size_t kStallPoints = 32;
 constexpr std::size_t kMaxPoints = 20000;
 constexpr double kStartSeparation = 10.0;
 constexpr double kClosestApproach = 4.0;
@@ -44,12 +50,14 @@ class LineGrowth {
   HalfEnd Grow(std::vector<Vec2>& points, std::size_t budget, double sign) {
     double arc = 0.0;
     Vec2 last = layout_.ToPage(points.back());
-    for (;;) {
-      const std::size_t pieceStart = points.size() - 1;
+    std::size_t stallStart = points.size() - 1;
+    for (int32_t pieceLength = kFirstPiecePoints;;
+         pieceLength = std::min(2 * pieceLength, kPiecePoints)) {
+      document_.maxTracePoints = pieceLength;
       document_.TraceLine(points.back(), 0);
       const PointList& piece = document_.Line(0);
       const PointNode* node = piece.Head();
-      bool inside = piece.nodeCount == kPiecePoints + 2;
+      bool inside = piece.nodeCount == pieceLength + 2;
       for (int32_t i = 0; node != nullptr && i < piece.nodeCount; ++i, node = node->next.get()) {
         const Vec2 p{node->values[0], node->values[1]};
         if (i == 0) continue;
@@ -69,8 +77,12 @@ class LineGrowth {
         points.push_back(p);
         if (points.size() >= budget) return HalfEnd::kOpen;
         inside = inside && Inside(p);
+        if (points.size() - 1 - stallStart >= kStallPoints) {
+          if (Stalled(points, stallStart)) return HalfEnd::kOpen;
+          stallStart = points.size() - 1;
+        }
       }
-      if (!inside || Stalled(points, pieceStart)) return HalfEnd::kOpen;
+      if (!inside) return HalfEnd::kOpen;
     }
   }
 
@@ -84,9 +96,9 @@ class LineGrowth {
   // Along its own arc a line may pass this near itself without meeting itself (page units).
   static constexpr double kOwnWindow = 3.0 * kClosestApproach;
 
-  bool Stalled(const std::vector<Vec2>& points, std::size_t pieceStart) const {
-    for (std::size_t i = pieceStart + 1; i < points.size(); ++i) {
-      if (Distance(points[pieceStart], points[i]) > 0.5 * pageUnit_) return false;
+  bool Stalled(const std::vector<Vec2>& points, std::size_t windowStart) const {
+    for (std::size_t i = windowStart + 1; i < points.size(); ++i) {
+      if (Distance(points[windowStart], points[i]) > 0.5 * pageUnit_) return false;
     }
     return true;
   }
@@ -149,7 +161,6 @@ std::vector<Streamline> TraceStreamlines(EffectDocument& document, const std::ve
   const Rect& d = document.domain;
   document.traceBounds = Rect{std::min(d.minX, d.maxX), std::min(d.minY, d.maxY),
                               std::max(d.minX, d.maxX), std::max(d.minY, d.maxY)};
-  document.maxTracePoints = kPiecePoints;
   document.SetLineCount(1);
   PageSpacing spacing(layout);
   LineGrowth growth(document, layout, spacing);

@@ -25,8 +25,8 @@ std::vector<Vec2> StreamlineStarts(const EffectDocument& document, int32_t lines
 // step, the table rectangle as trace bounds): forwards, then, unless it closed, backwards
 // (the field reversed for the while), joined into one line in the direction of flow. Each
 // half is traced in pieces until it leaves the rectangle, reaches a point that is not finite
-// (dropped), stalls (a piece stays within half a page unit), comes within 4 page units of
-// another line or of its own earlier course, or makes the line 20000 points long. A forward
+// (dropped), stalls (32 points in a row stay within half a page unit), comes within 4 page
+// units of another line or of its own earlier course, or makes the line 20000 points long. A forward
 // half that comes back onto its own beginning makes the line closed. A start outside the
 // rectangle, or within 10 page units of a line, gives no line, so that the lines stay apart
 // on the page. Uses up the document's trace settings.

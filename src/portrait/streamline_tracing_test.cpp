@@ -36,6 +36,34 @@ void Trace(const EffectRecipe& recipe, int32_t lines, Portrayed& out) {
   out.lines = TraceStreamlines(out.document, out.starts, out.layout);
 }
 
+// Lines that run into a sink end soon after they stop moving on the page: the tail of points
+// within half a page unit of a line's end is at most two stall windows (32 points each) long,
+// not the hundreds that the steps jumping about the singular point would add.
+TEST(StreamlineTracing, LinesEndSoonAfterTheyStallInASink) {
+  EffectRecipe recipe = Traced(3);
+  recipe.timeStep = 2.0;
+  ElementRecipe sink;
+  sink.x = 320;
+  sink.y = 240;
+  sink.strength = -40;
+  recipe.lists[1].push_back(sink);
+  Portrayed p;
+  Trace(recipe, 8, p);
+  ASSERT_FALSE(p.lines.empty());
+  const double halfUnit = 0.5 / p.layout.PageScale();
+  int stalled = 0;
+  for (const Streamline& line : p.lines) {
+    const Vec2 end = line.points.back();
+    std::size_t tail = 0;
+    while (tail < line.points.size() &&
+           Length(Difference(line.points[line.points.size() - 1 - tail], end)) <= halfUnit)
+      ++tail;
+    EXPECT_LE(tail, 64u);
+    if (tail > 16) ++stalled;
+  }
+  EXPECT_GT(stalled, 0) << "some line ends in the sink";
+}
+
 TEST(StreamlineTracing, LinesAroundAVortexCloseOnCirclesAndTurnWithIt) {
   EffectRecipe recipe = Traced(2);
   ElementRecipe vortex;

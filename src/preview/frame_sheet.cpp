@@ -21,6 +21,7 @@ FrameSheet::FrameSheet(int32_t width, int32_t height, const Palette& palette, in
   sheet_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
                                           static_cast<int>(SheetSide(width, columns, kGap)),
                                           static_cast<int>(SheetSide(height, rows, kGap))));
+  ThrowWhenOutOfMemory(cairo_surface_status(sheet_.get()));
   CairoContext cr(cairo_create(sheet_.get()));
   cairo_set_source_rgb(cr.get(), 0.15, 0.15, 0.15);
   cairo_paint(cr.get());

@@ -8,4 +8,9 @@ class ConsoleProgress : public TableProgress {
  public:
   void RowWritten(int32_t rowsWritten, int32_t rows) override;
   void Finished() override;
+  // True once anything was printed: the line it left ends without a line feed.
+  bool printedAny() const { return printedAny_; }
+
+ private:
+  bool printedAny_ = false;
 };
