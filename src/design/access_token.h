@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The secret that every request to a design server must carry: 128 bits from the operating
+// A secret for a design server (an entry key or a session secret): 128 bits from the operating
 // system's random source, as 32 lower-case hexadecimal digits. Returns "" when the random
 // source cannot be read (the server must then not start).
 std::string NewAccessToken();

@@ -18,8 +18,11 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Text that came with a request (a key, a file name) may hold bytes that are not UTF-8; they
+// are written as U+FFFD rather than failing the answer.
 ApiReply JsonReply(int status, const EffectJson& body) {
-  return ApiReply{status, kJsonType, body.dump(), {}};
+  return ApiReply{
+      status, kJsonType, body.dump(-1, ' ', false, EffectJson::error_handler_t::replace), {}};
 }
 
 ApiReply ErrorReply(int status, const std::string& error, const std::string& key,
@@ -54,6 +57,10 @@ uint64_t ReadRevision(RequestFields& fields) {
 }
 
 }  // namespace
+
+ApiReply RefusalReply(int status, const std::string& error, const std::string& key) {
+  return ErrorReply(status, error, key, RequestError::Scope::kRequest);
+}
 
 DesignApi::DesignApi(DesignSession& session) : session_(session) {}
 

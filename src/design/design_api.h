@@ -21,6 +21,9 @@ struct ApiReply {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// A refusal of the request as a whole (or of its `key`), as every route answers one.
+ApiReply RefusalReply(int status, const std::string& error, const std::string& key = "");
+
 // The JSON API of the design page, independent of HTTP. Every body is JSON unless said
 // otherwise; a refusal is {"error": text, "key": key path or "", "scope": "effect"|"request"}
 // with 400 (a bad request), 409 (stale, with the current "revision"), 422 (the effect cannot

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Browser tests of the design page: headless Chromium driven by Selenium, as a designer uses it.
 
-Usage: design_page_test.py PFDTOOL FLOWTAB EXAMPLES_DIR
+Usage: design_page_test.py PFDTOOL FLOWTAB EXAMPLES_DIR [TEST ...]
 
-Each test starts `pfdtool design` on a file in a fresh folder, opens the address it prints and
-works the page with the mouse and the keyboard; what the page did is checked through the JSON
-API, on disk and against flowtab. Chromium and chromedriver come from FLOWTAB_CHROMIUM and
+Each test starts `pfdtool design` on its own copy of an example (or a new file) in a fresh
+folder, opens the address it prints in a browser of its own and works the page with the mouse
+and the keyboard; what the page did is checked through the JSON API (with a session of the
+test's own, from a fresh address asked for with Enter), on disk and against flowtab. The tests
+depend on no order and each passes alone. Chromium and chromedriver come from FLOWTAB_CHROMIUM and
 FLOWTAB_CHROMEDRIVER, or from the PATH.
 """
 import base64
+import http.server
 import json
 import os
 import shutil
@@ -16,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -67,18 +71,34 @@ class DesignServer:
     """`pfdtool design EFFECT` running in the background, and its API for checks."""
 
     def __init__(self, effect_path):
-        self.process = subprocess.Popen([PFDTOOL, "design", effect_path], stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen([PFDTOOL, "design", effect_path], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.address = self.process.stdout.readline().strip()
         if not self.address.startswith("http://127.0.0.1:"):
             self.process.kill()
             raise RuntimeError("pfdtool design printed no address: " + self.process.stderr.read())
-        self.origin = self.address.split("/?")[0]
-        self.port = self.origin.rsplit(":", 1)[1]
-        self.token = self.address.split("token=", 1)[1]
+        self.origin = self.address.split("/#")[0]
+        self.key = self.address.split("#key=", 1)[1]
+        self.secret = None
 
-    def request(self, method, path, body=None):
-        headers = {"Cookie": f"flowtab_design_{self.port}={self.token}", "Origin": self.origin}
+    def fresh_address(self):
+        """Presses Enter in the server's terminal; the new one-time address it prints."""
+        self.process.stdin.write("\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().strip()
+
+    def open_session(self, key):
+        status, body = self.request("POST", "/api/session", {"key": key}, session=False)
+        return json.loads(body).get("secret") if status == 200 else None
+
+    def request(self, method, path, body=None, session=True):
+        if session and self.secret is None:
+            # The test's own session, from an address of its own: the page has the printed one.
+            self.secret = self.open_session(self.fresh_address().split("#key=", 1)[1])
+            assert self.secret, "the test's own address opens no session"
+        headers = {"Origin": self.origin}
+        if session:
+            headers["X-Flowtab-Session"] = self.secret
         data = None if body is None else json.dumps(body).encode()
         request = urllib.request.Request(self.origin + path, data=data, method=method, headers=headers)
         try:
@@ -93,17 +113,52 @@ class DesignServer:
         return json.loads(body)
 
     def stop(self):
+        # With unsaved changes the first Ctrl-C only warns; the second quits.
         self.process.send_signal(2)
-        code = self.process.wait(timeout=WAIT_SECONDS)
-        self.process.stdout.close()
-        self.process.stderr.close()
+        try:
+            code = self.process.wait(timeout=1)
+        except subprocess.TimeoutExpired:
+            self.process.send_signal(2)
+            code = self.process.wait(timeout=WAIT_SECONDS)
+        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
+            stream.close()
         return code
+
+
+class RecordingServer:
+    """Another local user's web server on another port: it answers every request with a small
+    page and keeps every request's headers."""
+
+    def __init__(self):
+        seen = self.seen = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                seen.append(self.path + "\n" + str(self.headers))
+                body = b"<!doctype html><title>elsewhere</title><img src='/pixel.png'>"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *arguments):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
 
 
 class DesignPage:
     """Chromium on the design page, with the few gestures a designer makes."""
 
-    def __init__(self, server, downloads):
+    def __init__(self, server, downloads, address=None, wait_for_table=True):
         options = webdriver.ChromeOptions()
         options.binary_location = find_program("FLOWTAB_CHROMIUM", ["chromium", "chromium-browser"])
         self.profile = tempfile.mkdtemp(prefix="flowtab-chromium-")
@@ -116,7 +171,11 @@ class DesignPage:
         self.driver.set_script_timeout(WAIT_SECONDS)
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": downloads})
-        self.driver.get(server.address)
+        self.driver.get(address or server.address)
+        if wait_for_table:
+            self.wait_for_table()
+
+    def wait_for_table(self):
         wait_until(lambda: self.script("return document.body.dataset.tableRevision") not in (None, "0"),
                    "the first table")
         self.settle()
@@ -230,28 +289,35 @@ def downloaded(folder, name):
 
 
 class PageFixture(unittest.TestCase):
-    """A new effect file in a fresh folder, its design server and the page on it."""
+    """For each test: its own folder, its own copy of `example` (or a new file), its own design
+    server and a browser of its own on the page."""
 
     effect_name = "new.pfd"
     example = None
 
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="flowtab-design-")
-        cls.downloads = os.path.join(cls.folder, "downloads")
-        os.mkdir(cls.downloads)
-        cls.effect = os.path.join(cls.folder, cls.effect_name)
-        if cls.example:
-            shutil.copy(os.path.join(EXAMPLES, cls.example), cls.effect)
-        cls.server = DesignServer(cls.effect)
-        cls.page = DesignPage(cls.server, cls.downloads)
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="flowtab-design-")
+        self.downloads = os.path.join(self.folder, "downloads")
+        os.mkdir(self.downloads)
+        self.effect = os.path.join(self.folder, self.effect_name)
+        if self.example:
+            shutil.copy(os.path.join(EXAMPLES, self.example), self.effect)
+        self.server = DesignServer(self.effect)
+        self.addCleanup(self.stop_server)
+        self.page = DesignPage(self.server, self.downloads)
+        self.addCleanup(self.page.close)
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.page.close()
-        code = cls.server.stop()
-        shutil.rmtree(cls.folder, ignore_errors=True)
-        assert code == 0, f"pfdtool design stopped with {code} after Ctrl-C"
+    def stop_server(self):
+        code = self.server.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.assertEqual(code, 0, "pfdtool design stopped with this code after Ctrl-C")
+
+    def select_first_vortex(self):
+        position = vortices(self.server.effect_state())[0]["position"]
+        self.page.click_plane(position["x"], position["y"])
+        path = "elementLists[3].items[0].strength"
+        wait_until(lambda: self.page.field_input(path).is_displayed(), "the element inspector")
+        return path
 
 
 class NewEffectTest(PageFixture):
@@ -266,7 +332,7 @@ class NewEffectTest(PageFixture):
         page.press(Keys.ESCAPE)
         page.settle()
 
-    def test_1_effect_built_with_the_mouse_is_saved_and_compiles_to_the_downloaded_table(self):
+    def test_effect_built_with_the_mouse_is_saved_and_compiles_to_the_downloaded_table(self):
         self.add_vortex_and_source()
         state = self.server.effect_state()
         self.assertEqual(len(vortices(state)), 1)
@@ -294,7 +360,15 @@ class NewEffectTest(PageFixture):
         self.assertEqual(len(table), 130560)
         self.assertEqual(read_bytes(compiled), table)
 
-    def test_2_dragging_an_element_moves_it(self):
+
+class ExampleEditTest(PageFixture):
+    """Edits on a copy of a shipped example: drags, the inspector, undo, the preview and a
+    change made elsewhere."""
+
+    effect_name = "whirlpool.pfd"
+    example = "whirlpool.pfd"
+
+    def test_dragging_an_element_moves_it(self):
         before = vortices(self.server.effect_state())[0]["position"]
         self.page.drag_plane((before["x"], before["y"]), (before["x"] + 100, before["y"] - 60))
         self.page.settle()
@@ -302,35 +376,33 @@ class NewEffectTest(PageFixture):
         self.assertAlmostEqual(after["x"], before["x"] + 100, delta=1.5)
         self.assertAlmostEqual(after["y"], before["y"] - 60, delta=1.5)
 
-    def test_3_strength_typed_in_the_inspector_changes_the_streamlines(self):
+    def test_strength_typed_in_the_inspector_changes_the_streamlines(self):
         page = self.page
-        position = vortices(self.server.effect_state())[0]["position"]
-        page.click_plane(position["x"], position["y"])
-        path = "elementLists[3].items[0].strength"
-        wait_until(lambda: page.field_input(path).is_displayed(), "the element inspector")
+        path = self.select_first_vortex()
         lines_before = page.script("return window.flowtabDesign.lines()")
         page.type_into(path, "-900")
         page.settle()
         self.assertEqual(vortices(self.server.effect_state())[0]["strength"], -900)
         self.assertNotEqual(page.script("return window.flowtabDesign.lines()"), lines_before)
 
-    def test_4_invalid_value_is_shown_beside_its_field_and_nothing_is_saved(self):
+    def test_invalid_value_is_shown_beside_its_field_and_nothing_is_saved(self):
         page = self.page
         saved = read_bytes(self.effect)
-        revision = self.server.effect_state()["revision"]
-        path = "elementLists[3].items[0].strength"
+        state = self.server.effect_state()
+        strength = vortices(state)[0]["strength"]
+        path = self.select_first_vortex()
         page.type_into(path, "strong")
         wait_until(lambda: page.message_for(path), "the message beside the strength")
         self.assertIn("expected a number", page.message_for(path))
         page.chord([Keys.CONTROL], "s")
         wait_until(lambda: "Not saved" in page.status(), "the refusal to save")
         self.assertEqual(read_bytes(self.effect), saved)
-        state = self.server.effect_state()
-        self.assertEqual(state["revision"], revision)
-        self.assertEqual(vortices(state)[0]["strength"], -900)
+        after = self.server.effect_state()
+        self.assertEqual(after["revision"], state["revision"])
+        self.assertEqual(vortices(after)[0]["strength"], strength)
 
         # A value that pfdtool build accepts but flowtab refuses is a warning, and is applied.
-        page.type_into(path, "-900")
+        page.type_into(path, str(strength))
         page.type_into("accuracy", "7")
         page.settle()
         self.assertIn("flowtab refuses", page.message_for("accuracy"))
@@ -339,21 +411,22 @@ class NewEffectTest(PageFixture):
         page.settle()
         self.assertEqual(page.message_for("accuracy"), "")
 
-    def test_5_undo_and_redo(self):
+    def test_undo_and_redo(self):
         page = self.page
-        strength = "elementLists[3].items[0].strength"
+        original = vortices(self.server.effect_state())[0]["strength"]
+        strength = self.select_first_vortex()
         page.type_into(strength, "450")
         page.settle()
         page.driver.find_element(By.ID, "field").click()
         page.press(Keys.ESCAPE)
         page.chord([Keys.CONTROL], "z")
         page.settle()
-        self.assertEqual(vortices(self.server.effect_state())[0]["strength"], -900)
+        self.assertEqual(vortices(self.server.effect_state())[0]["strength"], original)
         page.chord([Keys.CONTROL, Keys.SHIFT], "z")
         page.settle()
         self.assertEqual(vortices(self.server.effect_state())[0]["strength"], 450)
 
-    def test_6_preview_changes_between_frames(self):
+    def test_preview_changes_between_frames(self):
         page = self.page
         page.click("play")  # pause
         first = page.preview_pixels()
@@ -363,20 +436,98 @@ class NewEffectTest(PageFixture):
         self.assertNotEqual(page.preview_pixels(), first)
         page.click("play")
 
-    def test_7_stale_edit_is_refused_and_the_page_offers_to_reload(self):
+    def test_stale_edit_is_refused_and_the_page_offers_to_reload(self):
         page = self.page
         state = self.server.effect_state()
         changed = json.loads(json.dumps(state["effect"]))
         changed["author"] = "another tab"
         status, _ = self.server.request("PUT", "/api/effect", {"revision": state["revision"], "effect": changed})
         self.assertEqual(status, 200)
-        page.type_into("steps", "3")
+        page.type_into("steps", str(state["effect"]["steps"] + 2))
         wait_until(lambda: page.driver.find_element(By.ID, "banner").is_displayed(), "the reload banner")
-        self.assertEqual(self.server.effect_state()["effect"]["steps"], 5)
+        self.assertEqual(self.server.effect_state()["effect"]["steps"], state["effect"]["steps"])
         page.click("reload")
         wait_until(lambda: not page.driver.find_element(By.ID, "banner").is_displayed(), "the reload")
         page.settle()
         self.assertEqual(page.field_input("author").get_attribute("value"), "another tab")
+
+
+class SessionTest(PageFixture):
+    """The page's session: the address works once, the tab keeps its session across a reload,
+    and the secret goes nowhere but to this server."""
+
+    effect_name = "whirlpool.pfd"
+    example = "whirlpool.pfd"
+
+    def session_secret(self, page):
+        return page.script("return sessionStorage.getItem('flowtab-design-session')")
+
+    def test_a_reload_of_the_same_tab_keeps_working_without_the_key_in_the_address(self):
+        page = self.page
+        secret = self.session_secret(page)
+        self.assertRegex(secret or "", "^[0-9a-f]{32}$")
+        self.assertEqual(page.script("return location.hash"), "")
+        self.assertNotIn(self.server.key, page.driver.current_url)
+        page.driver.refresh()
+        page.wait_for_table()
+        self.assertEqual(self.session_secret(page), secret)
+        self.assertEqual(int(page.script("return document.body.dataset.revision")),
+                         self.server.effect_state()["revision"])
+        # And it can still change the effect.
+        path = self.select_first_vortex()
+        page.type_into(path, "123")
+        page.settle()
+        self.assertEqual(vortices(self.server.effect_state())[0]["strength"], 123)
+
+    def test_a_second_browser_with_the_used_address_is_refused(self):
+        revision = self.server.effect_state()["revision"]
+        other = DesignPage(self.server, self.downloads, wait_for_table=False)
+        try:
+            wait_until(lambda: "press Enter" in other.status(), "the refusal on the second browser")
+            self.assertEqual(other.script("return document.body.dataset.revision"), None)
+            self.assertIsNone(self.session_secret(other))
+            # A fresh address from the terminal lets it in.
+            other.driver.get(self.server.fresh_address())
+            other.wait_for_table()
+            self.assertEqual(int(other.script("return document.body.dataset.revision")), revision)
+        finally:
+            other.close()
+
+    def test_the_page_asks_before_it_is_left_with_unsaved_changes(self):
+        page = self.page
+        leave = ("const event = new Event('beforeunload', {cancelable: true});"
+                 "window.dispatchEvent(event); return event.defaultPrevented;")
+        self.assertFalse(page.script(leave))
+        path = self.select_first_vortex()
+        page.type_into(path, "321")
+        page.settle()
+        self.assertTrue(page.script(leave))
+        page.chord([Keys.CONTROL], "s")
+        wait_until(lambda: "Saved" in page.status(), "the saved message")
+        self.assertFalse(page.script(leave))
+
+    def test_another_server_on_the_loopback_receives_no_secret(self):
+        page = self.page
+        secret = self.session_secret(page)
+        attacker = RecordingServer()
+        try:
+            # The designer's browser follows a link to another local user's server, in a new tab.
+            page.driver.switch_to.new_window("tab")
+            page.driver.get(attacker.origin + "/lure.html")
+            wait_until(lambda: len(attacker.seen) >= 2, "the page and its picture")
+            seen = "\n".join(attacker.seen)
+            self.assertTrue(seen)
+            for private in (secret, self.server.key):
+                self.assertNotIn(private, seen)
+            self.assertNotIn("Cookie:", seen)
+            # A request the other server's page makes to the design server gets nothing.
+            answer = page.driver.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "fetch(arguments[0] + '/api/effect').then(r => done('status ' + r.status), e => done('failed'));",
+                self.server.origin)
+            self.assertIn(answer, ("failed", "status 403"))
+        finally:
+            attacker.close()
 
 
 class ShippedExampleSpeedTest(PageFixture):
@@ -537,4 +688,5 @@ if __name__ == "__main__":
     if not PFDTOOL:
         print(__doc__)
         sys.exit(2)
-    unittest.main(argv=[sys.argv[0], "-v"])
+    # Test names after the three paths run those tests alone.
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[4:])

@@ -1,15 +1,21 @@
 // pfdtool design as a program: its JSON API against pfdtool dump, build and trace and against
-// flowtab, its revisions, every refusal of its guard, and many clients at once.
+// flowtab, its revisions, its one-time entry keys and every refusal of its guard, malformed
+// bodies, many clients at once, held idle and slow connections, and Ctrl-C over unsaved work.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -111,6 +117,7 @@ class DesignServerTest : public ::testing::Test {
     path_ = bytes.empty() ? dir_.File(name) : dir_.Write(name, bytes);
     server_ = std::make_unique<DesignProcess>(path_);
     ASSERT_FALSE(server_->address().empty()) << server_->Stop() << server_->errors();
+    ASSERT_FALSE(server_->OpenSession().empty());
     client_ = std::make_unique<Client>(*server_);
   }
 
@@ -129,12 +136,17 @@ class DesignServerTest : public ::testing::Test {
   std::unique_ptr<Client> client_;
 };
 
-TEST_F(DesignServerTest, PrintsOneAddressWithA128BitTokenOnTheLoopback) {
+TEST_F(DesignServerTest, PrintsOneAddressWithA128BitKeyOnTheLoopback) {
   StartOnExample("whirlpool.pfd");
-  EXPECT_EQ(server_->token().size(), 32u);
-  EXPECT_EQ(server_->token().find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(server_->address(),
+            "http://127.0.0.1:" + std::to_string(server_->port()) + "/#key=" + server_->key());
+  for (const std::string& secret : {server_->key(), server_->secret()}) {
+    EXPECT_EQ(secret.size(), 32u);
+    EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos);
+  }
+  EXPECT_NE(server_->secret(), server_->key());
   DesignProcess other(path_);
-  EXPECT_NE(other.token(), server_->token());
+  EXPECT_NE(other.key(), server_->key());
   EXPECT_NE(other.port(), server_->port());
   // The listening socket is bound to 127.0.0.1 (7F000001), not to every address.
   std::ifstream table("/proc/net/tcp");
@@ -147,6 +159,35 @@ TEST_F(DesignServerTest, PrintsOneAddressWithA128BitTokenOnTheLoopback) {
         listening || line.find(std::string(wanted) + " 00000000:0000 0A") != std::string::npos;
   EXPECT_TRUE(listening);
   EXPECT_EQ(other.Stop(), 0);
+}
+
+TEST_F(DesignServerTest, EntryKeyOpensOneSessionAndEnterPrintsAFreshOne) {
+  StartOnExample("whirlpool.pfd");
+  // The address's key was exchanged by Start: it opens nothing now.
+  EXPECT_EQ(server_->OpenSession(), "");
+  const std::string fresh = server_->PressEnter();
+  ASSERT_EQ(fresh.size(), 32u);
+  EXPECT_NE(fresh, server_->key());
+  const std::string second = server_->OpenSession(fresh);
+  ASSERT_EQ(second.size(), 32u);
+  EXPECT_NE(second, server_->secret());
+  EXPECT_EQ(server_->OpenSession(fresh), "");
+  // An Enter makes the key before it useless, whether it was used or not.
+  const std::string unused = server_->PressEnter();
+  ASSERT_FALSE(unused.empty());
+  ASSERT_FALSE(server_->PressEnter().empty());
+  EXPECT_EQ(server_->OpenSession(unused), "");
+  // Both sessions go on working.
+  for (const std::string& secret : {server_->secret(), second}) {
+    httplib::Result result =
+        client_->Send("GET", "/api/effect", "", {{"X-Flowtab-Session", secret}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+  }
+  httplib::Result used = client_->Send("POST", "/api/session", Json{{"key", fresh}}.dump());
+  ASSERT_TRUE(used);
+  EXPECT_EQ(used->status, 403);
+  EXPECT_EQ(Json::parse(used->body)["scope"], "request");
 }
 
 TEST_F(DesignServerTest, EffectReadsAsPfdtoolDumpWritesIt) {
@@ -419,17 +460,6 @@ TEST_F(DesignServerTest, PageAndItsScriptsAreServedWithAPolicyOfTheirOwn) {
   }
 }
 
-TEST_F(DesignServerTest, EntryAddressMovesTheTokenIntoAStrictHttpOnlyCookie) {
-  StartOnExample("whirlpool.pfd");
-  httplib::Result entry = client_->Send("GET", "/?token=" + server_->token(), "", {}, false);
-  ASSERT_TRUE(entry);
-  EXPECT_EQ(entry->status, 303);
-  EXPECT_EQ(entry->get_header_value("Location"), "/");
-  EXPECT_EQ(entry->get_header_value("Set-Cookie"),
-            "flowtab_design_" + std::to_string(server_->port()) + "=" + server_->token() +
-                "; Path=/; HttpOnly; SameSite=Strict");
-}
-
 // A request the guard must refuse: what it is, and how it differs from the page's own.
 struct Refusal {
   const char* what;
@@ -442,34 +472,42 @@ struct Refusal {
 TEST_F(DesignServerTest, GuardRefusesWith403AndChangesNothing) {
   StartOnExample("whirlpool.pfd");
   const std::string port = std::to_string(server_->port());
-  const std::string cookie = "flowtab_design_" + port + "=" + server_->token();
+  const std::string secret = server_->secret();
   const std::string origin = "http://127.0.0.1:" + port;
-  const std::string wrongCookie = "flowtab_design_" + port + "=" + std::string(32, '0');
+  const std::string header = "X-Flowtab-Session";
   const std::vector<Refusal> refusals = {
-      {"no token", "GET", "/api/effect", {}, false},
-      {"no token on the page", "GET", "/", {}, false},
-      {"a wrong token", "GET", "/api/effect", {{"Cookie", wrongCookie}}, false},
-      {"the token of another port",
+      {"no secret", "GET", "/api/effect", {}, false},
+      {"a wrong secret", "GET", "/api/effect", {{header, std::string(32, '0')}}, true},
+      {"the entry key as the secret", "GET", "/api/effect", {{header, server_->key()}}, true},
+      {"the secret one digit short", "GET", "/api/effect", {{header, secret.substr(1)}}, true},
+      {"the secret in a cookie",
        "GET",
        "/api/effect",
-       {{"Cookie", "flowtab_design_1=" + server_->token()}},
+       {{"Cookie", "flowtab_design_" + port + "=" + secret}},
        false},
-      {"the token in the address of an API call",
-       "GET",
-       "/api/effect?token=" + server_->token(),
-       {},
+      {"the secret in the address", "GET", "/api/effect?key=" + secret, {}, false},
+      {"the secret in the address of a change",
+       "PUT",
+       "/api/effect?key=" + secret,
+       {{"Origin", origin}},
        false},
       {"another Host", "GET", "/api/effect", {{"Host", "rebound.example:" + port}}, true},
       {"another port in Host", "GET", "/api/effect", {{"Host", "127.0.0.1:1"}}, true},
-      {"a change without Origin", "PUT", "/api/effect", {{"Cookie", cookie}}, false},
+      {"a change without Origin", "PUT", "/api/effect", {{header, secret}}, false},
       {"a change from another origin",
        "PUT",
        "/api/effect",
        {{"Origin", "http://evil.example"}},
        true},
       {"a save from another origin", "POST", "/api/save", {{"Origin", "http://localhost:1"}}, true},
-      {"a save without token", "POST", "/api/save", {{"Origin", origin}}, false},
+      {"a save without secret", "POST", "/api/save", {{"Origin", origin}}, false},
       {"a reload from another origin", "POST", "/api/reload", {{"Origin", "null"}}, true},
+      {"a key exchange from another origin",
+       "POST",
+       "/api/session",
+       {{"Origin", "http://127.0.0.1:1"}},
+       true},
+      {"the page from another Host", "GET", "/", {{"Host", "rebound.example:" + port}}, true},
   };
   const std::string before = ReadFileBytes(path_);
   Json effect = client_->State()["effect"];
@@ -482,6 +520,8 @@ TEST_F(DesignServerTest, GuardRefusesWith403AndChangesNothing) {
         client_->Send(refusal.method, refusal.path, body, refusal.headers, refusal.pageHeaders);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 403);
+    const Json answer = Json::parse(result->body, nullptr, false);
+    EXPECT_TRUE(answer.is_object() && answer.contains("error")) << result->body;
   }
   Json state = client_->State();
   EXPECT_EQ(state["revision"], 1);
@@ -517,8 +557,8 @@ TEST_F(DesignServerTest, ClientThatStallsMidRequestIsCutOff) {
   ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const char partial[] = "GET /api/effect HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   ASSERT_EQ(send(socket, partial, sizeof partial - 1, 0), static_cast<ssize_t>(sizeof partial - 1));
-  // The server closes the connection once its read timeout has passed; this end waits at most
-  // three times as long for that.
+  // The server shuts a connection whose request head is not whole within 2 s (and any that
+  // stays silent for 5 s); this end waits at most 15 s for that.
   timeval limit{15, 0};
   setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   char buffer[256];
@@ -559,6 +599,201 @@ TEST_F(DesignServerTest, TwoHundredRequestsFromEightClientsAllSucceedInBoundedMe
   ASSERT_GT(before, 0);
   EXPECT_LT(after - before, 256 * 1024)
       << "resident memory grew from " << before << " KiB to " << after << " KiB";
+}
+
+// Whatever is wrong with a body, the answer is 400 with the API's JSON error, in the API's own
+// words: nothing from the JSON or HTTP library in any header or in the body.
+TEST_F(DesignServerTest, EveryMalformedBodyIs400WithAJsonErrorOfItsOwn) {
+  StartOnExample("whirlpool.pfd");
+  const std::vector<std::pair<const char*, std::string>> bodies = {
+      {"invalid UTF-8 in the effect", "{\"revision\":1,\"effect\":{\"author\":\"\xff\"}}"},
+      {"invalid UTF-8 in a key", "{\"revision\":1,\"\xc3\x28\":2}"},
+      {"a lone continuation byte", "\x80"},
+      {"an empty body", ""},
+      {"only blanks", " \r\n\t"},
+      {"an array", "[1, 2]"},
+      {"a string", "\"effect\""},
+      {"a number", "17"},
+      {"null", "null"},
+      {"cut short", "{\"revision\": 1, \"effect\": {"},
+      {"text after the value", "{} {}"},
+      {"a zero byte", std::string("{\"revision\"\0: 1}", 16)},
+  };
+  const std::vector<std::pair<const char*, const char*>> routes = {
+      {"PUT", "/api/effect"},    {"POST", "/api/trace"}, {"POST", "/api/compile"},
+      {"POST", "/api/envelope"}, {"POST", "/api/save"},  {"POST", "/api/session"}};
+  for (const auto& [method, path] : routes) {
+    for (const auto& [what, body] : bodies) {
+      SCOPED_TRACE(std::string(method) + " " + path + ": " + what);
+      httplib::Result result = client_->Send(method, path, body);
+      ASSERT_TRUE(result);
+      EXPECT_EQ(result->status, 400);
+      EXPECT_EQ(result->get_header_value("Content-Type"), "application/json; charset=utf-8");
+      const Json answer = Json::parse(result->body, nullptr, false);
+      ASSERT_TRUE(answer.is_object()) << result->body;
+      EXPECT_EQ(answer["scope"], "request");
+      EXPECT_FALSE(answer["error"].get<std::string>().empty());
+      std::string everything = result->body;
+      for (const auto& [name, value] : result->headers) everything += name + ": " + value + "\n";
+      for (const char* library : {"json.exception", "nlohmann", "EXCEPTION", "parse_error"})
+        EXPECT_EQ(everything.find(library), std::string::npos) << everything;
+    }
+  }
+  EXPECT_EQ(client_->State()["revision"], 1);
+}
+
+// Sockets to the server that a hostile local user holds open: idle ones, and slow ones that
+// send a request head one byte a second. A socket the server shuts is opened again at once, so
+// the count stays up for as long as the pressure lasts.
+class HeldConnections {
+ public:
+  HeldConnections(int port, std::size_t idle, std::size_t slow) : port_(port) {
+    for (std::size_t k = 0; k < idle + slow; ++k) sockets_.push_back({Open(), k >= idle, 0});
+  }
+  ~HeldConnections() {
+    for (const Held& held : sockets_) close(held.socket);
+  }
+  // One round, once a second: a byte on every slow socket, and sockets the server shut opened
+  // again. Returns how many the server had shut.
+  std::size_t Round() {
+    std::size_t reopened = 0;
+    for (Held& held : sockets_) {
+      char probe = 0;
+      const bool shut = recv(held.socket, &probe, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+      if (shut || held.socket < 0) {
+        close(held.socket);
+        held = {Open(), held.slow, 0};
+        ++reopened;
+      }
+      if (held.slow && held.socket >= 0) {
+        const char* head = "GET /api/effect HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        const char byte = held.sent < std::strlen(head) ? head[held.sent] : 'x';
+        if (send(held.socket, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) ++held.sent;
+      }
+    }
+    return reopened;
+  }
+  std::size_t OpenCount() const {
+    std::size_t open = 0;
+    for (const Held& held : sockets_) open += held.socket >= 0 ? 1 : 0;
+    return open;
+  }
+
+ private:
+  struct Held {
+    int socket;
+    bool slow;
+    std::size_t sent;
+  };
+
+  int Open() const {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(socket);
+      return -1;
+    }
+    return socket;
+  }
+
+  int port_;
+  std::vector<Held> sockets_;
+};
+
+// The descriptors this test process may open, raised to what 1,200 held sockets need.
+bool RaiseDescriptorLimit(rlim_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  if (limit.rlim_cur >= wanted) return true;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) return false;
+  limit.rlim_cur = wanted;
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+TEST_F(DesignServerTest, ValidRequestsAreServedPromptlyWhileIdleAndSlowSocketsAreHeld) {
+  constexpr std::size_t kIdle = 1000;
+  constexpr std::size_t kSlow = 200;
+  constexpr int kRequests = 50;
+  if (!RaiseDescriptorLimit(4096)) GTEST_SKIP() << "this process may not open 1,200 sockets";
+  StartOnExample("whirlpool.pfd");
+  HeldConnections held(server_->port(), kIdle, kSlow);
+  EXPECT_EQ(held.OpenCount(), kIdle + kSlow);
+  std::atomic<bool> done{false};
+  std::atomic<std::size_t> reopened{0};
+  std::thread pressure([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int second = 0; second < 20 && !done; ++second) {
+      reopened += held.Round();
+      std::this_thread::sleep_until(start + std::chrono::seconds(second + 1));
+    }
+  });
+  std::vector<double> milliseconds;
+  int served = 0;
+  for (int k = 0; k < kRequests; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // A fresh connection each time, as a page's request after the idle ones were opened.
+    Client fresh(*server_);
+    const auto begin = std::chrono::steady_clock::now();
+    httplib::Result result = fresh.Send("GET", "/api/effect");
+    milliseconds.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+            .count());
+    served += result && result->status == 200 ? 1 : 0;
+  }
+  done = true;
+  pressure.join();
+  std::vector<double> sorted = milliseconds;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  std::printf(
+      "[ figures  ] %d of %d served under %zu idle and %zu slow sockets: median %.2f ms, "
+      "slowest %.2f ms; the server shut %zu held sockets, which were opened again\n",
+      served, kRequests, kIdle, kSlow, median, sorted.back(), reopened.load());
+  RecordProperty("median_ms", std::to_string(median));
+  RecordProperty("slowest_ms", std::to_string(sorted.back()));
+  EXPECT_EQ(served, kRequests);
+  // Machines are noisy: the bound is ten times what is asked of the server.
+  for (double time : milliseconds) EXPECT_LT(time, 2000.0);
+}
+
+TEST_F(DesignServerTest, CtrlCWithUnsavedChangesWarnsAndKeepsServingUntilASecond) {
+  StartOnExample("whirlpool.pfd");
+  Json effect = client_->State()["effect"];
+  for (uint64_t revision = 1; revision <= 3; ++revision) {
+    effect["steps"] = 10 + revision;
+    ASSERT_EQ(client_->Replace(revision, effect), 200);
+  }
+  server_->Signal(SIGINT);
+  EXPECT_EQ(server_->NextErrorLine(10),
+            "pfdtool design: 3 unsaved changes in " + path_ +
+                "; press Ctrl-C again within 5 s to quit without saving");
+  // Still serving, changes included.
+  effect["steps"] = 20;
+  EXPECT_EQ(client_->Replace(4, effect), 200);
+  EXPECT_TRUE(server_->Running());
+  server_->Signal(SIGINT);
+  for (int wait = 0; wait < 250 && server_->Running(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(server_->Running());
+  EXPECT_EQ(server_->Stop(), 0);
+}
+
+TEST_F(DesignServerTest, CtrlCWithEverythingSavedQuitsAtOnce) {
+  StartOnExample("whirlpool.pfd");
+  Json effect = client_->State()["effect"];
+  effect["steps"] = 12;
+  ASSERT_EQ(client_->Replace(1, effect), 200);
+  ASSERT_EQ(client_->Send("POST", "/api/save", R"({"revision": 2})")->status, 200);
+  server_->Signal(SIGINT);
+  for (int wait = 0; wait < 250 && server_->Running(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(server_->Running());
+  EXPECT_EQ(server_->Stop(), 0);
+  EXPECT_EQ(server_->errors(), "");
 }
 
 TEST(DesignCommandTest, RefusesAnEffectFileItCannotUseWithExitCode1) {

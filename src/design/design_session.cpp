@@ -33,6 +33,11 @@ DesignSession::Snapshot DesignSession::Current() const {
   return current_;
 }
 
+uint64_t DesignSession::UnsavedChanges() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return unsaved_;
+}
+
 DesignSession::Outcome DesignSession::Replace(uint64_t basedOn, const EffectJson& effect,
                                               Snapshot& result, std::string& error) {
   EffectDocument document;
@@ -50,6 +55,7 @@ DesignSession::Outcome DesignSession::Replace(uint64_t basedOn, const EffectJson
   }
   current_.effect = std::move(normal);
   ++current_.revision;
+  ++unsaved_;
   result = current_;
   return Outcome::kDone;
 }
@@ -72,6 +78,7 @@ DesignSession::Outcome DesignSession::Save(uint64_t basedOn, Snapshot& result, s
   }
   stamp_ = file_.Stamp();
   current_.savedRevision = current_.revision;
+  unsaved_ = 0;
   result = current_;
   return Outcome::kDone;
 }
@@ -98,6 +105,7 @@ DesignSession::Outcome DesignSession::Reload(Snapshot& result, std::string& erro
   current_.effect = std::move(effect);
   ++current_.revision;
   current_.savedRevision = current_.revision;
+  unsaved_ = 0;
   result = current_;
   return Outcome::kDone;
 }

@@ -31,6 +31,9 @@ class DesignSession {
   Status Open();
 
   Snapshot Current() const;
+  // How many changes were accepted since the effect was read, saved or reloaded: what quitting
+  // now would lose.
+  uint64_t UnsavedChanges() const;
   const EffectFile& file() const { return file_; }
 
   // Replaces the effect by `effect` when `basedOn` is the current revision and the effect is
@@ -49,4 +52,5 @@ class DesignSession {
   mutable std::mutex mutex_;
   Snapshot current_;
   FileStamp stamp_;
+  uint64_t unsaved_ = 0;
 };

@@ -8,10 +8,15 @@ RequestFields::RequestFields(const std::string& body) {
   if (zero != std::string::npos) {
     throw RequestError("", "not valid JSON: a zero byte (byte " + std::to_string(zero) + ")");
   }
+  if (body.find_first_not_of(" \t\r\n") == std::string::npos)
+    throw RequestError("", "the request body is empty; expected a JSON object");
+  // The parser's own message names the parser; the answer says where the text went wrong.
   try {
     body_ = EffectJson::parse(body);
-  } catch (const EffectJson::exception& error) {
-    throw RequestError("", std::string("not valid JSON: ") + error.what());
+  } catch (const EffectJson::parse_error& error) {
+    throw RequestError("", "not valid JSON in UTF-8 (byte " + std::to_string(error.byte) + ")");
+  } catch (const EffectJson::exception&) {
+    throw RequestError("", "not valid JSON in UTF-8");
   }
   if (!body_.is_object()) throw RequestError("", "expected a JSON object");
   RefuseDuplicateKeys(body);

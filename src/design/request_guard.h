@@ -2,16 +2,23 @@
 
 #include <string>
 
+class SessionKeys;
+
 // The checks every request to a design server passes before anything else happens. A server
 // listens on 127.0.0.1 only; a request is let through when
 // - its Host header names 127.0.0.1 or localhost with the server's port (a page on another
 //   name that resolves to this machine cannot talk to it: no DNS rebinding),
-// - it carries the access token, in the session cookie or, on the entry page only, in the
-//   address, and
+// - on an API route other than the key exchange, it carries a session secret in the
+//   kSessionHeader header (never a cookie: browsers send cookies to every port of a host), and
 // - when it can change something (any method but GET and HEAD), its Origin is the page's own.
+// The page's own files need no secret: they hold nothing private.
 class RequestGuard {
  public:
-  RequestGuard(std::string token, int port);
+  static constexpr const char* kSessionHeader = "X-Flowtab-Session";
+  // The route where the page exchanges the address's entry key for a session secret.
+  static constexpr const char* kExchangePath = "/api/session";
+
+  RequestGuard(const SessionKeys& keys, int port);
 
   // The fields of a request that the checks look at.
   struct Request {
@@ -19,26 +26,16 @@ class RequestGuard {
     std::string path;
     std::string host;
     std::string origin;
-    std::string cookie;
-    // The "token" parameter of the address, if any.
-    std::string queryToken;
+    // The kSessionHeader header, if any.
+    std::string session;
   };
 
   // "" when the request may go on, otherwise why it is refused (answered with 403).
   std::string Refusal(const Request& request) const;
-  // True when the request carries the token in its address on the entry page, so that the
-  // answer sets the cookie (and sends the browser on to the address without the token).
-  bool EntersWithToken(const Request& request) const;
-
-  // The session cookie's name (one per port, since browsers share cookies across ports of a
-  // host) and the Set-Cookie value that stores the token in it.
-  std::string CookieName() const;
-  std::string SetCookieValue() const;
 
  private:
   bool HostAllowed(const std::string& host) const;
-  std::string CookieToken(const std::string& cookieHeader) const;
 
-  std::string token_;
+  const SessionKeys& keys_;
   std::string port_;
 };

@@ -6,25 +6,15 @@
 #include <vector>
 
 #include "design/access_token.h"
+#include "design/session_keys.h"
 
 namespace {
-
-const std::string kToken = "00112233445566778899aabbccddeeff";
 
 struct GuardCase {
   const char* what;
   RequestGuard::Request request;
   bool allowed;
 };
-
-RequestGuard::Request PageRequest(std::string method, std::string path) {
-  return {std::move(method),
-          std::move(path),
-          "127.0.0.1:4000",
-          "http://127.0.0.1:4000",
-          "flowtab_design_4000=" + kToken,
-          ""};
-}
 
 RequestGuard::Request With(RequestGuard::Request request, std::string RequestGuard::Request::*field,
                            std::string value) {
@@ -34,27 +24,34 @@ RequestGuard::Request With(RequestGuard::Request request, std::string RequestGua
 
 TEST(RequestGuardTest, LetsThroughOnlyThePagesOwnRequests) {
   using R = RequestGuard::Request;
-  const R get = PageRequest("GET", "/api/effect");
-  const R put = PageRequest("PUT", "/api/effect");
+  SessionKeys keys;
+  const std::string key = keys.NewEntryKey();
+  const std::string secret = keys.Exchange(key);
+  ASSERT_EQ(secret.size(), 32u);
+  const R get{"GET", "/api/effect", "127.0.0.1:4000", "http://127.0.0.1:4000", secret};
+  const R put = With(get, &R::method, "PUT");
+  const R page = With(With(get, &R::path, "/"), &R::session, "");
   const std::vector<GuardCase> cases = {
       {"the page's read", get, true},
       {"the page's change", put, true},
       {"localhost, in any case",
        With(With(put, &R::host, "LocalHost:4000"), &R::origin, "http://localhost:4000"), true},
-      {"the cookie among others",
-       With(get, &R::cookie, "theme=dark;  flowtab_design_4000=" + kToken + " ; x=1"), true},
-      {"the entry address with the token",
-       With(With(PageRequest("GET", "/"), &R::cookie, ""), &R::queryToken, kToken), true},
+      {"the page itself needs no secret", page, true},
+      {"nor do its scripts", With(page, &R::path, "/page/js/main.js"), true},
+      {"the key exchange needs no secret",
+       With(With(put, &R::method, "POST"), &R::path, RequestGuard::kExchangePath), true},
       {"a read needs no Origin", With(get, &R::origin, ""), true},
-      {"no cookie", With(get, &R::cookie, ""), false},
-      {"a cookie of another port", With(get, &R::cookie, "flowtab_design_40000=" + kToken), false},
-      {"a token one digit short", With(get, &R::cookie, "flowtab_design_4000=" + kToken.substr(1)),
+      {"no secret", With(get, &R::session, ""), false},
+      {"the entry key as the secret", With(get, &R::session, key), false},
+      {"a secret one digit short", With(get, &R::session, secret.substr(1)), false},
+      {"a secret with a digit more", With(get, &R::session, secret + "0"), false},
+      {"a change without secret", With(put, &R::session, ""), false},
+      {"the key exchange from another site",
+       With(With(With(put, &R::method, "POST"), &R::path, RequestGuard::kExchangePath), &R::origin,
+            "https://example.org"),
        false},
-      {"the address token off the entry page",
-       With(With(get, &R::cookie, ""), &R::queryToken, kToken), false},
-      {"the address token in a change",
-       With(With(PageRequest("POST", "/"), &R::cookie, ""), &R::queryToken, kToken), false},
       {"a rebinding name", With(get, &R::host, "attacker.example:4000"), false},
+      {"the page under a rebinding name", With(page, &R::host, "attacker.example:4000"), false},
       {"no port", With(get, &R::host, "127.0.0.1"), false},
       {"another port", With(get, &R::host, "127.0.0.1:4001"), false},
       {"another loopback address", With(get, &R::host, "127.0.0.2:4000"), false},
@@ -64,16 +61,32 @@ TEST(RequestGuardTest, LetsThroughOnlyThePagesOwnRequests) {
        false},
       {"a change from a sandboxed frame", With(put, &R::origin, "null"), false},
   };
-  RequestGuard guard(kToken, 4000);
+  RequestGuard guard(keys, 4000);
   for (const GuardCase& c : cases) {
     EXPECT_EQ(guard.Refusal(c.request).empty(), c.allowed) << c.what;
   }
 }
 
-TEST(RequestGuardTest, CookieIsStrictHttpOnlyAndNamedByPort) {
-  RequestGuard guard(kToken, 4000);
-  EXPECT_EQ(guard.SetCookieValue(),
-            "flowtab_design_4000=" + kToken + "; Path=/; HttpOnly; SameSite=Strict");
+TEST(SessionKeysTest, AnEntryKeyOpensOneSessionAndANewKeyEndsTheOldOne) {
+  SessionKeys keys;
+  const std::string first = keys.NewEntryKey();
+  EXPECT_TRUE(keys.Waiting(first));
+  EXPECT_EQ(keys.Exchange(""), "");
+  EXPECT_EQ(keys.Exchange(first.substr(1)), "");
+  const std::string secret = keys.Exchange(first);
+  EXPECT_EQ(secret.size(), 32u);
+  EXPECT_NE(secret, first);
+  EXPECT_FALSE(keys.Waiting(first));
+  EXPECT_EQ(keys.Exchange(first), "");
+  const std::string unused = keys.NewEntryKey();
+  const std::string second = keys.NewEntryKey();
+  EXPECT_EQ(keys.Exchange(unused), "");
+  const std::string other = keys.Exchange(second);
+  EXPECT_FALSE(other.empty());
+  EXPECT_TRUE(keys.Knows(secret));
+  EXPECT_TRUE(keys.Knows(other));
+  EXPECT_FALSE(keys.Knows(first));
+  EXPECT_FALSE(keys.Knows(""));
 }
 
 TEST(AccessTokenTest, IsThirtyTwoHexDigitsFreshEachTime) {

@@ -1,15 +1,16 @@
 // pfdtool design EFFECT.json|EFFECT.pfd [--port N] [--open]: edits one effect in the browser.
 // Starts a local web server for the design page, prints the address to open and serves until
-// Ctrl-C. A file that does not exist yet starts a new effect, which the first save creates.
+// Ctrl-C; Enter prints a fresh one-time address. A file that does not exist yet starts a new
+// effect, which the first save creates.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
-#include <future>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,7 +19,9 @@
 #include "design/design_server.h"
 #include "design/design_session.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/forwarding_page.h"
 #include "pfdtool/memory_guard.h"
+#include "pfdtool/terminal_loop.h"
 
 extern char** environ;
 
@@ -34,16 +37,24 @@ struct DesignExit {
 };
 
 constexpr const char* kDesignFooter =
-    "Prints one line, the address to open in a browser (http://127.0.0.1:PORT/?token=...), and\n"
-    "serves the design page there until Ctrl-C. The page edits the effect with the mouse and\n"
-    "shows its streamlines, its table's displacement and a live preview of the table; Ctrl+S\n"
-    "saves it to EFFECT in that file's own format (JSON for a name ending in .json, otherwise an\n"
-    "effect file). A file that does not exist yet starts a new effect.\n"
+    "Prints one line, the address to open in a browser (http://127.0.0.1:PORT/#key=...), and\n"
+    "serves the design page there until Ctrl-C; each Enter prints a fresh one-time address, for\n"
+    "another tab or browser. The page edits the effect with the mouse and shows its streamlines,\n"
+    "its table's displacement and a live preview of the table; Ctrl+S saves it to EFFECT in that\n"
+    "file's own format (JSON for a name ending in .json, otherwise an effect file). A file that\n"
+    "does not exist yet starts a new effect. With unsaved changes, the first Ctrl-C only warns;\n"
+    "a second within 5 s quits without saving.\n"
     "\n"
-    "The server listens on 127.0.0.1 only and answers only requests that carry the address's\n"
-    "random token (kept in a cookie by the page), name 127.0.0.1 or localhost with its port as\n"
-    "Host, and, when they change something, come from the page itself; others get 403. It writes\n"
-    "no file but EFFECT. --port 0 (the default) takes any free port.\n"
+    "Security: the server listens on 127.0.0.1 only and answers only requests that name\n"
+    "127.0.0.1 or localhost with its port as Host and, when they change something, come from the\n"
+    "page itself. The address carries a one-time key that the page exchanges for a session\n"
+    "secret, sent in a request header of its own and never in a cookie, so the printed address\n"
+    "opens nothing once used. The page keeps that secret in its tab's sessionStorage only, so a\n"
+    "reload of the tab keeps working while no other tab, browser or local user holds it.\n"
+    "\n"
+    "It writes no file but EFFECT and, for --open, a forwarding page readable only by you in a\n"
+    "private folder under $XDG_RUNTIME_DIR (or /tmp), removed once the page has opened. --port 0\n"
+    "(the default) takes any free port.\n"
     "\n"
     "Exit codes: 0 stopped by Ctrl-C; 1 EFFECT exists but cannot be read or is not a valid\n"
     "effect; 2 the port cannot be listened on; 3 the server failed while serving; 18 not\n"
@@ -59,8 +70,8 @@ void ReportError(const std::string& message) {
   std::fprintf(stderr, "pfdtool design: %s\n", message.c_str());
 }
 
-// Starts xdg-open on the address without waiting for it; the child runs with no signals blocked.
-void OpenInBrowser(const std::string& address) {
+// Starts xdg-open on `target` without waiting for it; the child runs with no signals blocked.
+void OpenInBrowser(const std::string& target) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none;
@@ -71,7 +82,7 @@ void OpenInBrowser(const std::string& address) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   std::string program = "xdg-open";
-  char* arguments[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
+  char* arguments[] = {program.data(), const_cast<char*>(target.c_str()), nullptr};
   pid_t child = 0;
   if (posix_spawnp(&child, "xdg-open", &actions, &attributes, arguments, environ) == 0) {
     std::thread([child] { waitpid(child, nullptr, 0); }).detach();
@@ -83,7 +94,7 @@ void OpenInBrowser(const std::string& address) {
 }
 
 // Ctrl-C (SIGINT) and SIGTERM, blocked from before the address is printed and in every thread,
-// so that only the wait in ServeUntilStopped receives them.
+// so that only the signal descriptor of the terminal loop receives them.
 sigset_t BlockStopSignals() {
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -93,21 +104,19 @@ sigset_t BlockStopSignals() {
   return stopSignals;
 }
 
-// Serves on a thread of its own while this one waits for one of `stopSignals`.
-int ServeUntilStopped(DesignServer& server, const sigset_t& stopSignals) {
-  std::future<bool> served = std::async(std::launch::async, [&server] { return server.Serve(); });
-  int received = 0;
-  sigwait(&stopSignals, &received);
-  // A stop that comes before the server has begun to listen would go unnoticed, so it is
-  // repeated until serving has ended.
-  do {
-    server.Stop();
-  } while (served.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
-  return served.get() ? DesignExit::kStopped : DesignExit::kServerFailed;
+// Every held connection takes a descriptor, so the soft limit goes up to the hard one.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  limit.rlim_cur =
+      limit.rlim_max == RLIM_INFINITY ? 65536 : std::min<rlim_t>(limit.rlim_max, 65536);
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 int RunDesign(const DesignOptions& options) {
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGTTIN, SIG_IGN);
+  RaiseDescriptorLimit();
   DesignSession session{EffectFile(options.effectPath)};
   if (const Status opened = session.Open(); !opened.ok()) {
     ReportError(options.effectPath + ": " + opened.message());
@@ -115,15 +124,32 @@ int RunDesign(const DesignOptions& options) {
   }
   DesignApi api(session);
   DesignServer server(api);
-  if (std::string error = server.Bind(options.port); !error.empty()) {
+  const sigset_t stopSignals = BlockStopSignals();
+  if (std::string error = server.Start(options.port); !error.empty()) {
     ReportError(error);
     return DesignExit::kCannotListen;
   }
-  const sigset_t stopSignals = BlockStopSignals();
-  std::printf("%s\n", server.Address().c_str());
+  const std::string address = server.NewAddress();
+  if (address.empty()) {
+    ReportError("cannot read the system's random source for the entry key");
+    return DesignExit::kServerFailed;
+  }
+  std::printf("%s\n", address.c_str());
   std::fflush(stdout);
-  if (options.open) OpenInBrowser(server.Address());
-  return ServeUntilStopped(server, stopSignals);
+  ForwardingPage page;
+  if (options.open) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (std::string error = page.Write(runtime == nullptr ? "" : runtime, address); !error.empty())
+      ReportError(error + "; open the address yourself");
+    else
+      OpenInBrowser(page.path());
+  }
+  TerminalLoop loop(server, session, options.effectPath, [&page, &server, address] {
+    if (!page.path().empty() && !server.AddressWaiting(address)) page.Remove();
+    return !page.path().empty();
+  });
+  loop.Run(stopSignals);
+  return DesignExit::kStopped;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The design server's JSON API. Every call rejects with an ApiError when the server refuses.
+// The design server's JSON API. Every call rejects with an ApiError when the server refuses,
+// and every call carries this tab's session (session.js).
 import { jsonText } from './json_text.js';
+import { sessionHeaders } from './session.js';
 
 export class ApiError extends Error {
   constructor(status, body) {
@@ -22,7 +24,13 @@ async function refusal(response) {
 }
 
 async function call(method, path, body, binary = false) {
-  const init = { method, credentials: 'same-origin', headers: {} };
+  let headers;
+  try {
+    headers = await sessionHeaders();
+  } catch (error) {
+    throw new ApiError(403, { error: error.message });
+  }
+  const init = { method, credentials: 'omit', headers };
   if (body !== undefined) {
     init.headers['Content-Type'] = 'application/json';
     init.body = jsonText(body);

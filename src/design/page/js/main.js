@@ -72,6 +72,11 @@ function allWarnings() {
   return warnings;
 }
 
+// Edits not yet in the file: revisions after the saved one, or edits the server has not taken yet.
+function hasUnsavedChanges() {
+  return state.savedRevision !== state.revision || state.editCounter > state.acceptedEdit;
+}
+
 function render() {
   if (!state.local) return;
   if (state.selection && !elementAt(state.local, state.selection)) state.selection = null;
@@ -89,7 +94,7 @@ function render() {
   $('redo').disabled = !history.canRedo();
   $('delete').disabled = !selected;
   const name = state.file.name || 'effect';
-  const unsaved = state.savedRevision !== state.revision || state.editCounter > state.acceptedEdit;
+  const unsaved = hasUnsavedChanges();
   $('file-name').textContent = `${name}${unsaved ? ' *' : ''}`;
   document.title = `${name}${unsaved ? ' *' : ''} - flowtab design`;
   Object.assign(document.body.dataset, {
@@ -503,6 +508,12 @@ function wire() {
     });
   }
   document.addEventListener('keydown', keyDown);
+  // The browser asks before the page is closed or reloaded with changes that are not saved.
+  window.addEventListener('beforeunload', (event) => {
+    if (!hasUnsavedChanges()) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 }
 
 function keyDown(event) {
