@@ -9,11 +9,11 @@
 #include <string>
 
 #include "document/effect_document.h"
-#include "fuzz_streams.h"
 #include "effect_json/effect_json.h"
 #include "effect_json/effect_json_reader.h"
 #include "effect_json/effect_warnings.h"
 #include "effect_json/json_text.h"
+#include "fuzz_streams.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """`cmake --install` into an empty prefix, and the installed programs run from there.
 
-The prefix holds exactly the programs, their compressed manual pages, the bash completions, the
+The prefix holds exactly the programs, their compressed manual pages, the shell completions, the
 effect schema and the examples (JSON and .pfd). The installed flowtab and pfdtool, run from an
 unrelated folder with a plain PATH, compile, dump, build and trace the installed examples
 exactly as the programs in the build folder do, and no installed text names the source or
@@ -56,6 +56,10 @@ class InstallTest(unittest.TestCase):
             "share/man/man1/flowtab.1.gz", "share/man/man1/pfdtool.1.gz",
             "share/bash-completion/completions/flowtab",
             "share/bash-completion/completions/pfdtool",
+            "share/zsh/site-functions/_flowtab",
+            "share/zsh/site-functions/_pfdtool",
+            "share/fish/vendor_completions.d/flowtab.fish",
+            "share/fish/vendor_completions.d/pfdtool.fish",
             "share/flowtab/effect.schema.json",
             "share/doc/flowtab/copyright",
             "share/doc/flowtab/changelog.gz",

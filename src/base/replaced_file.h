@@ -9,4 +9,12 @@
 // Writes the file at `path` through the atomic output file: `write` fills the open stream,
 // and the target is replaced only when `write` returned true and everything reached it.
 // Otherwise fails (kCannotWrite, "cannot write '<path>'"), leaving an existing target as it was.
+// The path "-" stands for standard output, which is written as it stands (there is nothing to
+// replace; the message then names "standard output").
 Status WriteReplacingFile(const std::string& path, const std::function<bool(std::FILE*)>& write);
+
+// Whether `path` names standard output ("-").
+bool IsStandardStream(const std::string& path);
+
+// How messages name the output at `path`: the path itself, or "standard output" for "-".
+std::string OutputName(const std::string& path);

@@ -2,25 +2,13 @@
 
 #include <cstdio>
 
-#include "base/output_file.h"
-
-namespace {
-
-bool WriteText(const std::string& text, const std::string& outputPath) {
-  if (outputPath.empty()) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
-  }
-  OutputFile output;
-  if (!output.Open(outputPath)) return false;
-  bool written = std::fwrite(text.data(), 1, text.size(), output.stream()) == text.size();
-  return output.Commit() && written;
-}
-
-}  // namespace
+#include "base/replaced_file.h"
 
 Status WriteTextOutput(const std::string& text, const std::string& outputPath) {
-  if (WriteText(text, outputPath)) return Status::Ok();
-  return Status::Failure(StatusCode::kCannotWrite,
-                         "cannot write " + (outputPath.empty() ? "standard output" : outputPath));
+  const std::string path = outputPath.empty() ? "-" : outputPath;
+  const Status written = WriteReplacingFile(path, [&text](std::FILE* out) {
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  });
+  if (written.ok()) return written;
+  return Status::Failure(StatusCode::kCannotWrite, "cannot write " + OutputName(path));
 }

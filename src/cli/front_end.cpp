@@ -99,13 +99,18 @@ std::optional<Outcome> ApplyOption(int32_t option, const char* text, RunParamete
   }
 }
 
+// The options from the third word on. The scan ends at the first word that is not an option
+// or after "--"; any word left over then would go unread, so it is refused as an argument.
 std::optional<Outcome> ScanOptions(int argc, const char* const* argv, RunParameters& run,
                                    EffectDocument& document) {
   OptionScanner scanner;
   scanner.optind = 3;
   for (;;) {
     int32_t option = scanner.NextOption(argc, argv, "f:b:x:y:o:X:Y:i:t:s:");
-    if (option == -1) return std::nullopt;
+    if (option == -1) {
+      if (scanner.optind < argc) return Outcome{"Invalid argument!\n", FlowtabExit::kBadArgument};
+      return std::nullopt;
+    }
     std::optional<Outcome> refused = ApplyOption(option, scanner.optarg, run, document);
     if (refused) return refused;
   }
@@ -173,11 +178,14 @@ void ReportStuckTemporaries(const OutputFile& output) {
 
 int Compile(int argc, const char* const* argv, EffectDocument& document, Console& console) {
   RunParameters run;
-  if (argc == 3) {
-    if (argv[2][0] == '-')
-      return Refuse({"Must specify outfile.tab!\n", FlowtabExit::kNoOutputNamed});
-  } else if (std::optional<Outcome> refused = ScanOptions(argc, argv, run, document)) {
-    return Refuse(*refused);
+  // An output name that looks like an option is taken for a forgotten output name, whatever
+  // follows it ("./-f2" names such a file).
+  if (argv[2][0] == '-')
+    return Refuse({"Must specify outfile.tab!\n", FlowtabExit::kNoOutputNamed});
+  if (argc > 3) {
+    if (std::optional<Outcome> refused = ScanOptions(argc, argv, run, document)) {
+      return Refuse(*refused);
+    }
   }
   if (std::optional<Outcome> refused = CheckCompilation(run, document)) return Refuse(*refused);
   OutputFile output;

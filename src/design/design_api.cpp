@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
+#include "base/memory_stream.h"
 #include "design/engine_guard.h"
 #include "design/request_fields.h"
 #include "design/streamlines.h"
 #include "design/table_options.h"
-#include "base/memory_stream.h"
 #include "document/effect_document.h"
 #include "document/table_bytes.h"
 #include "effect_json/effect_json.h"
+#include "table/bar_progress.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ ApiReply RequestErrorReply(const RequestError& error, int effectStatus = 422) {
   return ErrorReply(aboutEffect ? effectStatus : 400, error.what(), error.key(), error.scope());
 }
 
-// A message of the JSON form "<key path>: <problem>" names its key path before the first ": ", when that
-// part is a path (paths hold no blanks); otherwise the message is about the effect as a whole.
+// A message of the JSON form "<key path>: <problem>" names its key path before the first ": ", when
+// that part is a path (paths hold no blanks); otherwise the message is about the effect as a whole.
 ApiReply EffectErrorReply(int status, const std::string& message) {
   const std::size_t colon = message.find(": ");
   const bool named =
@@ -62,7 +63,8 @@ ApiReply RefusalReply(int status, const std::string& error, const std::string& k
   return ErrorReply(status, error, key, RequestError::Scope::kRequest);
 }
 
-DesignApi::DesignApi(DesignSession& session) : session_(session) {}
+DesignApi::DesignApi(DesignSession& session, ProgressMaker progress)
+    : session_(session), progress_(std::move(progress)) {}
 
 ApiReply DesignApi::StateReply(const DesignSession::Snapshot& snapshot) const {
   const EffectFile& file = session_.file();
@@ -149,7 +151,9 @@ ApiReply DesignApi::Compile(const std::string& body) {
     bool compiled = false;
     {
       EngineGuard engine(document.elements());
-      compiled = CompileTableBytes(document, request, bytes).ok();
+      ProgressBar bar = progress_ ? progress_() : ProgressBar::OnStandardError("", true);
+      TableRowsOnBar rows(bar);
+      compiled = CompileTableBytes(document, request, bytes, rows).ok();
     }
     if (!compiled)
       return ErrorReply(500, "out of memory for the table", "", RequestError::Scope::kRequest);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/progress_bar.h"
 #include "design/design_session.h"
 
 class EffectDocument;
@@ -33,7 +35,10 @@ ApiReply RefusalReply(int status, const std::string& error, const std::string& k
 // "effect": the JSON form of pfdtool dump and build}.
 class DesignApi {
  public:
-  explicit DesignApi(DesignSession& session);
+  // Makes the progress bar that a table's compilation moves (a silent one unless given).
+  using ProgressMaker = std::function<ProgressBar()>;
+
+  explicit DesignApi(DesignSession& session, ProgressMaker progress = {});
 
   // GET: the effect state.
   ApiReply GetEffect() const;
@@ -59,4 +64,5 @@ class DesignApi {
   bool CurrentDocument(EffectDocument& document, uint64_t& revision, ApiReply& refusal) const;
 
   DesignSession& session_;
+  ProgressMaker progress_;
 };

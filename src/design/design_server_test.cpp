@@ -199,6 +199,17 @@ TEST_F(DesignServerTest, EffectReadsAsPfdtoolDumpWritesIt) {
   EXPECT_EQ(state["effect"], Json::parse(Dump(path_)));
 }
 
+// The content decides how the file is read: JSON under a .pfd name and an effect file under a
+// .json name both open as the effect they hold.
+TEST_F(DesignServerTest, ReadsTheFileByItsContentWhateverItsName) {
+  const Json expected = Json::parse(Dump(kExamples + "whirlpool.pfd"));
+  Start("named.pfd", "\n  " + ReadFileBytes(FLOWTAB_SOURCE_DIR "/examples/whirlpool.json"));
+  EXPECT_EQ(client_->State()["effect"], expected);
+  TearDown();
+  Start("named.json", ReadFileBytes(kExamples + "whirlpool.pfd"));
+  EXPECT_EQ(client_->State()["effect"], expected);
+}
+
 TEST_F(DesignServerTest, ReplaceThenSaveWritesWhatPfdtoolBuildWrites) {
   StartOnExample("whirlpool.pfd");
   Json effect = client_->State()["effect"];

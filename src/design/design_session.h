@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "effect_json/json_values.h"
 #include "design/effect_file.h"
+#include "effect_json/json_values.h"
 
 // The effect being designed, shared by every request: its JSON form, a revision number that
 // grows with every accepted change, and the file it came from. A change or a save names the

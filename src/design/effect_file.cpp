@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/binary_reader.h"
 #include "base/output_file.h"
 #include "base/whole_file.h"
 #include "document/effect_document.h"
-#include "document/effect_input.h"
 #include "effect_json/effect_json.h"
+#include "effect_json/effect_source.h"
 #include "effect_json/json_text.h"
 
 namespace {
@@ -33,9 +34,7 @@ Status NotRead(const std::string& path, const Status& read) {
   return Status::Failure(read.code(), "cannot read " + path + ": " + read.message());
 }
 
-Status ReadJsonDocument(const std::string& path, EffectDocument& document) {
-  std::string text;
-  if (const Status read = ReadWholeFile(path, text); !read.ok()) return NotRead(path, read);
+Status ReadJsonDocument(const std::string& text, EffectDocument& document) {
   EffectJson json;
   try {
     json = EffectJson::parse(text);
@@ -45,8 +44,9 @@ Status ReadJsonDocument(const std::string& path, EffectDocument& document) {
   return EffectFromJson(json, document);
 }
 
-Status ReadEffectDocument(const std::string& path, EffectDocument& document) {
-  if (const Status read = LoadEffectFile(path, document); !read.ok()) return NotRead(path, read);
+Status ReadEffectDocument(const std::string& text, EffectDocument& document) {
+  BinaryReader reader(text.data(), text.size());
+  document.Load(reader);
   if (!document.IsComplete()) {
     return Status::Failure(StatusCode::kIncomplete,
                            "not a complete effect file: " + document.LastLoad().Describe());
@@ -79,9 +79,13 @@ FileStamp EffectFile::Stamp() const {
 
 Status EffectFile::Read(EffectJson& effect) const {
   EffectDocument document;
-  const Status read =
-      json_ ? ReadJsonDocument(path_, document) : ReadEffectDocument(path_, document);
-  if (!read.ok()) return read;
+  std::string text;
+  if (const Status read = ReadWholeFile(path_, text); !read.ok()) return NotRead(path_, read);
+  // The content decides how the file is read, whatever its name says (its name decides only
+  // how it is saved).
+  const Status loaded = LooksLikeJsonText(text) ? ReadJsonDocument(text, document)
+                                                : ReadEffectDocument(text, document);
+  if (!loaded.ok()) return loaded;
   effect = DocumentJson(document);
   return Status::Ok();
 }

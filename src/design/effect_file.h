@@ -20,9 +20,11 @@ struct FileStamp {
   bool operator==(const FileStamp& other) const;
 };
 
-// The one file a design session edits, named when the program starts. A name ending in ".json"
-// (in any case) holds the JSON form; any other holds an effect file. The session never writes
-// anywhere else, and writes through the atomic output file, so a failed save leaves it as it was.
+// The one file a design session edits, named when the program starts. It is read by its
+// content (LooksLikeJsonText, effect_json/effect_source.h) and saved in the form its name
+// gives: a name ending in ".json" (in any case) gets the JSON form, any other an effect file. The
+// session never writes anywhere else, and writes through the atomic output file, so a failed save
+// leaves it as it was.
 class EffectFile {
  public:
   explicit EffectFile(std::string path);

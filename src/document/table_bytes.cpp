@@ -4,14 +4,18 @@
 
 #include "base/memory_stream.h"
 #include "document/effect_document.h"
-#include "table/table_progress.h"
 
 Status CompileTableBytes(EffectDocument& document, const TableRequest& request,
                          std::string& bytes) {
+  SilentProgress quiet;
+  return CompileTableBytes(document, request, bytes, quiet);
+}
+
+Status CompileTableBytes(EffectDocument& document, const TableRequest& request, std::string& bytes,
+                         TableProgress& progress) {
   const bool compiled = WriteToMemory(
-      [&document, &request](std::FILE* memory) {
-        SilentProgress quiet;
-        return document.CompileTableTo(memory, request, quiet);
+      [&document, &request, &progress](std::FILE* memory) {
+        return document.CompileTableTo(memory, request, progress);
       },
       bytes);
   if (compiled) return Status::Ok();

@@ -4,6 +4,7 @@
 
 #include "base/status.h"
 #include "table/table_compiler.h"
+#include "table/table_progress.h"
 
 class EffectDocument;
 
@@ -12,3 +13,7 @@ class EffectDocument;
 // for the same effect and options, and reports no progress. Fails (kOutOfMemory) when the
 // table cannot be held in memory; `bytes` is then not a table.
 Status CompileTableBytes(EffectDocument& document, const TableRequest& request, std::string& bytes);
+
+// The same, reporting each row written to `progress`.
+Status CompileTableBytes(EffectDocument& document, const TableRequest& request, std::string& bytes,
+                         TableProgress& progress);

@@ -1,6 +1,8 @@
 #include "effect_json/effect_json.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "document/effect_document.h"
 #include "effect_json/effect_json_layout.h"
@@ -52,21 +54,23 @@ void ReadList(JsonFieldReader& in, ElementList& list) {
   in.Field("kind", kind);
   const EffectJson* items = in.Array("items", static_cast<std::size_t>(INT32_MAX));
   if (!IsElementKind(kind) && items != nullptr && !items->empty()) {
+    // No element can be made of these items, so their keys are not looked into.
     in.Fail("kind", "kind " + std::to_string(kind) + " is outside 0 to 3");
+    in.Ignore("items");
+    return;
   }
-  if (in.failed()) return;
   list.kind = kind;
-  for (std::size_t index = 0; items != nullptr && index < items->size() && !in.failed(); ++index) {
-    JsonFieldReader item = in.SharedEntry("items", index);
-    ReadElement(item, list);
+  for (std::size_t index = 0; items != nullptr && index < items->size(); ++index) {
+    std::optional<JsonFieldReader> item = in.SharedEntry("items", index);
+    if (item) ReadElement(*item, list);
   }
 }
 
 void ReadLists(JsonFieldReader& in, EffectDocument& document) {
   const EffectJson* lists = in.Array("elementLists", kJsonListCount);
-  for (std::size_t index = 0; lists != nullptr && index < lists->size() && !in.failed(); ++index) {
-    JsonFieldReader entry = in.Entry("elementLists", index);
-    ReadList(entry, document.List(static_cast<int>(index) + 1));
+  for (std::size_t index = 0; lists != nullptr && index < lists->size(); ++index) {
+    std::optional<JsonFieldReader> entry = in.Entry("elementLists", index);
+    if (entry) ReadList(*entry, document.List(static_cast<int>(index) + 1));
   }
 }
 
@@ -82,26 +86,31 @@ EffectJson EffectToJson(const EffectDocument& document) {
   return json;
 }
 
-EffectJson DocumentJson(const EffectDocument& document) {
-  EffectJson json = EffectToJson(document);
-  json.erase("complete");
-  return json;
-}
-
-Status EffectFromJson(const EffectJson& json, EffectDocument& document) {
-  if (!json.is_object())
-    return Status::Failure(StatusCode::kInvalid, "top level: expected an object");
+std::vector<JsonProblem> EffectProblemsFromJson(const EffectJson& json, EffectDocument& document) {
+  if (!json.is_object()) return {JsonProblem{"top level", "expected an object"}};
   KnownKeys known;
-  Status read;
-  JsonFieldReader in(json, "", known, read);
+  JsonFieldReader in(json, "", known);
   in.Ignore("$schema");
   in.Ignore("complete");
   MapSettings(in, document);
   ReadLists(in, document);
   MapTrailer(in, document);
-  if (!read.ok()) return read;
-  if (Status checked = CheckKnownKeys(json, known); !checked.ok()) return checked;
-  document.SetLineCount(document.lineCount);
-  document.SetIntegratorKind(document.integratorKind);
-  return Status::Ok();
+  CheckKnownKeys(json, known);
+  if (known.problems.empty()) {
+    document.SetLineCount(document.lineCount);
+    document.SetIntegratorKind(document.integratorKind);
+  }
+  return std::move(known.problems);
+}
+
+Status EffectFromJson(const EffectJson& json, EffectDocument& document) {
+  const std::vector<JsonProblem> problems = EffectProblemsFromJson(json, document);
+  if (problems.empty()) return Status::Ok();
+  return Status::Failure(StatusCode::kInvalid, problems.front().Message());
+}
+
+EffectJson DocumentJson(const EffectDocument& document) {
+  EffectJson json = EffectToJson(document);
+  json.erase("complete");
+  return json;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "base/status.h"
+#include "effect_json/json_fields.h"
 #include "effect_json/json_values.h"
 
 class EffectDocument;
@@ -18,8 +21,12 @@ EffectJson EffectToJson(const EffectDocument& document);
 // the envelope centres given in the JSON are then stored as given (those left out stay on the
 // position). "derived", "complete" and "$schema" (which points an editor at the schema) are
 // ignored. A list kind outside 0 to 3 is taken for a list without items and refused for one with
-// items. Fails (kInvalid) with the message "<key path>: <problem>"; the document is then partly
+// items. Returns every problem found, each naming its key path, in the order the keys were
+// read (the unknown keys last); none on success. With problems, the document is partly
 // filled and must not be saved.
+std::vector<JsonProblem> EffectProblemsFromJson(const EffectJson& json, EffectDocument& document);
+
+// The same, failing (kInvalid) with the first problem as "<key path>: <problem>".
 Status EffectFromJson(const EffectJson& json, EffectDocument& document);
 
 // The JSON form as the design page keeps it: EffectToJson without the "complete" marker, which

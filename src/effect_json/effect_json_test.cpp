@@ -426,7 +426,9 @@ class EffectJsonErrors : public ::testing::TestWithParam<JsonErrorCase> {};
 
 TEST_P(EffectJsonErrors, NameTheKeyPath) {
   EffectDocument document;
-  EXPECT_EQ(ReadEffectJsonText(GetParam().json, document).message(), GetParam().message);
+  const std::vector<JsonProblem> problems = ReadEffectJsonProblems(GetParam().json, document);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems.front().Message(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Json, EffectJsonErrors, ::testing::ValuesIn(kJsonErrorCases));
@@ -437,7 +439,7 @@ TEST(EffectJsonBuild, LaterItemsMayGiveKeysTheFirstLeavesOut) {
   EffectDocument document;
   const std::string json = R"({"elementLists": [{}, {"items": [{}, {"position": {"x": 5}},
       {"modulated": 1, "modulation": {"expCentre": {"y": 2}}}]}]})";
-  ASSERT_EQ(ReadEffectJsonText(json, document).message(), "");
+  ASSERT_TRUE(ReadEffectJsonProblems(json, document).empty());
   EXPECT_EQ(document.List(2).count, 3);
   EXPECT_EQ(document.List(2)[1].position.x, 5.0);
   EXPECT_EQ(document.List(2)[2].modulation.expCentre.y, 2.0);

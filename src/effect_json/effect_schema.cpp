@@ -3,10 +3,10 @@
 #include <string>
 
 #include "document/effect_document.h"
-#include "flow/element_registry.h"
-#include "flow/modulation.h"
 #include "effect_json/effect_json_layout.h"
 #include "effect_json/schema_fields.h"
+#include "flow/element_registry.h"
+#include "flow/modulation.h"
 
 namespace {
 

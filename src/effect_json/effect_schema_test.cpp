@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "document/effect_document.h"
-#include "flow/element_registry.h"
 #include "effect_json/effect_json.h"
+#include "flow/element_registry.h"
 
 namespace {
 

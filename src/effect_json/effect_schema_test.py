@@ -124,8 +124,9 @@ REFUSED = [
      "elementLists[1].kind: kind -1 is outside 0 to 3"),
     ({"elementLists": [{"kind": "1"}]}, "elementLists[0].kind: expected an integer"),
     ({"elementLists": [{"items": {}}]}, "elementLists[0].items: expected an array"),
-    ({"elementLists": [{"items": [{"modulated": True}]}]},
+    ({"elementLists": [{"items": [{"modulated": "yes"}]}]},
      "elementLists[0].items[0].modulated: expected an integer"),
+    ({"steps": True}, "steps: expected an integer"),
     ({"elementLists": [{"items": [{"modulation": {"powerCentre": [1, 2]}}]}]},
      "elementLists[0].items[0].modulation.powerCentre: expected an object"),
     ({"elementLists": [{"items": [{}, {"position": {"x": "a"}}]}]},
@@ -140,6 +141,7 @@ WARNED = [
     ({"integratorKind": -1}, "integratorKind"),
     ({"elementLists": [{"kind": 4}]}, "elementLists[0].kind"),
     ({"elementLists": [{}, {"kind": -1, "items": []}]}, "elementLists[1].kind"),
+    ({"steps": -3}, "steps"),
 ]
 
 
@@ -174,10 +176,18 @@ class EffectSchemaTest(unittest.TestCase):
     def test_generated_dumps_are_accepted(self):
         self.assertEqual(len(self.effects.dumps), GENERATED_COUNT)
         incomplete = 0
+        below_zero = 0
         for name, document in self.effects.dumps.items():
             incomplete += document.get("complete") is False
-            self.assertValid(document, name)
+            if document.get("steps", 0) < 0:
+                # Compiled as 0, which the schema names as the least value; build warns.
+                below_zero += 1
+                self.assertFalse(self.validator.is_valid(document), name)
+                self.assertValid(dict(document, steps=0), name)
+            else:
+                self.assertValid(document, name)
         self.assertGreater(incomplete, 0, "cut-short effects are among the dumps")
+        self.assertGreater(below_zero, 0, "effects with negative steps are among the dumps")
 
     def test_a_schema_key_is_valid_and_build_ignores_it(self):
         document = {"$schema": "file:///usr/share/flowtab/effect.schema.json", "steps": 3}

@@ -31,5 +31,10 @@ std::vector<std::string> EffectWarnings(const EffectDocument& document) {
     warnings.push_back("accuracy: " + std::to_string(document.accuracy) +
                        " names no integrator (0 to 3); flowtab will refuse the effect");
   }
+  if (document.steps < 1) {
+    warnings.push_back("steps: " + std::to_string(document.steps) +
+                       " is below 1; flowtab -s refuses such a value, and flowtab compiles it "
+                       "as 0 (one integrator step per cell)");
+  }
   return warnings;
 }

@@ -1,5 +1,7 @@
 #include "effect_json/field_notes.h"
 
+#include <cstdint>
+
 #include "integrate/integrator.h"
 
 namespace {
@@ -7,6 +9,7 @@ namespace {
 constexpr int kReadOnly = FieldNote::kReadOnly;
 constexpr int kNoDefault = FieldNote::kNoDefault;
 constexpr int kPlain = FieldNote::kPlain;
+constexpr int kSwitch = FieldNote::kSwitch;
 
 // The version word is the only thing the loader checks.
 constexpr int64_t kFileVersion = 1;
@@ -48,7 +51,10 @@ const FieldNote kNotes[] = {
      kPlain, true, INTEGRATOR_EULER, INTEGRATOR_ADAPTIVE_RK4},
     {"steps",
      "Steps per table cell: each cell takes steps + 1 integrator steps "
-     "(flowtab -s overrides it)"},
+     "(flowtab -s overrides it, from 1 up). 0 is compiled as given, one integrator step a cell, "
+     "which -s cannot ask for; a negative value would be compiled as 0, so the range stops at 0, "
+     "and pfdtool build warns about anything below 1",
+     kPlain, true, 0, INT32_MAX},
     {"author", "First text section, shown under Author"},
     {"description", "Second text section, shown under Description"},
     {"settings", "Third text section, shown under Settings"},
@@ -72,16 +78,16 @@ const FieldNote kNotes[] = {
      "Speed of a uniform stream, volume rate of a source (negative: a sink), "
      "strength of a doublet, circulation of a vortex"},
     {"angle", "Direction of the uniform stream, in radians"},
-    {"modulated", "Nonzero multiplies the element's velocity by its envelope factor"},
+    {"modulated", "Nonzero multiplies the element's velocity by its envelope factor", kSwitch},
     {"modulation",
      "The element's envelope: the product of the terms whose flags are nonzero, "
      "each a function of the distance r from its centre"},
-    {"useCosine", "Nonzero enables the cosine term"},
-    {"useLog", "Nonzero enables the logarithm term"},
-    {"useExp", "Nonzero enables the exponential term"},
-    {"useLinear", "Nonzero enables the linear term"},
-    {"usePower", "Nonzero enables the power term"},
-    {"useRandom", "Nonzero enables the random term"},
+    {"useCosine", "Nonzero enables the cosine term", kSwitch},
+    {"useLog", "Nonzero enables the logarithm term", kSwitch},
+    {"useExp", "Nonzero enables the exponential term", kSwitch},
+    {"useLinear", "Nonzero enables the linear term", kSwitch},
+    {"usePower", "Nonzero enables the power term", kSwitch},
+    {"useRandom", "Nonzero enables the random term", kSwitch},
     {"cosineExtra1", "Kept with the cosine term; takes no part in the envelope"},
     {"cosineOffset", "Added to the cosine term after scaling"},
     {"cosineAmplitude",

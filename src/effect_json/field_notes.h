@@ -14,6 +14,9 @@ struct FieldNote {
     // Its value when left out follows from other keys, so neither it nor a key under it has
     // a default.
     kNoDefault = 2,
+    // A 0/1 switch (any nonzero value counts as on); pfdtool build also takes true and false,
+    // and writes them back as 1 and 0.
+    kSwitch = 4,
   };
 
   const char* name;  // the dotted name within its record, or a last part that many fields share

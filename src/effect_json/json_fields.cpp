@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "effect_json/field_notes.h"
+
 namespace {
 
 // Splits "a.b.c" at its first dot: returns "a" and leaves "b.c" in `rest` ("" when none).
@@ -22,41 +24,44 @@ std::string CodePointText(uint32_t codePoint) {
   return text;
 }
 
-// `path` names the keys in messages, `knownPath` is what they were recorded under. Returns the
-// path of the first unknown key, or "" when every key is known.
-std::string FirstUnknownKey(const EffectJson& json, const std::string& path,
-                            const std::string& knownPath, const KnownKeys& known) {
+bool IsSwitch(std::string_view name) {
+  const FieldNote* note = FindFieldNote(name);
+  return note != nullptr && (note->flags & FieldNote::kSwitch) != 0;
+}
+
+// `path` names the keys in messages, `knownPath` is what they were recorded under.
+void CheckKeysUnder(const EffectJson& json, const std::string& path, const std::string& knownPath,
+                    KnownKeys& known) {
   if (json.is_array()) {
     const bool shared = known.sharedArrays.count(knownPath) != 0;
     for (std::size_t i = 0; i < json.size(); ++i) {
-      const std::string index = '[' + std::to_string(i) + ']';
-      std::string unknown =
-          FirstUnknownKey(json[i], path + index, knownPath + (shared ? "[]" : index), known);
-      if (!unknown.empty()) return unknown;
+      const std::string index = "[" + std::to_string(i) + "]";
+      CheckKeysUnder(json[i], path + index, knownPath + (shared ? "[]" : index), known);
     }
-    return "";
+    return;
   }
-  if (!json.is_object()) return "";
+  if (!json.is_object()) return;
   for (const auto& [key, value] : json.items()) {
     std::string keyKnownPath = JoinPath(knownPath, key);
     // A key holding "." or "[" would look like a path of nested keys; none is a field name.
     bool plain = key.find_first_of(".[") == std::string::npos;
-    if (!plain || known.paths.count(keyKnownPath) == 0) return JoinPath(path, key);
-    if (known.unread.count(keyKnownPath) == 0) {
-      std::string unknown = FirstUnknownKey(value, JoinPath(path, key), keyKnownPath, known);
-      if (!unknown.empty()) return unknown;
+    if (!plain || known.paths.count(keyKnownPath) == 0) {
+      known.problems.push_back({JoinPath(path, key), "unknown key"});
+      continue;
     }
+    if (known.unread.count(keyKnownPath) == 0)
+      CheckKeysUnder(value, JoinPath(path, key), keyKnownPath, known);
   }
-  return "";
-}
-
-// What an entry reader reads once the read has failed: nothing.
-const EffectJson& NothingToRead() {
-  static const EffectJson kEmpty = EffectJson::object();
-  return kEmpty;
 }
 
 }  // namespace
+
+std::string JsonProblem::Message() const { return path.empty() ? problem : path + ": " + problem; }
+
+std::string JsonProblem::Text() const {
+  if (line == 0) return Message();
+  return std::to_string(line) + ":" + std::to_string(column) + ": " + Message();
+}
 
 EffectJson& JsonFieldWriter::Slot(std::string_view name) {
   EffectJson* node = &object_;
@@ -69,13 +74,8 @@ EffectJson& JsonFieldWriter::Slot(std::string_view name) {
 
 std::string JsonFieldReader::PathOf(std::string_view name) const { return JoinPath(path_, name); }
 
-void JsonFieldReader::Fail(std::string_view name, const std::string& problem) const {
-  FailPath(PathOf(name), problem);
-}
-
-void JsonFieldReader::FailPath(const std::string& path, const std::string& problem) const {
-  if (failed()) return;
-  status_ = Status::Failure(StatusCode::kInvalid, path + ": " + problem);
+void JsonFieldReader::Fail(std::string_view name, const std::string& problem) {
+  known_.problems.push_back({PathOf(name), problem});
 }
 
 void JsonFieldReader::Record(const std::string& knownPath, bool unread) {
@@ -85,7 +85,6 @@ void JsonFieldReader::Record(const std::string& knownPath, bool unread) {
 }
 
 const EffectJson* JsonFieldReader::Find(std::string_view name) {
-  if (failed()) return nullptr;
   // Every step of the name is known, present or not: the entries of a shared array are recorded
   // from the first entry alone, which may lack keys that later entries have.
   if (record_) {
@@ -106,7 +105,8 @@ const EffectJson* JsonFieldReader::Find(std::string_view name) {
     node = &*found;
     if (rest.empty()) return node;
     if (!node->is_object()) {
-      FailPath(JoinPath(path_, name.substr(0, segmentEnd - 1)), "expected an object");
+      known_.problems.push_back(
+          {JoinPath(path_, name.substr(0, segmentEnd - 1)), "expected an object"});
       return nullptr;
     }
   }
@@ -116,13 +116,18 @@ template <typename Integer>
 void JsonFieldReader::ReadInteger(std::string_view name, Integer& value) {
   const EffectJson* json = Find(name);
   if (json == nullptr) return;
+  if (json->is_boolean() && IsSwitch(name)) {
+    value = json->get<bool>() ? 1 : 0;
+    return;
+  }
   constexpr int64_t kMin = std::numeric_limits<Integer>::min();
   constexpr int64_t kMax = std::numeric_limits<Integer>::max();
   bool fits = (json->is_number_integer() && !json->is_number_unsigned() &&
                json->get<int64_t>() >= kMin && json->get<int64_t>() <= kMax) ||
               (json->is_number_unsigned() && json->get<uint64_t>() <= static_cast<uint64_t>(kMax));
   if (!fits) {
-    Fail(name, "expected an integer from " + std::to_string(kMin) + " to " + std::to_string(kMax));
+    Fail(name, "expected an integer from " + std::to_string(kMin) + " to " + std::to_string(kMax) +
+                   (IsSwitch(name) ? ", or true or false" : ""));
     return;
   }
   value = static_cast<Integer>(json->get<int64_t>());
@@ -172,36 +177,34 @@ const EffectJson* JsonFieldReader::Array(std::string_view name, std::size_t maxS
   return json;
 }
 
-JsonFieldReader JsonFieldReader::MakeEntry(std::string_view name, std::size_t index, bool shared) {
-  const EffectJson& entry = failed() ? NothingToRead() : object_.at(std::string(name)).at(index);
-  const std::string indexText = '[' + std::to_string(index) + ']';
+std::optional<JsonFieldReader> JsonFieldReader::MakeEntry(std::string_view name, std::size_t index,
+                                                          bool shared) {
+  const EffectJson& entry = object_.at(std::string(name)).at(index);
+  const std::string indexText = "[" + std::to_string(index) + "]";
   const std::string path = PathOf(name) + indexText;
   const std::string arrayKnownPath = JoinPath(knownPath_, name);
-  const bool record = record_ && (!shared || index == 0);
   std::string knownPath = arrayKnownPath + (shared ? "[]" : indexText);
-  if (record) {
-    known_.paths.insert(knownPath);
-    if (shared) known_.sharedArrays.insert(arrayKnownPath);
-  }
+  if (record_) known_.paths.insert(knownPath);
   if (!entry.is_object()) {
-    FailPath(path, "expected an object");
-    return JsonFieldReader(NothingToRead(), path, std::move(knownPath), record, known_, status_);
+    known_.problems.push_back({path, "expected an object"});
+    return std::nullopt;
   }
-  return JsonFieldReader(entry, path, std::move(knownPath), record, known_, status_);
+  // The entries of a shared array are recorded by the first of them that is an object.
+  const bool record = record_ && (!shared || known_.sharedArrays.insert(arrayKnownPath).second);
+  return JsonFieldReader(entry, path, std::move(knownPath), record, known_);
 }
 
-JsonFieldReader JsonFieldReader::Entry(std::string_view name, std::size_t index) {
+std::optional<JsonFieldReader> JsonFieldReader::Entry(std::string_view name, std::size_t index) {
   return MakeEntry(name, index, false);
 }
 
-JsonFieldReader JsonFieldReader::SharedEntry(std::string_view name, std::size_t index) {
+std::optional<JsonFieldReader> JsonFieldReader::SharedEntry(std::string_view name,
+                                                            std::size_t index) {
   return MakeEntry(name, index, true);
 }
 
 void JsonFieldReader::Ignore(std::string_view name) { Record(JoinPath(knownPath_, name), true); }
 
-Status CheckKnownKeys(const EffectJson& json, const KnownKeys& known) {
-  const std::string unknown = FirstUnknownKey(json, "", "", known);
-  if (unknown.empty()) return Status::Ok();
-  return Status::Failure(StatusCode::kInvalid, unknown + ": unknown key");
+void CheckKnownKeys(const EffectJson& json, KnownKeys& known) {
+  CheckKeysUnder(json, "", "", known);
 }

@@ -61,7 +61,11 @@ void SchemaFieldWriter::Integer(std::string_view name, int64_t value, int64_t mi
                                 int64_t maximum) {
   EffectJson& property = Property(name);
   const FieldNote* note = FindFieldNote(name);
-  property["type"] = "integer";
+  if (note != nullptr && (note->flags & FieldNote::kSwitch) != 0) {
+    property["type"] = EffectJson::array({"integer", "boolean"});
+  } else {
+    property["type"] = "integer";
+  }
   property["minimum"] = note != nullptr && note->limited ? note->minimum : minimum;
   property["maximum"] = note != nullptr && note->limited ? note->maximum : maximum;
   SetDefault(name, property, value);

@@ -41,9 +41,11 @@ constexpr const char* kDesignFooter =
     "serves the design page there until Ctrl-C; each Enter prints a fresh one-time address, for\n"
     "another tab or browser. The page edits the effect with the mouse and shows its streamlines,\n"
     "its table's displacement and a live preview of the table; Ctrl+S saves it to EFFECT in that\n"
-    "file's own format (JSON for a name ending in .json, otherwise an effect file). A file that\n"
-    "does not exist yet starts a new effect. With unsaved changes, the first Ctrl-C only warns;\n"
-    "a second within 5 s quits without saving.\n"
+    "file's own format (JSON for a name ending in .json, otherwise an effect file). EFFECT is\n"
+    "read by its content, JSON or an effect file, whatever its name. A file that does not exist\n"
+    "yet starts a new effect. With unsaved changes, the first Ctrl-C only warns; a second within\n"
+    "5 s quits without saving. A table that takes over half a second to compile for the page\n"
+    "shows a progress bar on standard error when that is a terminal.\n"
     "\n"
     "Security: the server listens on 127.0.0.1 only and answers only requests that name\n"
     "127.0.0.1 or localhost with its port as Host and, when they change something, come from the\n"
@@ -57,13 +59,15 @@ constexpr const char* kDesignFooter =
     "(the default) takes any free port.\n"
     "\n"
     "Exit codes: 0 stopped by Ctrl-C; 1 EFFECT exists but cannot be read or is not a valid\n"
-    "effect; 2 the port cannot be listened on; 3 the server failed while serving; 18 not\n"
-    "enough memory. Errors go to standard error.";
+    "effect; 2 the port cannot be listened on, or the command line is wrong (an unknown\n"
+    "option, a missing value); 3 the server failed while serving; 18 not enough memory.\n"
+    "Errors go to standard error.";
 
 struct DesignOptions {
   std::string effectPath;
   int port = 0;
   bool open = false;
+  bool quiet = false;
 };
 
 void ReportError(const std::string& message) {
@@ -114,6 +118,10 @@ void RaiseDescriptorLimit() {
 }
 
 int RunDesign(const DesignOptions& options) {
+  if (options.effectPath == "-") {
+    ReportError("'-' names no file to save to; design edits an effect file or JSON by its name");
+    return DesignExit::kBadEffect;
+  }
   signal(SIGPIPE, SIG_IGN);
   signal(SIGTTIN, SIG_IGN);
   RaiseDescriptorLimit();
@@ -122,7 +130,11 @@ int RunDesign(const DesignOptions& options) {
     ReportError(options.effectPath + ": " + opened.message());
     return DesignExit::kBadEffect;
   }
-  DesignApi api(session);
+  // A large table compiled for the page shows its progress in the terminal that serves it.
+  const bool quiet = options.quiet;
+  DesignApi api(session, [quiet] {
+    return ProgressBar::OnStandardError("pfdtool design: compiling", quiet);
+  });
   DesignServer server(api);
   const sigset_t stopSignals = BlockStopSignals();
   if (std::string error = server.Start(options.port); !error.empty()) {
@@ -165,6 +177,8 @@ void AddDesignCommand(CLI::App& app, int& exitCode) {
   command->add_option("--port", options->port, "Port on 127.0.0.1 (0: any free one)")
       ->check(CLI::Range(0, 65535));
   command->add_flag("--open", options->open, "Open the address with xdg-open");
+  command->add_flag("-q,--quiet", options->quiet,
+                    "Show no progress bar for the large tables compiled for the page");
   command->footer(kDesignFooter);
   command->callback([options, &exitCode] {
     exitCode = RunReportingMemory("design", [&] { return RunDesign(*options); });

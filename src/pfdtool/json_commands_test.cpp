@@ -167,8 +167,8 @@ struct CommandFailure {
 const CommandFailure kFailures[] = {
     {"DumpMissingEffect",
      {"dump", "@/missing.pfd"},
-     "pfdtool dump: cannot open effect file @/missing.pfd"},
-    {"DumpFolder", {"dump", "@"}, "pfdtool dump: cannot read effect file @\n"},
+     "pfdtool dump: cannot open effect file '@/missing.pfd': "},
+    {"DumpFolder", {"dump", "@"}, "pfdtool dump: cannot read effect file '@': "},
     {"DumpUnwritableOutput",
      {"dump", "@/effect.pfd", "-o", "@/no/such/folder.json"},
      "pfdtool dump: cannot write @/no/such/folder.json"},
@@ -180,7 +180,7 @@ const CommandFailure kFailures[] = {
      "pfdtool build: cannot read @: Is a directory\n"},
     {"BuildSyntaxError",
      {"build", "@/syntax.json", "-o", "@/out.pfd"},
-     "pfdtool build: @/syntax.json: not valid JSON: "},
+     "pfdtool build: @/syntax.json:1:13: not valid JSON: "},
     {"BuildNumberOverflow",
      {"build", "@/overflow.json", "-o", "@/out.pfd"},
      "pfdtool build: @/overflow.json: not valid JSON: "},
@@ -312,7 +312,17 @@ TEST_P(BuildCommandErrors, WritesNothing) {
   std::string output = dir.Write("effect.pfd", "old contents");
   ProgramRun run = RunProgram(PFDTOOL_BINARY, {"build", input, "-o", output});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "pfdtool build: " + input + ": " + GetParam().message + "\n");
+  // The first line names the problem the reader names first, at its line and column.
+  const std::string first = run.err.substr(0, run.err.find('\n'));
+  const std::string prefix = "pfdtool build: " + input + ":";
+  ASSERT_EQ(first.rfind(prefix, 0), 0u) << run.err;
+  std::size_t at = prefix.size();
+  for (int number = 0; number < 2; ++number) {
+    const std::size_t digits = first.find_first_not_of("0123456789", at);
+    ASSERT_TRUE(digits != std::string::npos && digits > at && first[digits] == ':') << run.err;
+    at = digits + 1;
+  }
+  EXPECT_EQ(first.substr(at), " " + std::string(GetParam().message));
   EXPECT_EQ(ReadFileBytes(output), "old contents");
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))

@@ -7,10 +7,14 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "base/out_of_memory.h"
 #include "base/output_cleanup.h"
+#include "pfdtool/command_line.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/completion.h"
 
 namespace {
 
@@ -21,11 +25,12 @@ int Run(int argc, char** argv) {
       "pfdtool: trace, dump, build, preview, portray and design flowtab effect files (.pfd)",
       "pfdtool"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "pfdtool " FLOWTAB_VERSION, "Print the version and exit");
+  app.set_version_flag("-V,--version", "pfdtool " FLOWTAB_VERSION, "Print the version and exit");
   app.footer(
-      "Run \"pfdtool SUBCOMMAND --help\" for the arguments, output and exit codes of each.\n"
-      "Every subcommand ends with exit code 18 and a message on standard error when memory runs "
-      "out.");
+      "Run \"pfdtool help SUBCOMMAND\" or \"pfdtool SUBCOMMAND --help\" for the arguments,\n"
+      "output and exit codes of each. Every subcommand ends with exit code 18 and a message on\n"
+      "standard error when memory runs out, and with exit code 2 and one line on standard\n"
+      "error, naming the nearest subcommand or option, when the command line is wrong.");
   int exitCode = 0;
   AddTraceCommand(app, exitCode);
   AddDumpCommand(app, exitCode);
@@ -34,8 +39,11 @@ int Run(int argc, char** argv) {
   AddPreviewCommand(app, exitCode);
   AddPortraitCommand(app, exitCode);
   AddDesignCommand(app, exitCode);
-  CLI11_PARSE(app, argc, argv);
-  return exitCode;
+  AddHelpCommand(app, exitCode);
+  if (argc > 1 && std::string(argv[1]) == kCompleteCommand) {
+    return PrintCompletionOffers(app, std::vector<std::string>(argv + 2, argv + argc));
+  }
+  return RunCommandLine(app, argc, argv, exitCode);
 }
 
 }  // namespace

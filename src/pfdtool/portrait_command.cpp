@@ -1,5 +1,5 @@
-// pfdtool portrait EFFECT.pfd -o OUT.png|OUT.svg: the effect's field as a picture, with
-// streamlines, element glyphs and the compiled table's displacement underneath.
+// pfdtool portrait EFFECT -o OUT.png|OUT.svg: the effect's field as a picture, with streamlines,
+// element glyphs and the compiled table's displacement underneath.
 
 #include <cmath>
 #include <cstdio>
@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "base/progress_bar.h"
 #include "base/replaced_file.h"
 #include "document/effect_document.h"
 #include "document/effect_input.h"
+#include "effect_json/effect_source.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
@@ -48,23 +50,26 @@ constexpr const char* kPortraitFooter =
     "point left the grid or ended on a number that is not finite are grey. The title wraps\n"
     "onto up to three lines, the legend names the kinds the effect holds, and everything on\n"
     "the page scales with --width; an SVG keeps its words as text.\n"
-    "The output is replaced only once it is complete.\n"
+    "The output is replaced only once it is complete; OUT - writes to standard output. On a\n"
+    "terminal a progress bar shows on standard error once the work takes over half a second.\n"
     "\n"
     "Exit codes: 0 written; 1 EFFECT cannot be opened or read; 2 the effect is incomplete\n"
-    "(cut short, bad version word or element kind); 3 its integrator kind, or (with the\n"
+    "(cut short, bad version word or element kind) or invalid JSON, or the command line is\n"
+    "wrong (an unknown option, a missing value); 3 its integrator kind, or (with the\n"
     "displacement) its accuracy, names no integrator (0 to 3); 4 its table rectangle is not\n"
     "finite or has no width or height; 5 --lines is not 0 to 100; 6 --width is not 320 to\n"
     "4000; 7 --size is not WxH with sides 1 to 65535; 8 --layout refused; 9 OUT ends in\n"
-    "neither .png nor .svg; 10 OUT cannot be written; 18 not enough memory. Errors are one\n"
-    "line on standard error; codes from 100 up are command-line errors reported by the\n"
-    "argument parser.";
+    "neither .png nor .svg, or --format is neither; 10 OUT cannot be written; 18 not enough\n"
+    "memory. Errors are one line on standard error.";
 
 struct PortraitArguments {
   std::string effectPath;
   std::string outputPath;
   std::string lines = "12";
   std::string width = "800";
+  std::string format;
   bool noDisplacement = false;
+  bool quiet = false;
   TableOptionWords table;
 };
 
@@ -91,10 +96,14 @@ int Plan(const PortraitArguments& arguments, PortraitSettings& settings, Portrai
     case TableOptionFault::kNone:
       break;
   }
-  if (HasExtension(arguments.outputPath, ".png")) {
+  const std::string& named = arguments.format;
+  if (named == "png" || (named.empty() && (HasExtension(arguments.outputPath, ".png") ||
+                                           IsStandardStream(arguments.outputPath)))) {
     format = PortraitFormat::kPng;
-  } else if (HasExtension(arguments.outputPath, ".svg")) {
+  } else if (named == "svg" || (named.empty() && HasExtension(arguments.outputPath, ".svg"))) {
     format = PortraitFormat::kSvg;
+  } else if (!named.empty()) {
+    return Fail(PortraitExit::kBadOutputName, "--format '" + named + "' is neither png nor svg");
   } else {
     return Fail(PortraitExit::kBadOutputName,
                 "'" + arguments.outputPath + "' ends in neither .png nor .svg");
@@ -113,9 +122,10 @@ bool Drawable(const Rect& d) {
 
 // Loads the effect and checks that it can be drawn.
 int LoadDrawable(const std::string& path, bool displacement, EffectDocument& document) {
-  if (const Status read = ReadEffectInput(path, document); !read.ok()) {
-    return Fail(read.code() == StatusCode::kIncomplete ? PortraitExit::kIncompleteEffect
-                                                       : PortraitExit::kUnreadableEffect,
+  if (const Status read = ReadAnyEffect(path, document); !read.ok()) {
+    const bool unreadable =
+        read.code() == StatusCode::kCannotOpen || read.code() == StatusCode::kCannotRead;
+    return Fail(unreadable ? PortraitExit::kUnreadableEffect : PortraitExit::kIncompleteEffect,
                 read.message());
   }
   if (!document.GetIntegrator()) {
@@ -143,8 +153,12 @@ int RunPortrait(const PortraitArguments& arguments) {
   if (int code = Plan(arguments, settings, format)) return code;
   auto document = std::make_unique<EffectDocument>();
   if (int code = LoadDrawable(arguments.effectPath, settings.displacement, *document)) return code;
+  ProgressBar progress = ProgressBar::OnStandardError("pfdtool portrait", arguments.quiet);
+  settings.progress = &progress;
   auto write = [&](std::FILE* out) { return WritePortrait(*document, settings, format, out); };
-  if (const Status written = WriteReplacingFile(arguments.outputPath, write); !written.ok()) {
+  const Status written = WriteReplacingFile(arguments.outputPath, write);
+  progress.Done();
+  if (!written.ok()) {
     return Fail(PortraitExit::kCannotWrite, written.message());
   }
   return PortraitExit::kOk;
@@ -156,12 +170,20 @@ void AddPortraitCommand(CLI::App& app, int& exitCode) {
   auto arguments = std::make_shared<PortraitArguments>();
   CLI::App* command =
       app.add_subcommand("portrait", "Draw an effect's field as a picture (PNG or SVG)");
-  command->add_option("effect", arguments->effectPath, "The effect file (.pfd) to draw")
-      ->type_name("EFFECT.pfd")
+  command
+      ->add_option("effect", arguments->effectPath,
+                   "The effect to draw (.pfd or .json, - for standard input)")
+      ->type_name("EFFECT")
       ->required();
-  command->add_option("-o,--output", arguments->outputPath, "The picture to write, .png or .svg")
+  command
+      ->add_option("-o,--output", arguments->outputPath,
+                   "The picture to write, .png or .svg (- for standard output)")
       ->type_name("OUT.png|OUT.svg")
       ->required();
+  command
+      ->add_option("--format", arguments->format,
+                   "png or svg, whatever OUT is called (default: from OUT's name; png for -)")
+      ->type_name("FORMAT");
   command
       ->add_option("--lines", arguments->lines,
                    "Streamlines: an N x N grid, and N around each element")
@@ -172,6 +194,7 @@ void AddPortraitCommand(CLI::App& app, int& exitCode) {
       ->capture_default_str();
   command->add_flag("--no-displacement", arguments->noDisplacement,
                     "Leave out the compiled table's displacement");
+  command->add_flag("-q,--quiet", arguments->quiet, "Show no progress bar on a terminal");
   AddTableOptions(*command, arguments->table, false);
   command->footer(kPortraitFooter);
   command->callback([arguments, &exitCode] {

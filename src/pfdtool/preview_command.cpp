@@ -1,7 +1,7 @@
 // pfdtool preview INPUT -o OUT.gif: what the visualiser's screen does with a table, as an
 // animated GIF (for OUT.png, the frames side by side in one picture; for OUT.webm or OUT.mp4,
-// a video with sound). INPUT is a table file or an effect, compiled in memory as flowtab would
-// compile it.
+// a video with sound). INPUT is a table file or an effect (an effect file or JSON), compiled in
+// memory as flowtab would compile it.
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "base/progress_bar.h"
 #include "base/replaced_file.h"
 #include "base/whole_file.h"
 #include "document/effect_document.h"
 #include "document/effect_input.h"
 #include "document/table_bytes.h"
+#include "effect_json/effect_source.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
+#include "pfdtool/progress_report.h"
 #include "pfdtool/render_options.h"
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
@@ -36,6 +39,7 @@
 #include "render/palettes.h"
 #include "render/sound_source.h"
 #include "render/translation_table.h"
+#include "table/bar_progress.h"
 
 namespace {
 
@@ -75,7 +79,8 @@ constexpr double kMaxSeconds = 600;
 constexpr const char* kPreviewFooter =
     "INPUT is a table when its name ends in .tab: DOS (130560 bytes), Winamp (1228800 bytes)\n"
     "or Linux/Macintosh (an \"HDKB\" header and the cells it announces). Any other INPUT is an\n"
-    "effect, compiled in memory exactly as flowtab compiles it with the same layout, size and\n"
+    "effect, as an effect file or in JSON (told apart by content; - reads standard input),\n"
+    "compiled in memory exactly as flowtab compiles it with the same layout, size and\n"
     "out-of-bounds options (ignored for a table; --size counts for linux only, --map-point\n"
     "for point only) and the effect's own integration settings.\n"
     "\n"
@@ -101,22 +106,25 @@ constexpr const char* kPreviewFooter =
     "each pixel --scale N x N, with the sound of each frame beside it. --seconds S makes\n"
     "S x FPS frames instead of --frames. --every N keeps frames 0, N, 2N, ... and the last one\n"
     "(of --frames), in the GIF or the picture; --frames 61 --every 20 shows frames 0, 20, 40\n"
-    "and 60. The output is replaced only once it is complete.\n"
+    "and 60. The output is replaced only once it is complete; OUT - writes a GIF or a PNG to\n"
+    "standard output. On a terminal a progress bar shows on standard error once the work\n"
+    "takes over half a second.\n"
     "\n"
     "Exit codes: 0 written; 1 INPUT cannot be opened or read; 2 the effect is incomplete (cut\n"
-    "short, bad version word or element kind); 3 the effect's accuracy names no integrator\n"
+    "short, bad version word or element kind) or invalid JSON, or the command line is wrong\n"
+    "(an unknown option, a missing value); 3 the effect's accuracy names no integrator\n"
     "(0 to 3); 4 the table file has no table layout's size, or a cell outside its grid;\n"
     "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000, --every not 1\n"
     "to 10000 (or too many frames for one .png picture); 7 --fps is not 0.01 to 50; 8 --size\n"
     "is not WxH with sides 1 to 65535; 9 --layout, --out-of-bounds or --map-point refused;\n"
-    "10 OUT ends in none of .gif, .png, .webm and .mp4; 11 OUT cannot be written; 12 --feed\n"
+    "10 OUT ends in none of .gif, .png, .webm and .mp4, or --format is neither gif nor png;\n"
+    "11 OUT cannot be written; 12 --feed\n"
     "refused; 13 --fade refused; 14 --decay is not 0 to 64; 15 --palette names no built-in\n"
     "palette nor a .png or .gpl file; 16 the palette file cannot be read; 17 the .gpl is not\n"
     "256 colours; 18 not enough memory; 19 the .png palette is not 256 x 1; 20 --audio cannot\n"
     "be opened; 21 --audio holds no sound FFmpeg decodes; 22 --seconds is not 0.01 to 600 or\n"
     "makes more than 10000 frames; 23 --scale is not 1 to 16; 24 this FFmpeg lacks the\n"
-    "video's encoder. Errors are one line on standard error; codes from 100 up are\n"
-    "command-line errors reported by the argument parser.";
+    "video's encoder. Errors are one line on standard error.";
 
 struct PreviewArguments {
   std::string inputPath;
@@ -126,6 +134,8 @@ struct PreviewArguments {
   std::string fps = "30";
   std::string every = "1";
   RenderOptionWords render;
+  std::string format;
+  bool quiet = false;
   TableOptionWords table;
 };
 
@@ -147,7 +157,17 @@ int Fail(int code, const std::string& message) {
   return code;
 }
 
-int PlanOutput(const std::string& path, PreviewPlan& plan) {
+// GIF, a PNG frame sheet or a video: --format (gif or png), else OUT's name, else GIF for
+// standard output.
+int PlanOutput(const PreviewArguments& arguments, PreviewPlan& plan) {
+  const std::string& named = arguments.format;
+  const std::string& path = arguments.outputPath;
+  if (!named.empty()) {
+    if (named != "gif" && named != "png")
+      return Fail(PreviewExit::kBadOutputName, "--format '" + named + "' is neither gif nor png");
+    plan.output = named == "png" ? OutputKind::kSheet : OutputKind::kGif;
+    return PreviewExit::kOk;
+  }
   if (HasExtension(path, ".png")) {
     plan.output = OutputKind::kSheet;
   } else if (HasExtension(path, ".webm") || HasExtension(path, ".mp4")) {
@@ -158,7 +178,7 @@ int PlanOutput(const std::string& path, PreviewPlan& plan) {
       return Fail(PreviewExit::kNoEncoder, "this FFmpeg has no " + missing + " encoder for '" +
                                                path + "'; try the other of .webm and .mp4");
     }
-  } else if (!HasExtension(path, ".gif")) {
+  } else if (!HasExtension(path, ".gif") && !IsStandardStream(path)) {
     return Fail(PreviewExit::kBadOutputName,
                 "'" + path + "' ends in none of .gif, .png, .webm and .mp4");
   }
@@ -225,7 +245,7 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
   plan.every = static_cast<int32_t>(*every);
   if (int code = PlanSeconds(arguments.render.seconds, *fps, plan.frames)) return code;
   if (int code = PlanRendering(arguments, plan)) return code;
-  if (int code = PlanOutput(arguments.outputPath, plan)) return code;
+  if (int code = PlanOutput(arguments, plan)) return code;
   plan.delay = static_cast<int32_t>(std::lround(100.0 / *fps));
   plan.render.fpsHundredths = static_cast<int32_t>(std::lround(*fps * 100));
   return PreviewExit::kOk;
@@ -247,11 +267,13 @@ int ReadTableFile(const std::string& path, TranslationTable& table) {
   return PreviewExit::kOk;
 }
 
-int CompileEffect(const std::string& path, const TableRequest& request, TranslationTable& table) {
+int CompileEffect(const std::string& path, const TableRequest& request, ProgressBar& progress,
+                  TranslationTable& table) {
   auto document = std::make_unique<EffectDocument>();
-  if (const Status read = ReadEffectInput(path, *document); !read.ok()) {
-    return Fail(read.code() == StatusCode::kIncomplete ? PreviewExit::kIncompleteEffect
-                                                       : PreviewExit::kUnreadableInput,
+  if (const Status read = ReadAnyEffect(path, *document); !read.ok()) {
+    const bool unreadable =
+        read.code() == StatusCode::kCannotOpen || read.code() == StatusCode::kCannotRead;
+    return Fail(unreadable ? PreviewExit::kUnreadableInput : PreviewExit::kIncompleteEffect,
                 read.message());
   }
   if (document->accuracy < INTEGRATOR_EULER || document->accuracy > INTEGRATOR_ADAPTIVE_RK4) {
@@ -261,7 +283,8 @@ int CompileEffect(const std::string& path, const TableRequest& request, Translat
   }
   std::string bytes;
   // The compile in memory fails only when memory runs out.
-  if (const Status compiled = CompileTableBytes(*document, request, bytes); !compiled.ok()) {
+  TableRowsOnBar rows(progress);
+  if (const Status compiled = CompileTableBytes(*document, request, bytes, rows); !compiled.ok()) {
     throw std::bad_alloc();
   }
   if (const Status read = ReadTranslationTable(BytesOf(bytes), table); !read.ok()) {
@@ -330,7 +353,7 @@ int ChooseSound(const std::string& path, const PreviewPlan& plan,
 
 // Plays the frames into the output file.
 bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, IndexedPicture picture,
-                 const SoundSource& sound, std::FILE* out) {
+                 const SoundSource& sound, ProgressBar& progress, std::FILE* out) {
   const Palette palette = picture.palette;
   RenderSettings settings = plan.render;
   settings.colour = BrightestIndex(palette);
@@ -340,14 +363,16 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
       FrameSheet sheet(table.width, table.height, palette,
                        SpacedFrames::KeptCount(plan.every, plan.frames));
       SpacedFrames spaced(sheet, plan.every, plan.frames);
-      return PlayFrames(renderer, plan.frames, spaced) && sheet.WriteTo(out);
+      FramesOnBar counted(spaced, progress, plan.frames);
+      return PlayFrames(renderer, plan.frames, counted) && sheet.WriteTo(out);
     }
     case OutputKind::kVideo: {
       VideoFile video;
       const VideoSettings wanted{
           plan.video,  table.width, table.height, plan.scale, settings.fpsHundredths,
           plan.frames, palette};
-      return video.Begin(out, wanted, sound) && PlayFrames(renderer, plan.frames, video) &&
+      FramesOnBar counted(video, progress, plan.frames);
+      return video.Begin(out, wanted, sound) && PlayFrames(renderer, plan.frames, counted) &&
              video.Finish();
     }
     case OutputKind::kGif:
@@ -355,8 +380,9 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
   }
   GifAnimation gif;
   SpacedFrames spaced(gif, plan.every, plan.frames);
+  FramesOnBar counted(spaced, progress, plan.frames);
   return gif.Begin(out, table.width, table.height, palette, plan.delay) &&
-         PlayFrames(renderer, plan.frames, spaced) && gif.Finish();
+         PlayFrames(renderer, plan.frames, counted) && gif.Finish();
 }
 
 int RunPreview(const PreviewArguments& arguments) {
@@ -364,11 +390,14 @@ int RunPreview(const PreviewArguments& arguments) {
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
   TranslationTable table;
+  ProgressBar progress =
+      ProgressBar::OnStandardError("pfdtool preview: compiling", arguments.quiet);
   const bool isTable = HasExtension(arguments.inputPath, ".tab");
   if (int code = isTable ? ReadTableFile(arguments.inputPath, table)
-                         : CompileEffect(arguments.inputPath, plan.request, table)) {
+                         : CompileEffect(arguments.inputPath, plan.request, progress, table)) {
     return code;
   }
+  progress.Relabel("pfdtool preview: frames");
   if (plan.output == OutputKind::kSheet &&
       !FrameSheet::Fits(table.width, table.height,
                         SpacedFrames::KeptCount(plan.every, plan.frames))) {
@@ -382,9 +411,11 @@ int RunPreview(const PreviewArguments& arguments) {
   std::unique_ptr<SoundSource> sound;
   if (int code = ChooseSound(arguments.render.audio, plan, sound)) return code;
   auto write = [&](std::FILE* out) {
-    return WriteFrames(plan, table, std::move(picture), *sound, out);
+    return WriteFrames(plan, table, std::move(picture), *sound, progress, out);
   };
-  if (const Status written = WriteReplacingFile(arguments.outputPath, write); !written.ok()) {
+  const Status written = WriteReplacingFile(arguments.outputPath, write);
+  progress.Done();
+  if (!written.ok()) {
     return Fail(PreviewExit::kCannotWrite, written.message());
   }
   return PreviewExit::kOk;
@@ -396,15 +427,22 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
   auto arguments = std::make_shared<PreviewArguments>();
   CLI::App* command =
       app.add_subcommand("preview", "Animate what a table does to the screen, as a GIF");
-  command->add_option("input", arguments->inputPath, "The effect (.pfd) or table (.tab) to preview")
+  command
+      ->add_option("input", arguments->inputPath,
+                   "The effect (.pfd or .json, - for standard input) or table (.tab) to preview")
       ->type_name("INPUT")
       ->required();
   command
       ->add_option("-o,--output", arguments->outputPath,
                    "The animation to write (.gif), all frames in one picture (.png), or a "
-                   "video with sound (.webm: VP9 and Opus; .mp4: H.264 and AAC)")
+                   "video with sound (.webm: VP9 and Opus; .mp4: H.264 and AAC); - for standard "
+                   "output (GIF or PNG)")
       ->type_name("OUT.gif")
       ->required();
+  command
+      ->add_option("--format", arguments->format,
+                   "gif or png, whatever OUT is called (default: from OUT's name; gif for -)")
+      ->type_name("FORMAT");
   command
       ->add_option("--image", arguments->imagePath,
                    "Frame 0 from this PNG picture instead of the test picture")
@@ -424,6 +462,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode) {
       ->capture_default_str();
   AddRenderOptions(*command, arguments->render);
   command->get_option("--seconds")->excludes("--frames");
+  command->add_flag("-q,--quiet", arguments->quiet, "Show no progress bar on a terminal");
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
   command->callback([arguments, &exitCode] {

@@ -28,7 +28,10 @@ void AddSchemaCommand(CLI::App& app, int& exitCode) {
   auto outputPath = std::make_shared<std::string>();
   CLI::App* command = app.add_subcommand(
       "schema", "Write the JSON Schema of the effect form that dump and build use");
-  command->add_option("-o,--output", *outputPath, "JSON file to write (default: standard output)");
+  command
+      ->add_option("-o,--output", *outputPath,
+                   "JSON file to write (default and -: standard output)")
+      ->type_name("OUT.json");
   command->footer(
       "The schema (JSON Schema draft 2020-12) names every key of the form with its type, its\n"
       "range, the value it takes when left out and what it does. An editor pointed at it\n"
@@ -39,7 +42,8 @@ void AddSchemaCommand(CLI::App& app, int& exitCode) {
       "\" in an effect\n"
       "points an editor at it (pfdtool build ignores that key). JSON Schema cannot tell 5.0\n"
       "from 5, so an integer written with \".0\" passes the schema but not pfdtool build.\n\n"
-      "Exit codes: 0 written; 1 the output cannot be written; 18 not enough memory.");
+      "Exit codes: 0 written; 1 the output cannot be written; 2 a command-line error; 18 not\n"
+      "enough memory.");
   command->callback([outputPath, &exitCode] {
     exitCode = RunReportingMemory("schema", [&] { return RunSchema(*outputPath); });
   });

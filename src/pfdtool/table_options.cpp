@@ -8,7 +8,8 @@ namespace {
 
 constexpr int64_t kMaxSide = 65535;
 
-std::optional<int32_t> Choose(const std::string& word, std::initializer_list<const char*> names) {
+template <typename Names>
+std::optional<int32_t> Choose(const std::string& word, const Names& names) {
   int32_t code = 0;
   for (const char* name : names) {
     if (word == name) return code;
@@ -41,7 +42,7 @@ void AddTableOptions(CLI::App& command, TableOptionWords& words, bool withOutOfB
 
 TableOptionFault ResolveTableOptions(const TableOptionWords& words, TableRequest& request,
                                      std::string& error) {
-  std::optional<int32_t> layout = Choose(words.layout, {"dos", "linux", "winamp"});
+  std::optional<int32_t> layout = Choose(words.layout, kLayoutWords);
   if (!layout) {
     error = "--layout '" + words.layout + "' is not one of dos, linux, winamp";
     return TableOptionFault::kOther;
@@ -51,7 +52,7 @@ TableOptionFault ResolveTableOptions(const TableOptionWords& words, TableRequest
     error = "--size '" + words.size + "' is not WxH with each side a whole number from 1 to 65535";
     return TableOptionFault::kSize;
   }
-  std::optional<int32_t> mode = Choose(words.outOfBounds, {"wrap", "clamp", "stay", "point"});
+  std::optional<int32_t> mode = Choose(words.outOfBounds, kOutOfBoundsWords);
   if (!mode) {
     error = "--out-of-bounds '" + words.outOfBounds + "' is not one of wrap, clamp, stay, point";
     return TableOptionFault::kOther;

@@ -17,6 +17,10 @@ struct TableOptionWords {
   std::string mapPoint = "0,0";
 };
 
+// The words --layout and --out-of-bounds take, in the order of their codes.
+inline constexpr const char* kLayoutWords[] = {"dos", "linux", "winamp"};
+inline constexpr const char* kOutOfBoundsWords[] = {"wrap", "clamp", "stay", "point"};
+
 // Adds the options to `command`, storing their words in `words`.
 void AddTableOptions(CLI::App& command, TableOptionWords& words, bool withOutOfBounds);
 

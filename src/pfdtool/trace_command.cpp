@@ -1,6 +1,7 @@
-// pfdtool trace EFFECT.pfd X,Y [X,Y ...]: loads an effect, traces one streamline of its forward
+// pfdtool trace EFFECT X,Y [X,Y ...]: loads an effect, traces one streamline of its forward
 // field from each start point in order, and prints every recorded point as CSV on standard
-// output. Every problem is found before anything is printed, so a failed run prints no CSV.
+// output (or into -o FILE). Every problem is found before anything is printed, so a failed run
+// prints no CSV.
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/progress_bar.h"
+#include "base/replaced_file.h"
 #include "document/effect_document.h"
-#include "document/effect_input.h"
+#include "effect_json/effect_source.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
@@ -36,8 +39,9 @@ struct TraceExit {
 
 constexpr const char* kTraceFooter =
     "Start points are X,Y pairs of finite decimal numbers (for example 10,20 or -10.5,4e1 or\n"
-    "-.5,+3). Every word after EFFECT.pfd is a start point, so negative ones need no \"--\"; a\n"
-    "single \"--\" before them is allowed too. Options such as --help go before EFFECT.pfd.\n"
+    "-.5,+3). Every word after EFFECT is a start point, so negative ones need no \"--\"; a\n"
+    "single \"--\" before them is allowed too. Options such as -o go before EFFECT, which\n"
+    "is an effect file or JSON, told apart by content (- reads standard input).\n"
     "\n"
     "Line k is traced from start point k with the effect's own integrator, time step,\n"
     "tolerance, trace bounds and point limit. A line holds the start point, the point after\n"
@@ -45,19 +49,21 @@ constexpr const char* kTraceFooter =
     "limit to N for this run (a closed orbit otherwise runs up to the effect's limit, 64\n"
     "bytes a point). The CSV starts with the header line,point,x,y and has one row per\n"
     "recorded point, lines and points counted from 0, each number in the shortest form\n"
-    "that reads back as the same double.\n"
+    "that reads back as the same double. On a terminal a progress bar shows on standard\n"
+    "error once the work takes over half a second.\n"
     "\n"
     "Exit codes: 0 traced; 1 no start point, or one that is not two finite numbers;\n"
-    "2 the effect file cannot be opened or read; 3 the effect file is incomplete (cut\n"
-    "short, bad version word or element kind); 4 the effect's integrator kind is outside\n"
-    "0 to 3; 5 standard output could not be written; 18 not enough memory. Errors go to\n"
-    "standard error; other non-zero codes are command-line errors reported by the\n"
-    "argument parser.";
+    "2 the effect cannot be opened or read, or the command line is wrong (an unknown\n"
+    "option, a missing value); 3 the effect file is incomplete (cut short, bad version word\n"
+    "or element kind) or invalid JSON; 4 the effect's integrator kind is outside 0 to 3;\n"
+    "5 the output could not be written; 18 not enough memory. Errors go to standard error.";
 
 struct TraceArguments {
   std::string effectPath;
   std::vector<std::string> startWords;
   std::optional<int32_t> maxPoints;
+  std::string outputPath = "-";
+  bool quiet = false;
 };
 
 // One coordinate: the whole of `text` must be a finite decimal number, as std::from_chars
@@ -116,10 +122,11 @@ int ParseStartPoints(const std::vector<std::string>& words, bool separatorSeen,
 
 // Loads the effect and checks that it is complete and can step.
 int LoadEffect(const std::string& path, EffectDocument& document) {
-  if (const Status read = ReadEffectInput(path, document); !read.ok()) {
+  if (const Status read = ReadAnyEffect(path, document); !read.ok()) {
     ReportError(read.message());
-    return read.code() == StatusCode::kIncomplete ? TraceExit::kIncompleteEffect
-                                                  : TraceExit::kCannotOpen;
+    return read.code() == StatusCode::kIncomplete || read.code() == StatusCode::kInvalid
+               ? TraceExit::kIncompleteEffect
+               : TraceExit::kCannotOpen;
   }
   if (!document.GetIntegrator()) {
     ReportError("'" + path + "' names integrator kind " +
@@ -140,14 +147,22 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
 
   const auto lineCount = static_cast<int32_t>(starts.size());
   document->SetLineCount(lineCount);
-  TraceCsv csv(stdout);
-  csv.Header();
-  for (int32_t k = 0; k < lineCount; ++k) {
-    document->TraceLine(starts[static_cast<std::size_t>(k)], k);
-    csv.Line(document->Line(k), k);
-  }
-  if (!csv.Finish()) {
-    ReportError(std::string("cannot write to standard output: ") + std::strerror(errno));
+  ProgressBar progress = ProgressBar::OnStandardError("pfdtool trace", arguments.quiet);
+  auto write = [&](std::FILE* out) {
+    TraceCsv csv(out);
+    csv.Header();
+    for (int32_t k = 0; k < lineCount; ++k) {
+      progress.Update(k, lineCount);
+      document->TraceLine(starts[static_cast<std::size_t>(k)], k);
+      csv.Line(document->Line(k), k);
+    }
+    return csv.Finish();
+  };
+  const Status written = WriteReplacingFile(arguments.outputPath, write);
+  progress.Done();
+  if (!written.ok()) {
+    ReportError("cannot write to " + OutputName(arguments.outputPath) + ": " +
+                std::strerror(errno));
     return TraceExit::kCannotWrite;
   }
   return TraceExit::kOk;
@@ -171,9 +186,16 @@ void AddTraceCommand(CLI::App& app, int& exitCode) {
   CLI::App* trace =
       app.add_subcommand("trace", "Trace streamlines from start points and print them as CSV");
   auto arguments = std::make_shared<TraceArguments>();
-  trace->add_option("effect", arguments->effectPath, "The effect file (.pfd) to trace")
-      ->type_name("EFFECT.pfd")
+  trace
+      ->add_option("effect", arguments->effectPath,
+                   "The effect to trace (.pfd or .json, - for standard input)")
+      ->type_name("EFFECT")
       ->required();
+  trace
+      ->add_option("-o,--output", arguments->outputPath,
+                   "CSV file to write (default and -: standard output)")
+      ->type_name("OUT.csv");
+  trace->add_flag("-q,--quiet", arguments->quiet, "Show no progress bar on a terminal");
   trace
       ->add_option("--max-points", arguments->maxPoints,
                    "Points after the first step that a line may hold at most, if fewer than the "

@@ -369,17 +369,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The start points are checked before the file is opened.
         ErrorCase{
             "BadPointAndMissingFile", "", {"e.pfd", "1;2"}, 1, "'1;2' is not two finite numbers"},
-        ErrorCase{"NoEffectArgument", "", {}, 106, "effect is required"},
+        ErrorCase{"NoEffectArgument", "", {}, 2, "effect is required; see 'pfdtool trace --help'"},
         // --max-points takes decimal digits only, like every other whole number.
         ErrorCase{"HexadecimalMaxPoints",
                   kGood,
                   {"--max-points", "0x10", "e.pfd", "1,2"},
-                  105,
+                  2,
                   "--max-points: Value 0x10 is not a whole number"},
         ErrorCase{"ExponentMaxPoints",
                   kGood,
                   {"--max-points", "1e3", "e.pfd", "1,2"},
-                  105,
+                  2,
                   "--max-points: Value 1e3 is not a whole number"}),
     [](const ::testing::TestParamInfo<ErrorCase>& testCase) { return testCase.param.name; });
 
@@ -391,7 +391,7 @@ TEST(PfdtoolTrace, HelpDescribesTheStartPointsAndExitCodes) {
 
   ProgramRun help = Trace(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* part : {"EFFECT.pfd", "X,Y", "line,point,x,y", "\"--\"", "--max-points",
+  for (const char* part : {"EFFECT", "X,Y", "line,point,x,y", "\"--\"", "--max-points",
                            "Exit codes", "18 not enough memory"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
   }

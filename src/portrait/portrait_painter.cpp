@@ -46,8 +46,15 @@ double MeasureTitle(const EffectDocument& document, double width) {
   return DrawTitle(cr.get(), 0, 0, width, document.author, document.description, nullptr);
 }
 
+// How far a portrait has come, in hundredths: the table up to 20, the streamlines up to 50, the
+// drawing up to 80 and the writing of the picture after it.
+void Report(const PortraitSettings& settings, int64_t hundredths) {
+  if (settings.progress != nullptr) settings.progress->Update(hundredths, 100);
+}
+
 PortraitContent Compute(EffectDocument& document, const PortraitSettings& settings) {
   PortraitContent content;
+  Report(settings, 0);
   content.legend.displacement = settings.displacement;
   content.legend.streamlines = settings.lines > 0;
   AddElementEntries(document, content.legend);
@@ -62,8 +69,12 @@ PortraitContent Compute(EffectDocument& document, const PortraitSettings& settin
   const double legendHeight = MeasureLegend(content.legend, width);
   content.layout =
       PortraitLayout::For(document.domain, width, legendHeight, MeasureTitle(document, width));
-  content.lines =
-      TraceStreamlines(document, StreamlineStarts(document, settings.lines), content.layout);
+  Report(settings, 20);
+  const std::vector<Vec2> starts = StreamlineStarts(document, settings.lines);
+  content.lines = TraceStreamlines(document, starts, content.layout, [&](std::size_t index) {
+    Report(settings, 20 + static_cast<int64_t>(30 * index / starts.size()));
+  });
+  Report(settings, 50);
   return content;
 }
 
@@ -185,6 +196,22 @@ void Paint(cairo_t* cr, const EffectDocument& document, const PortraitContent& c
   DrawLegend(cr, layout.frameLeft, layout.LegendTop(), layout.frameWidth, content.legend, &text);
 }
 
+// The PNG of `surface`, keeping the progress bar alive while a large picture is compressed
+// (how much is left is not known, so the share done stays where it is).
+bool WriteReportedPng(cairo_surface_t* surface, const PortraitSettings& settings, std::FILE* out) {
+  struct Target {
+    std::FILE* out;
+    const PortraitSettings& settings;
+  } target{out, settings};
+  auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+    const Target& to = *static_cast<const Target*>(closure);
+    Report(to.settings, 80);
+    return CairoWriteToFile(to.out, data, length);
+  };
+  cairo_surface_flush(surface);
+  return cairo_surface_write_to_png_stream(surface, write, &target) == CAIRO_STATUS_SUCCESS;
+}
+
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -223,7 +250,8 @@ bool WritePortrait(EffectDocument& document, const PortraitSettings& settings,
     ThrowWhenOutOfMemory(cairo_status(cr.get()));
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
   }
-  if (format == PortraitFormat::kPng) return WritePng(surface.get(), out);
+  Report(settings, 80);
+  if (format == PortraitFormat::kPng) return WriteReportedPng(surface.get(), settings, out);
   cairo_surface_finish(surface.get());
   ThrowWhenOutOfMemory(cairo_surface_status(surface.get()));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;

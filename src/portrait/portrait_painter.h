@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/progress_bar.h"
 #include "preview/effect_table.h"
 
 class EffectDocument;
@@ -11,10 +12,11 @@ enum class PortraitFormat { kPng, kSvg };
 
 // What a portrait shows and how large it is.
 struct PortraitSettings {
-  int32_t lines = 12;        // grid lines per side, and lines around each element
-  bool displacement = true;  // the compiled table's moves underneath
-  int32_t frameWidth = 800;  // page units across the frame
-  TableRequest table;        // the table whose moves are shown
+  int32_t lines = 12;               // grid lines per side, and lines around each element
+  bool displacement = true;         // the compiled table's moves underneath
+  int32_t frameWidth = 800;         // page units across the frame
+  TableRequest table;               // the table whose moves are shown
+  ProgressBar* progress = nullptr;  // hears how far the work has come, when given
 };
 
 // Draws the portrait of `document`: title, the table rectangle with the displacement of the

@@ -157,7 +157,8 @@ std::vector<Vec2> StreamlineStarts(const EffectDocument& document, int32_t lines
 }
 
 std::vector<Streamline> TraceStreamlines(EffectDocument& document, const std::vector<Vec2>& starts,
-                                         const PortraitLayout& layout) {
+                                         const PortraitLayout& layout,
+                                         const std::function<void(std::size_t)>& onStart) {
   const Rect& d = document.domain;
   document.traceBounds = Rect{std::min(d.minX, d.maxX), std::min(d.minY, d.maxY),
                               std::max(d.minX, d.maxX), std::max(d.minY, d.maxY)};
@@ -165,7 +166,9 @@ std::vector<Streamline> TraceStreamlines(EffectDocument& document, const std::ve
   PageSpacing spacing(layout);
   LineGrowth growth(document, layout, spacing);
   std::vector<Streamline> lines;
-  for (const Vec2& start : starts) {
+  for (std::size_t index = 0; index < starts.size(); ++index) {
+    if (onStart) onStart(index);
+    const Vec2& start = starts[index];
     const Vec2 page = layout.ToPage(start);
     if (!growth.Inside(start) || spacing.Near(page, kStartSeparation, -1, 0.0, 0.0) != nullptr)
       continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/vec2.h"
@@ -30,5 +31,7 @@ std::vector<Vec2> StreamlineStarts(const EffectDocument& document, int32_t lines
 // half that comes back onto its own beginning makes the line closed. A start outside the
 // rectangle, or within 10 page units of a line, gives no line, so that the lines stay apart
 // on the page. Uses up the document's trace settings.
+// `onStart`, when given, hears the index of each start before it is traced.
 std::vector<Streamline> TraceStreamlines(EffectDocument& document, const std::vector<Vec2>& starts,
-                                         const PortraitLayout& layout);
+                                         const PortraitLayout& layout,
+                                         const std::function<void(std::size_t)>& onStart = {});

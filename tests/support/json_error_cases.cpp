@@ -38,8 +38,11 @@ const std::vector<JsonErrorCase> kJsonErrorCases = {
      "elementLists[1].items[2].angle: unknown key"},
     {R"({"elementLists": [{"items": [{}, {"position": {"x": "a"}}]}]})",
      R"(elementLists[0].items[1].position.x: expected a number or one of "inf", "-inf", "nan")"},
-    {R"({"elementLists": [{"items": [{"modulated": true}]}]})",
-     "elementLists[0].items[0].modulated: expected an integer from -2147483648 to 2147483647"},
+    // The switches take true and false as well; other integers do not.
+    {R"({"elementLists": [{"items": [{"modulated": "yes"}]}]})",
+     "elementLists[0].items[0].modulated: expected an integer from -2147483648 to 2147483647, "
+     "or true or false"},
+    {R"({"steps": true})", "steps: expected an integer from -2147483648 to 2147483647"},
     {R"({"elementLists": [{"items": [{"modulation": {"powerCentre": [1, 2]}}]}]})",
      "elementLists[0].items[0].modulation.powerCentre: expected an object"},
     // What could not come back from the file, or is ambiguous.

@@ -1,0 +1,84 @@
+#include "effect_json/effect_source.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "base/binary_reader.h"
+#include "base/file_handle.h"
+#include "base/memory_stream.h"
+#include "document/effect_document.h"
+#include "effect_json/effect_json_reader.h"
+
+namespace {
+
+// Reads `stream` to its end into `text`; false when a read fails.
+bool ReadToEnd(std::FILE* stream, std::string& text) {
+  char buffer[1 << 16];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream);
+    text.append(buffer, got);
+    if (got < sizeof buffer) return std::ferror(stream) == 0;
+  }
+}
+
+}  // namespace
+
+bool LooksLikeJsonText(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\n\r");
+  return first != std::string::npos && text[first] == '{';
+}
+
+std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+Status ReadInputText(const std::string& path, std::string& text) {
+  FileHandle file;
+  const bool standard = path == "-";
+  if (!standard) {
+    file = FileHandle::Open(path, "rb");
+    if (!file) {
+      return Status::Failure(StatusCode::kCannotOpen,
+                             "cannot open effect file '" + path + "': " + std::strerror(errno));
+    }
+  }
+  errno = 0;
+  if (!ReadToEnd(standard ? stdin : file.get(), text)) {
+    return Status::Failure(StatusCode::kCannotRead, "cannot read effect file '" + InputName(path) +
+                                                        "': " + std::strerror(errno));
+  }
+  return Status::Ok();
+}
+
+Status ReadAnyEffect(const std::string& path, EffectDocument& document, EffectForm* form) {
+  std::string text;
+  if (Status read = ReadInputText(path, text); !read.ok()) return read;
+  const bool json = LooksLikeJsonText(text);
+  if (form != nullptr) *form = json ? EffectForm::kJson : EffectForm::kEffectFile;
+  if (json) {
+    // The effect file pfdtool build would write is what the command then reads, so JSON gives
+    // the same result as the file built from it.
+    auto parsed = std::make_unique<EffectDocument>();
+    const std::vector<JsonProblem> problems = ReadEffectJsonProblems(text, *parsed);
+    if (!problems.empty()) {
+      return Status::Failure(
+          StatusCode::kInvalid,
+          "'" + InputName(path) + "' is not a valid effect: " + problems.front().Text() +
+              (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) +
+                                         " more; pfdtool build lists them all)"
+                                   : ""));
+    }
+    auto save = [&parsed](std::FILE* memory) { return parsed->Save(memory); };
+    if (!WriteToMemory(save, text)) throw std::bad_alloc();
+  }
+  BinaryReader reader(text.data(), text.size());
+  document.Load(reader);
+  if (!document.IsComplete()) {
+    return Status::Failure(StatusCode::kIncomplete, "'" + InputName(path) +
+                                                        "' is not a complete effect file: " +
+                                                        document.LastLoad().Describe());
+  }
+  return Status::Ok();
+}
