@@ -11,7 +11,7 @@ import sys
 
 LAYERS = ["base", "integrate", "flow", "trace", "table", "document"]
 # Feature folders between document and the front ends, in their own order.
-FEATURES = ["effect_json", "preview", "portrait", "design"]
+FEATURES = ["render", "effect_json", "preview", "portrait", "design"]
 FRONT_ENDS = ["cli", "pfdtool"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]*"')
 

@@ -3,9 +3,11 @@
 # gallery page itself: for each examples/NAME.json, docs/gallery/NAME-portrait.png (pfdtool
 # portrait) and docs/gallery/NAME-preview.png (frames 0, 20, 40 and 60 of pfdtool preview side
 # by side), then docs/gallery.md, which shows them under each example's description and extra
-# information; and the guide's figures (docs/guide/). Run it after a build whenever an example,
-# the portrait or the preview changes, and commit what it writes; CI runs it into a scratch
-# folder and fails when the result differs from what is committed.
+# information; the guide's figures (docs/guide/); and docs/whirlpool-fade-MODE.png, the
+# whirlpool's first 16 frames with the built-in signal drawn in as a ring, one picture per fade
+# mode, for the README. Run it after a build whenever an example, the portrait or the preview
+# changes, and commit what it writes; CI runs it into a scratch folder and fails when the result
+# differs from what is committed.
 #
 #   tools/readme_pictures.sh [BUILD_FOLDER [OUTPUT_FOLDER]]   (defaults: build, docs)
 set -euo pipefail
@@ -115,6 +117,14 @@ for json in examples/*.json; do
     echo "![$name preview, frames 0, 20, 40 and 60](gallery/$name-preview.png)"
   } >>"$gallery"
   echo "$out/gallery/$name-portrait.png $out/gallery/$name-preview.png"
+done
+
+for fade in "none" "decay --decay 16" "blur"; do
+  mode=${fade%% *}
+  # shellcheck disable=SC2086
+  "$pfdtool" preview "$work/whirlpool.pfd" --feed circle --palette fire --frames 16 --fade $fade \
+    -o "$out/whirlpool-fade-$mode.png"
+  echo "$out/whirlpool-fade-$mode.png"
 done
 cp "$gallery" "$out/gallery.md"
 echo "$out/gallery.md"

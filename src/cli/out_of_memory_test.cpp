@@ -20,6 +20,9 @@
 namespace {
 
 constexpr rlim_t kMemoryLimit = 64u << 20;
+// pfdtool maps FFmpeg's libraries (and theirs) at start, some 190 MB of address space before
+// main; its limit leaves about the same room above that.
+constexpr rlim_t kPfdtoolMemoryLimit = 256u << 20;
 constexpr std::size_t kSourceRecordBytes = 280;
 // Where the second element list record (the sources) starts in a file without elements.
 constexpr std::size_t kSourceListOffset = 72;
@@ -47,10 +50,10 @@ void WriteSparse(const std::string& path, const std::string& head, uint64_t gap,
   close(fd);
 }
 
-ChildOptions Limited(const TempDir& dir) {
+ChildOptions Limited(const TempDir& dir, rlim_t limit = kMemoryLimit) {
   ChildOptions options;
   options.cwd = dir.path();
-  options.limits = {{RLIMIT_AS, kMemoryLimit}};
+  options.limits = {{RLIMIT_AS, limit}};
   return options;
 }
 
@@ -97,15 +100,16 @@ TEST(OutOfMemory, PfdtoolTraceSaysSoAndExitsWith18) {
   TempDir dir;
   dir.Write("orbit.pfd", BuildEffectBytes(recipe));
 
-  const ProgramRun unbounded =
-      ChildProcess(PFDTOOL_BINARY, {"trace", "orbit.pfd", "420,240"}, Limited(dir)).Wait();
+  const ProgramRun unbounded = ChildProcess(PFDTOOL_BINARY, {"trace", "orbit.pfd", "420,240"},
+                                            Limited(dir, kPfdtoolMemoryLimit))
+                                   .Wait();
   EXPECT_EQ(unbounded.exitCode, kNotEnoughMemoryExit);
   EXPECT_EQ(unbounded.out, "");
   EXPECT_EQ(unbounded.err, "pfdtool trace: not enough memory\n");
 
   const ProgramRun capped =
       ChildProcess(PFDTOOL_BINARY, {"trace", "--max-points", "100000", "orbit.pfd", "420,240"},
-                   Limited(dir))
+                   Limited(dir, kPfdtoolMemoryLimit))
           .Wait();
   EXPECT_EQ(capped.exitCode, 0) << capped.err;
   EXPECT_NE(capped.out.find("\n0,100001,"), std::string::npos) << "the last point of a capped line";
@@ -149,7 +153,8 @@ TEST_P(PfdtoolMemoryTest, SaysSoNamingTheCommandAndExitsWith18) {
   for (int i = 0; i < 200000; ++i) json += (i ? "," : "") + std::string(R"({"strength": 2})");
   dir.Write("many.json.in", json + R"(]}, {"kind": 2}, {"kind": 3}]})");
   const FolderContents before = SnapshotFolder(dir.path());
-  const ProgramRun run = ChildProcess(PFDTOOL_BINARY, GetParam().args, Limited(dir)).Wait();
+  const ProgramRun run =
+      ChildProcess(PFDTOOL_BINARY, GetParam().args, Limited(dir, kPfdtoolMemoryLimit)).Wait();
   EXPECT_EQ(run.exitCode, kNotEnoughMemoryExit);
   EXPECT_EQ(run.err, std::string("pfdtool ") + GetParam().command + ": not enough memory\n");
   EXPECT_EQ(run.out, "");

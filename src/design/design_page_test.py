@@ -10,6 +10,7 @@ test's own, from a fresh address asked for with Enter), on disk and against flow
 depend on no order and each passes alone. Chromium and chromedriver come from FLOWTAB_CHROMIUM and
 FLOWTAB_CHROMEDRIVER, or from the PATH.
 """
+import base64
 import http.server
 import json
 import os
@@ -40,7 +41,10 @@ WAIT_SECONDS = 20
 
 CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                  "--window-size=1400,900"]
+                  "--window-size=1400,900",
+                  # A made-up microphone (a beep) that needs no permission prompt, for the live view.
+                  "--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream",
+                  "--autoplay-policy=no-user-gesture-required"]
 
 
 def find_program(variable, names):
@@ -248,6 +252,21 @@ class DesignPage:
 
     def preview_pixels(self):
         return self.script("return document.getElementById('preview').toDataURL()")
+
+
+def write_tone_wav(path, seconds, rate):
+    """A 16-bit stereo WAV: 440 Hz on the left, 660 Hz on the right."""
+    import math
+    import struct
+    frames = bytearray()
+    for n in range(seconds * rate):
+        t = n / rate
+        frames += struct.pack("<hh", int(20000 * math.sin(2 * math.pi * 440 * t)),
+                              int(12000 * math.sin(2 * math.pi * 660 * t)))
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(frames), b"WAVE", b"fmt ", 16, 1, 2,
+                         rate, rate * 4, 4, 16, b"data", len(frames))
+    with open(path, "wb") as stream:
+        stream.write(header + bytes(frames))
 
 
 def vortices(state):
@@ -541,6 +560,130 @@ class ShippedExampleSpeedTest(PageFixture):
         print(f"\nspeed on whirlpool (DOS layout): {len(drags)} drag moves, median {statistics.median(drags):.1f} ms, "
               f"max {max(drags):.1f} ms; {len(edits)} edits, median {statistics.median(edits):.1f} ms, "
               f"max {max(edits):.1f} ms", flush=True)
+
+
+class LiveViewTest(PageFixture):
+    """The live view on a shipped example: frame 30 for the built-in signal equals frame 30 of
+    `pfdtool preview` index for index, and its speed in the Winamp layout (printed, with a
+    generous floor)."""
+
+    effect_name = "whirlpool.pfd"
+    example = "whirlpool.pfd"
+
+    def choose(self, settings):
+        self.page.script(
+            "for (const [id, value] of Object.entries(arguments[0])) {"
+            "  const node = document.getElementById(id); node.value = value;"
+            "  node.dispatchEvent(new Event('change')); }", settings)
+
+    def differences_at_frame(self, args, frame, width, height):
+        """Steps the paused live view to `frame` and compares its indices, in the page, with frame
+        `frame` of a pfdtool preview sheet (greys: index = grey level). Returns [pixels that
+        differ, pixels lit]."""
+        self.page.script("const view = window.flowtabDesign.liveView; view.setPlaying(false); view.restart();"
+                         "for (let k = 0; k < arguments[0]; k += 1) view.step();", frame)
+        self.assertEqual(self.page.script("return window.flowtabDesign.liveView.renderer.frame"), frame)
+        sheet = os.path.join(self.folder, "sheet.png")
+        subprocess.run([PFDTOOL, "preview", self.effect, "--palette", "greys", "--frames", str(frame + 1),
+                        "-o", sheet] + args, check=True)
+        encoded = base64.b64encode(read_bytes(sheet)).decode()
+        return self.page.driver.execute_async_script(
+            "const [data, frame, width, height, done] = arguments;"
+            "const shown = window.flowtabDesign.liveView.shownIndices;"
+            "const image = new Image();"
+            "image.onload = () => {"
+            "  const canvas = document.createElement('canvas');"
+            "  canvas.width = image.width; canvas.height = image.height;"
+            "  const ctx = canvas.getContext('2d'); ctx.drawImage(image, 0, 0);"
+            "  const x = (frame % 4) * (width + 4), y = Math.floor(frame / 4) * (height + 4);"
+            "  const rgba = ctx.getImageData(x, y, width, height).data;"
+            "  let differ = shown.length === width * height ? 0 : -1, lit = 0;"
+            "  for (let k = 0; differ >= 0 && k < width * height; k += 1) {"
+            "    if (rgba[4 * k] !== shown[k]) differ += 1;"
+            "    if (rgba[4 * k]) lit += 1; }"
+            "  done([differ, lit]); };"
+            "image.src = 'data:image/png;base64,' + data;", encoded, frame, width, height)
+
+    def test_1_frame_30_equals_pfdtools_frame_30(self):
+        page = self.page
+        for layout, width, height in [("dos", 320, 204), ("winamp", 640, 480)]:
+            self.choose({"layout": layout})
+            wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == width,
+                       f"the {layout} table")
+            for feed, fade in [("line", "blur"), ("circle", "decay"), ("picture", "none")]:
+                self.choose({"live-feed": feed, "live-fade": fade, "live-palette": "greys", "live-decay": "3"})
+                differ, lit = self.differences_at_frame(
+                    ["--layout", layout, "--feed", feed, "--fade", fade, "--decay", "3"], 30, width, height)
+                self.assertGreater(lit, 1000, "frame 30 has the sound drawn in")
+                self.assertEqual(differ, 0, f"{layout} {feed} {fade}")
+            if layout == "dos":
+                page.driver.find_element(By.ID, "live-view").screenshot(os.path.join(self.folder, "live.png"))
+                if os.environ.get("FLOWTAB_LIVE_VIEW_SHOT"):
+                    shutil.copy(os.path.join(self.folder, "live.png"), os.environ["FLOWTAB_LIVE_VIEW_SHOT"])
+
+    def test_2_palettes_are_pfdtools_colours(self):
+        page = self.page
+        for name in ["fire", "ice", "rainbow", "greys", "sunset", "toxic", "test picture"]:
+            gif = os.path.join(self.folder, "palette.gif")
+            chosen = [] if name == "test picture" else ["--palette", name]
+            subprocess.run([PFDTOOL, "preview", self.effect, "--frames", "1", "-o", gif] + chosen, check=True)
+            table = read_bytes(gif)[13:13 + 768]  # the global colour table of 256 entries
+            colours = page.driver.execute_async_script(
+                "const [name, done] = arguments;"
+                "Promise.all([import('/page/js/frame_render.js'), import('/page/js/visualiser_picture.js')])"
+                ".then(([m, v]) => {"
+                "  const p = name === 'test picture' ? v.visualiserTestPalette() : m.builtinPalette(name);"
+                "  const rgb = [];"
+                "  for (let i = 0; i < 256; i += 1) rgb.push(p[4 * i], p[4 * i + 1], p[4 * i + 2]);"
+                "  done(rgb); });", name)
+            self.assertEqual(bytes(colours), table, name)
+
+    def lit_off_the_middle(self):
+        """Pixels the band feed lit away from the middle row (which silence lights too)."""
+        return self.page.script(
+            "const view = window.flowtabDesign.liveView; const { width, height } = view.table;"
+            "return view.shownIndices.filter((v, k) => v > 0 && Math.floor(k / width) !== (height >> 1)).length")
+
+    def test_3_a_local_file_and_the_microphone_feed_the_view(self):
+        page = self.page
+        self.choose({"layout": "dos"})
+        wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == 320, "the DOS table")
+        self.choose({"live-feed": "band", "live-fade": "decay", "live-palette": "fire"})
+        wav = os.path.join(self.folder, "tone.wav")
+        write_tone_wav(wav, seconds=2, rate=22050)
+        self.choose({"live-sound": "file"})
+        page.driver.find_element(By.ID, "live-file").send_keys(wav)
+        wait_until(lambda: page.script("const a = window.flowtabDesign.liveView.audio;"
+                                       "return a && a.samples ? a.samples.length : 0"), "the decoded file")
+        self.assertEqual(page.script("return window.flowtabDesign.liveView.audio.samples.length"), 2 * 44100)
+        page.script("window.flowtabDesign.liveView.setPlaying(true)")
+        wait_until(lambda: page.script("return window.flowtabDesign.liveView.renderer.frame") > 10, "frames")
+        self.assertGreater(self.lit_off_the_middle(), 1000, "the file's sound is drawn in")
+        self.choose({"live-sound": "microphone"})
+        wait_until(lambda: page.script("const a = window.flowtabDesign.liveView.audio; return !!(a && a.analyser)"),
+                   "the microphone")
+        page.script("window.flowtabDesign.liveView.restart()")
+        wait_until(lambda: page.script("return window.flowtabDesign.liveView.renderer.frame") > 30, "frames")
+        lit = wait_until(lambda: self.lit_off_the_middle(), "the microphone's sound drawn in")
+        print(f"\nlive view: {lit} pixels lit off the middle row by the made-up microphone", flush=True)
+        self.choose({"live-sound": "signal"})
+
+    def test_4_winamp_layout_plays_at_the_displays_rate(self):
+        page = self.page
+        self.choose({"layout": "winamp"})
+        wait_until(lambda: page.script("return window.flowtabDesign.liveView.table.width") == 640,
+                   "the Winamp table")
+        self.choose({"live-feed": "line", "live-fade": "blur", "live-palette": "fire"})
+        page.script("window.flowtabDesign.liveView.setPlaying(true); window.flowtabDesign.liveView.restart();")
+        time.sleep(3)
+        fps = page.script("return window.flowtabDesign.liveView.framesPerSecond()")
+        frame_ms = page.script(
+            "const view = window.flowtabDesign.liveView; view.setPlaying(false);"
+            "const start = performance.now(); for (let k = 0; k < 100; k += 1) view.renderer.next();"
+            "return (performance.now() - start) / 100;")
+        print(f"\nlive view, Winamp layout, line feed and blur: {fps:.1f} frames per second shown, "
+              f"{frame_ms:.2f} ms per renderer frame", flush=True)
+        self.assertGreaterEqual(fps, 20)
 
 
 if __name__ == "__main__":

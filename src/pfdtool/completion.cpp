@@ -32,7 +32,7 @@ Offers Files(std::initializer_list<const char*> extensions) {
 }
 
 // The feed styles, fades and built-in palettes of the preview's picture.
-constexpr const char* kFeedWords[] = {"none", "picture", "line", "dots", "band", "circle"};
+constexpr const char* kFeedWords[] = {"none", "picture", "zigzag", "line", "dots", "band", "circle"};
 constexpr const char* kFadeWords[] = {"none", "decay", "blur"};
 constexpr const char* kPaletteWords[] = {"fire", "ice", "rainbow", "greys", "sunset", "toxic"};
 

@@ -1,7 +1,9 @@
 // pfdtool preview INPUT -o OUT.gif: what the visualiser's screen does with a table, as an
-// animated GIF (or, for OUT.png, the frames side by side in one picture). INPUT is a table
-// file or an effect (an effect file or JSON), compiled in memory as flowtab would compile it.
+// animated GIF (for OUT.png, the frames side by side in one picture; for OUT.webm or OUT.mp4,
+// a video with sound). INPUT is a table file or an effect (an effect file or JSON), compiled in
+// memory as flowtab would compile it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -21,15 +23,22 @@
 #include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/progress_report.h"
+#include "pfdtool/render_options.h"
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
 #include "preview/cover_picture.h"
-#include "preview/effect_table.h"
+#include "preview/ffmpeg_handles.h"
 #include "preview/frame_sheet.h"
 #include "preview/gif_animation.h"
+#include "preview/palette_file.h"
+#include "preview/sound_file.h"
 #include "preview/spaced_frames.h"
 #include "preview/test_picture.h"
-#include "preview/translation_table.h"
+#include "preview/video_file.h"
+#include "render/frame_renderer.h"
+#include "render/palettes.h"
+#include "render/sound_source.h"
+#include "render/translation_table.h"
 #include "table/bar_progress.h"
 
 namespace {
@@ -48,10 +57,24 @@ struct PreviewExit {
     kBadTableOption = 9,
     kBadOutputName = 10,
     kCannotWrite = 11,
+    kBadFeed = 12,
+    kBadFade = 13,
+    kBadDecay = 14,
+    kUnknownPalette = 15,
+    kUnreadablePalette = 16,
+    kBadGimpPalette = 17,
+    // 18 is kNotEnoughMemoryExit, as for every subcommand.
+    kBadPngPalette = 19,
+    kMissingAudio = 20,
+    kNotAudio = 21,
+    kBadSeconds = 22,
+    kBadScale = 23,
+    kNoEncoder = 24,
   };
 };
 
 constexpr int64_t kMaxFrames = 10000;
+constexpr double kMaxSeconds = 600;
 
 constexpr const char* kPreviewFooter =
     "INPUT is a table when its name ends in .tab: DOS (130560 bytes), Winamp (1228800 bytes)\n"
@@ -61,30 +84,47 @@ constexpr const char* kPreviewFooter =
     "out-of-bounds options (ignored for a table; --size counts for linux only, --map-point\n"
     "for point only) and the effect's own integration settings.\n"
     "\n"
-    "Frame 0 is the built-in test picture (rings, a grid and white marks) or --image, scaled\n"
-    "to cover the table and reduced to 256 colours once. Each next frame gives every pixel the\n"
-    "colour of the pixel its table cell names, as the visualiser does; colours are palette\n"
-    "indices moved as they are. --feed draws a moving line into every frame, as the\n"
-    "visualiser's music display would. The GIF loops forever; each frame after the first\n"
-    "holds only the rectangle that changed, and shows for 1/FPS s rounded to 1/100 s: GIF\n"
-    "delays count hundredths, and browsers slow a delay below 2/100 s to 1/10 s, so --fps\n"
-    "above 50 is refused rather than stored as a delay that plays slower than asked.\n"
-    "An OUT ending in .png gets the frames side by side, four to a row, in one picture.\n"
-    "--every N keeps frames 0, N, 2N, ... and the last one (of --frames), in the GIF or\n"
-    "the picture; --frames 61 --every 20 shows frames 0, 20, 40 and 60.\n"
-    "The output is replaced only once it is complete; OUT - writes to standard output. On a\n"
-    "terminal a progress bar shows on standard error once the work takes over half a second.\n"
+    "Each frame is made as the visualiser makes it, in four steps, all in integers:\n"
+    "feed: --feed picture (the default) starts from the built-in test picture (rings, a grid\n"
+    "and white marks) or --image, scaled to cover the table and reduced to 256 colours once,\n"
+    "and draws nothing more; zigzag (a bare --feed) adds a moving line to every frame; line,\n"
+    "dots, band and circle draw the frame's slice of sound (--audio FILE, any format FFmpeg\n"
+    "reads, down-mixed to mono at 44100 Hz; else a built-in signal of three tones and a beat)\n"
+    "across the picture or as a ring, starting from black (or --image); none draws nothing.\n"
+    "fade: --fade none (the default); decay takes --decay N (0 to 64, default 2) off every\n"
+    "index; blur first makes each pixel (4 x itself + its four neighbours) / 8.\n"
+    "move: every pixel takes the index of the pixel its table cell names in the frame before\n"
+    "(a Winamp table's blend byte is not applied).\n"
+    "show: indices through frame 0's own colours, or --palette fire, ice, rainbow, greys,\n"
+    "sunset, toxic, a 256 x 1 PALETTE.png or a GIMP PALETTE.gpl of 256 colours (a sound feed\n"
+    "without --image shows fire); --cycle moves the shown colours up one index a frame.\n"
+    "The GIF loops forever; each frame after the first holds only the rectangle that changed,\n"
+    "and shows for 1/FPS s rounded to 1/100 s: GIF delays count hundredths, and browsers slow\n"
+    "a delay below 2/100 s to 1/10 s, so --fps above 50 is refused rather than stored as a\n"
+    "delay that plays slower than asked. An OUT ending in .png gets the frames side by side,\n"
+    "four to a row, in one picture; .webm is VP9 video with Opus sound, .mp4 H.264 with AAC,\n"
+    "each pixel --scale N x N, with the sound of each frame beside it. --seconds S makes\n"
+    "S x FPS frames instead of --frames. --every N keeps frames 0, N, 2N, ... and the last one\n"
+    "(of --frames), in the GIF or the picture; --frames 61 --every 20 shows frames 0, 20, 40\n"
+    "and 60. The output is replaced only once it is complete; OUT - writes a GIF or a PNG to\n"
+    "standard output. On a terminal a progress bar shows on standard error once the work\n"
+    "takes over half a second.\n"
     "\n"
     "Exit codes: 0 written; 1 INPUT cannot be opened or read; 2 the effect is incomplete (cut\n"
     "short, bad version word or element kind) or invalid JSON, or the command line is wrong\n"
     "(an unknown option, a missing value); 3 the effect's accuracy names no integrator\n"
     "(0 to 3); 4 the table file has no table layout's size, or a cell outside its grid;\n"
     "5 --image cannot be read or is not a PNG; 6 --frames is not 1 to 10000, --every not 1\n"
-    "to 10000 (or too many frames for one .png picture); 7 --fps is not 0.01 to 50; 8 --size is "
-    "not WxH with sides 1 to\n"
-    "65535; 9 --layout, --out-of-bounds or --map-point refused; 10 OUT ends in neither .gif\n"
-    "nor .png, or --format is neither; 11 OUT cannot be written; 18 not enough memory. Errors\n"
-    "are one line on standard error.";
+    "to 10000 (or too many frames for one .png picture); 7 --fps is not 0.01 to 50; 8 --size\n"
+    "is not WxH with sides 1 to 65535; 9 --layout, --out-of-bounds or --map-point refused;\n"
+    "10 OUT ends in none of .gif, .png, .webm and .mp4, or --format is neither gif nor png;\n"
+    "11 OUT cannot be written; 12 --feed\n"
+    "refused; 13 --fade refused; 14 --decay is not 0 to 64; 15 --palette names no built-in\n"
+    "palette nor a .png or .gpl file; 16 the palette file cannot be read; 17 the .gpl is not\n"
+    "256 colours; 18 not enough memory; 19 the .png palette is not 256 x 1; 20 --audio cannot\n"
+    "be opened; 21 --audio holds no sound FFmpeg decodes; 22 --seconds is not 0.01 to 600 or\n"
+    "makes more than 10000 frames; 23 --scale is not 1 to 16; 24 this FFmpeg lacks the\n"
+    "video's encoder. Errors are one line on standard error.";
 
 struct PreviewArguments {
   std::string inputPath;
@@ -93,19 +133,23 @@ struct PreviewArguments {
   std::string frames = "60";
   std::string fps = "30";
   std::string every = "1";
+  RenderOptionWords render;
   std::string format;
-  bool feed = false;
   bool quiet = false;
   TableOptionWords table;
 };
+
+enum class OutputKind { kGif, kSheet, kVideo };
 
 struct PreviewPlan {
   TableRequest request;
   int32_t frames = 60;
   int32_t every = 1;  // keep frames 0, every, 2 every, ... and the last
   int32_t delay = 3;  // hundredths of a second
-  bool sheet = false;
-  bool feed = false;
+  OutputKind output = OutputKind::kGif;
+  VideoKind video = VideoKind::kWebm;
+  RenderSettings render;
+  int32_t scale = 1;
 };
 
 int Fail(int code, const std::string& message) {
@@ -113,21 +157,63 @@ int Fail(int code, const std::string& message) {
   return code;
 }
 
-// GIF or a PNG frame sheet: --format, else OUT's name, else GIF for standard output.
-int ChooseFormat(const PreviewArguments& arguments, PreviewPlan& plan) {
+// GIF, a PNG frame sheet or a video: --format (gif or png), else OUT's name, else GIF for
+// standard output.
+int PlanOutput(const PreviewArguments& arguments, PreviewPlan& plan) {
   const std::string& named = arguments.format;
+  const std::string& path = arguments.outputPath;
   if (!named.empty()) {
     if (named != "gif" && named != "png")
       return Fail(PreviewExit::kBadOutputName, "--format '" + named + "' is neither gif nor png");
-    plan.sheet = named == "png";
+    plan.output = named == "png" ? OutputKind::kSheet : OutputKind::kGif;
     return PreviewExit::kOk;
   }
-  plan.sheet = HasExtension(arguments.outputPath, ".png");
-  if (!plan.sheet && !HasExtension(arguments.outputPath, ".gif") &&
-      !IsStandardStream(arguments.outputPath)) {
+  if (HasExtension(path, ".png")) {
+    plan.output = OutputKind::kSheet;
+  } else if (HasExtension(path, ".webm") || HasExtension(path, ".mp4")) {
+    plan.output = OutputKind::kVideo;
+    plan.video = HasExtension(path, ".mp4") ? VideoKind::kMp4 : VideoKind::kWebm;
+    std::string missing;
+    if (!HasVideoEncoders(plan.video, missing)) {
+      return Fail(PreviewExit::kNoEncoder, "this FFmpeg has no " + missing + " encoder for '" +
+                                               path + "'; try the other of .webm and .mp4");
+    }
+  } else if (!HasExtension(path, ".gif") && !IsStandardStream(path)) {
     return Fail(PreviewExit::kBadOutputName,
-                "'" + arguments.outputPath + "' ends in neither .gif nor .png");
+                "'" + path + "' ends in none of .gif, .png, .webm and .mp4");
   }
+  return PreviewExit::kOk;
+}
+
+int PlanRendering(const PreviewArguments& arguments, PreviewPlan& plan) {
+  std::string error;
+  switch (ResolveRenderOptions(arguments.render, plan.render, plan.scale, error)) {
+    case RenderOptionFault::kFeed:
+      return Fail(PreviewExit::kBadFeed, error);
+    case RenderOptionFault::kFade:
+      return Fail(PreviewExit::kBadFade, error);
+    case RenderOptionFault::kDecay:
+      return Fail(PreviewExit::kBadDecay, error);
+    case RenderOptionFault::kScale:
+      return Fail(PreviewExit::kBadScale, error);
+    case RenderOptionFault::kNone:
+      return PreviewExit::kOk;
+  }
+  return PreviewExit::kOk;
+}
+
+// The frame count from --seconds at `fps`, when it is given.
+int PlanSeconds(const std::string& seconds, double fps, int32_t& frames) {
+  if (seconds.empty()) return PreviewExit::kOk;
+  std::optional<double> length = ParseDecimal(seconds, 0.01, kMaxSeconds);
+  const double count = length ? std::round(*length * fps) : 0;
+  if (!length || count > static_cast<double>(kMaxFrames)) {
+    return Fail(PreviewExit::kBadSeconds,
+                "--seconds '" + seconds +
+                    "' is not a number from 0.01 to 600 that makes at most "
+                    "10000 frames at --fps");
+  }
+  frames = std::max(1, static_cast<int32_t>(count));
   return PreviewExit::kOk;
 }
 
@@ -155,11 +241,13 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
     case TableOptionFault::kNone:
       break;
   }
-  if (int code = ChooseFormat(arguments, plan)) return code;
   plan.frames = static_cast<int32_t>(*frames);
   plan.every = static_cast<int32_t>(*every);
-  plan.feed = arguments.feed;
+  if (int code = PlanSeconds(arguments.render.seconds, *fps, plan.frames)) return code;
+  if (int code = PlanRendering(arguments, plan)) return code;
+  if (int code = PlanOutput(arguments, plan)) return code;
   plan.delay = static_cast<int32_t>(std::lround(100.0 / *fps));
+  plan.render.fpsHundredths = static_cast<int32_t>(std::lround(*fps * 100));
   return PreviewExit::kOk;
 }
 
@@ -206,36 +294,100 @@ int CompileEffect(const std::string& path, const TableRequest& request, const En
   return PreviewExit::kOk;
 }
 
-int FirstFrame(const std::string& imagePath, const TranslationTable& table,
+// Frame 0 before the feed: --image, else the test picture for the picture feeds, else dark.
+int FirstFrame(const std::string& imagePath, const TranslationTable& table, FeedStyle feed,
                IndexedPicture& picture) {
-  if (imagePath.empty()) {
+  if (!imagePath.empty()) {
+    const Status loaded = LoadCoverPicture(imagePath, table.width, table.height, picture);
+    return loaded.ok() ? PreviewExit::kOk : Fail(PreviewExit::kBadPicture, loaded.message());
+  }
+  if (feed == FeedStyle::kPicture || feed == FeedStyle::kZigzag) {
     picture = MakeTestPicture(table.width, table.height);
+  } else {
+    picture = IndexedPicture{table.width, table.height, *BuiltinPalette("fire"),
+                             std::vector<uint8_t>(table.source.size(), 0)};
+  }
+  return PreviewExit::kOk;
+}
+
+// The colours shown: --palette, else frame 0's own.
+int ChoosePalette(const std::string& choice, IndexedPicture& picture) {
+  if (choice.empty()) return PreviewExit::kOk;
+  PaletteFault fault = PaletteFault::kNone;
+  std::string error;
+  std::optional<Palette> palette = LoadPalette(choice, fault, error);
+  if (palette) {
+    picture.palette = *palette;
     return PreviewExit::kOk;
   }
-  const Status loaded = LoadCoverPicture(imagePath, table.width, table.height, picture);
-  return loaded.ok() ? PreviewExit::kOk : Fail(PreviewExit::kBadPicture, loaded.message());
+  switch (fault) {
+    case PaletteFault::kUnknownName:
+      return Fail(PreviewExit::kUnknownPalette, error);
+    case PaletteFault::kBadGimpPalette:
+      return Fail(PreviewExit::kBadGimpPalette, error);
+    case PaletteFault::kBadPngPalette:
+      return Fail(PreviewExit::kBadPngPalette, error);
+    default:
+      return Fail(PreviewExit::kUnreadablePalette, error);
+  }
+}
+
+// The sound the frames draw and a video carries: --audio, else the built-in signal.
+int ChooseSound(const std::string& path, const PreviewPlan& plan,
+                std::unique_ptr<SoundSource>& sound) {
+  if (path.empty()) {
+    sound = std::make_unique<BuiltinSignal>();
+    return PreviewExit::kOk;
+  }
+  SoundFileFault fault = SoundFileFault::kNone;
+  std::string error;
+  std::optional<std::vector<int16_t>> samples =
+      ReadSoundFile(path, FrameStart(plan.frames, plan.render.fpsHundredths), fault, error);
+  if (!samples) {
+    return Fail(
+        fault == SoundFileFault::kMissing ? PreviewExit::kMissingAudio : PreviewExit::kNotAudio,
+        error);
+  }
+  sound = std::make_unique<RecordedSound>(std::move(*samples));
+  return PreviewExit::kOk;
 }
 
 // Plays the frames into the output file.
 bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, IndexedPicture picture,
-                 ProgressBar& progress, std::FILE* out) {
+                 const SoundSource& sound, ProgressBar& progress, std::FILE* out) {
   const Palette palette = picture.palette;
-  if (plan.sheet) {
-    FrameSheet sheet(table.width, table.height, palette,
-                     SpacedFrames::KeptCount(plan.every, plan.frames));
-    SpacedFrames spaced(sheet, plan.every, plan.frames);
-    FramesOnBar counted(spaced, progress, plan.frames);
-    return Animate(table, std::move(picture), plan.frames, plan.feed, counted) &&
-           sheet.WriteTo(out);
+  RenderSettings settings = plan.render;
+  settings.colour = BrightestIndex(palette);
+  FrameRenderer renderer(table, settings, sound, std::move(picture.pixels));
+  switch (plan.output) {
+    case OutputKind::kSheet: {
+      FrameSheet sheet(table.width, table.height, palette,
+                       SpacedFrames::KeptCount(plan.every, plan.frames));
+      SpacedFrames spaced(sheet, plan.every, plan.frames);
+      FramesOnBar counted(spaced, progress, plan.frames);
+      return PlayFrames(renderer, plan.frames, counted) && sheet.WriteTo(out);
+    }
+    case OutputKind::kVideo: {
+      VideoFile video;
+      const VideoSettings wanted{
+          plan.video,  table.width, table.height, plan.scale, settings.fpsHundredths,
+          plan.frames, palette};
+      FramesOnBar counted(video, progress, plan.frames);
+      return video.Begin(out, wanted, sound) && PlayFrames(renderer, plan.frames, counted) &&
+             video.Finish();
+    }
+    case OutputKind::kGif:
+      break;
   }
   GifAnimation gif;
   SpacedFrames spaced(gif, plan.every, plan.frames);
   FramesOnBar counted(spaced, progress, plan.frames);
   return gif.Begin(out, table.width, table.height, palette, plan.delay) &&
-         Animate(table, std::move(picture), plan.frames, plan.feed, counted) && gif.Finish();
+         PlayFrames(renderer, plan.frames, counted) && gif.Finish();
 }
 
 int RunPreview(const PreviewArguments& arguments, const EngineOptions& engine) {
+  SilenceFfmpegMessages();
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
   TranslationTable table;
@@ -248,16 +400,20 @@ int RunPreview(const PreviewArguments& arguments, const EngineOptions& engine) {
     return code;
   }
   progress.Relabel("pfdtool preview: frames");
-  if (plan.sheet && !FrameSheet::Fits(table.width, table.height,
-                                      SpacedFrames::KeptCount(plan.every, plan.frames))) {
+  if (plan.output == OutputKind::kSheet &&
+      !FrameSheet::Fits(table.width, table.height,
+                        SpacedFrames::KeptCount(plan.every, plan.frames))) {
     return Fail(PreviewExit::kBadFrames,
-                "--frames " + arguments.frames + " of " + std::to_string(table.width) + " x " +
-                    std::to_string(table.height) + " do not fit in one .png picture");
+                "--frames " + std::to_string(plan.frames) + " of " + std::to_string(table.width) +
+                    " x " + std::to_string(table.height) + " do not fit in one .png picture");
   }
   IndexedPicture picture;
-  if (int code = FirstFrame(arguments.imagePath, table, picture)) return code;
+  if (int code = FirstFrame(arguments.imagePath, table, plan.render.feed, picture)) return code;
+  if (int code = ChoosePalette(arguments.render.palette, picture)) return code;
+  std::unique_ptr<SoundSource> sound;
+  if (int code = ChooseSound(arguments.render.audio, plan, sound)) return code;
   auto write = [&](std::FILE* out) {
-    return WriteFrames(plan, table, std::move(picture), progress, out);
+    return WriteFrames(plan, table, std::move(picture), *sound, progress, out);
   };
   const Status written = WriteReplacingFile(arguments.outputPath, write);
   progress.Done();
@@ -280,8 +436,9 @@ void AddPreviewCommand(CLI::App& app, int& exitCode, const EngineOptions& engine
       ->required();
   command
       ->add_option("-o,--output", arguments->outputPath,
-                   "The animation to write (.gif), or all frames in one picture (.png); - for "
-                   "standard output")
+                   "The animation to write (.gif), all frames in one picture (.png), or a "
+                   "video with sound (.webm: VP9 and Opus; .mp4: H.264 and AAC); - for standard "
+                   "output (GIF or PNG)")
       ->type_name("OUT.gif")
       ->required();
   command
@@ -305,7 +462,8 @@ void AddPreviewCommand(CLI::App& app, int& exitCode, const EngineOptions& engine
                    "Frames per second, 0.01 to 50 (GIF delays are at least 2/100 s)")
       ->type_name("F")
       ->capture_default_str();
-  command->add_flag("--feed", arguments->feed, "Draw a moving line into every frame");
+  AddRenderOptions(*command, arguments->render);
+  command->get_option("--seconds")->excludes("--frames");
   command->add_flag("-q,--quiet", arguments->quiet, "Show no progress bar on a terminal");
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);

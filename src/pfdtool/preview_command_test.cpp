@@ -361,7 +361,10 @@ TEST(PfdtoolPreview, EveryRefusalHasItsCodeAndOneLineAndWritesNothing) {
            {"e.pfd", "--out-of-bounds", "point", "--map-point", "320,0", "-o", "out.gif"},
            9,
            "--map-point '320,0' is not C,R inside the 320 x 204 grid"},
-          {"OutputName", {"e.pfd", "-o", "out.jpg"}, 10, "'out.jpg' ends in neither .gif nor .png"},
+          {"OutputName",
+           {"e.pfd", "-o", "out.jpg"},
+           10,
+           "'out.jpg' ends in none of .gif, .png, .webm and .mp4"},
           {"NoFolder", {"e.pfd", "-o", "no/such/out.gif"}, 11, "cannot write 'no/such/out.gif'"},
           {"OutputIsAFolder", {"e.pfd", "-o", ".gif"}, 11, "cannot write '.gif'"},
       });

@@ -17,7 +17,7 @@
 #include "portrait/portrait_legend.h"
 #include "portrait/streamline_tracing.h"
 #include "preview/cairo_handles.h"
-#include "preview/translation_table.h"
+#include "render/translation_table.h"
 
 namespace {
 

@@ -1,24 +1,25 @@
 #include "preview/animation.h"
 
 #include <utility>
-#include <vector>
 
-#include "preview/feed_line.h"
 #include "preview/frame_sink.h"
-#include "preview/frame_step.h"
-#include "preview/translation_table.h"
+#include "render/frame_renderer.h"
+#include "render/sound_source.h"
+#include "render/translation_table.h"
+
+bool PlayFrames(FrameRenderer& renderer, int32_t frames, FrameSink& sink) {
+  for (int32_t frame = 0; frame < frames; ++frame) {
+    if (!sink.AddFrame(renderer.Next())) return false;
+  }
+  return true;
+}
 
 bool Animate(const TranslationTable& table, IndexedPicture picture, int32_t frames, bool feed,
              FrameSink& sink) {
-  const uint8_t feedColour = BrightestIndex(picture.palette);
-  IndexedPicture next = picture;
-  for (int32_t frame = 0; frame < frames; ++frame) {
-    if (frame > 0) {
-      StepFrame(table, picture.pixels.data(), next.pixels.data());
-      std::swap(picture.pixels, next.pixels);
-    }
-    if (feed) DrawFeedLine(picture, frame, feedColour);
-    if (!sink.AddFrame(picture.pixels.data())) return false;
-  }
-  return true;
+  RenderSettings settings;
+  settings.feed = feed ? FeedStyle::kZigzag : FeedStyle::kPicture;
+  settings.colour = BrightestIndex(picture.palette);
+  const BuiltinSignal silence;
+  FrameRenderer renderer(table, settings, silence, std::move(picture.pixels));
+  return PlayFrames(renderer, frames, sink);
 }

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "preview/feed_line.h"
 #include "preview/frame_sink.h"
-#include "preview/translation_table.h"
+#include "render/feed_line.h"
+#include "render/translation_table.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST(Animate, FeedLineIsDrawnIntoEveryFrameInTheBrightestColourAndFlowsOn) {
   ASSERT_TRUE(Animate(identity, blank, 3, true, sink));
   for (int32_t k = 0; k < 3; ++k) {
     IndexedPicture alone{30, 20, {}, std::vector<uint8_t>(600, 0)};
-    DrawFeedLine(alone, k, 7);
+    DrawFeedLine({alone.pixels.data(), alone.width, alone.height}, k, 7);
     for (std::size_t p = 0; p < 600; ++p) {
       if (alone.pixels[p] == 7) {
         EXPECT_EQ(sink.frames[static_cast<std::size_t>(k)][p], 7)
@@ -98,7 +98,7 @@ TEST(FeedLine, IsConnectedAcrossThePictureAndMovesFromFrameToFrame) {
     for (int64_t k = 0; k < 2; ++k) {
       IndexedPicture picture{
           width, height, {}, std::vector<uint8_t>(static_cast<std::size_t>(width * height), 0)};
-      DrawFeedLine(picture, k, 9);
+      DrawFeedLine({picture.pixels.data(), picture.width, picture.height}, k, 9);
       int previousLow = -1;
       int previousHigh = -1;
       for (int x = 0; x < width; ++x) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "preview/indexed_picture.h"
+#include "render/indexed_picture.h"
 
 // Reduces a picture of 0xRRGGBB pixels (row-major, width * height of them) to 256 colours.
 // A picture with at most 256 distinct colours keeps them exactly (palette in ascending

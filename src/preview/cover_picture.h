@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/status.h"
-#include "preview/indexed_picture.h"
+#include "render/indexed_picture.h"
 
 // The PNG picture at `path`, scaled (keeping its proportions) so that it just covers a
 // width x height frame, centred and cut to it, composited over black, and reduced to 256

@@ -5,7 +5,7 @@
 
 #include "preview/cairo_handles.h"
 #include "preview/frame_sink.h"
-#include "preview/indexed_picture.h"
+#include "render/indexed_picture.h"
 
 // The frames of a preview laid out in one still picture, written as PNG: up to four frames
 // a row, left to right and top to bottom, with a 4-pixel dark gap between them, each frame

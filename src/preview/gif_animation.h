@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "preview/frame_sink.h"
-#include "preview/indexed_picture.h"
+#include "render/indexed_picture.h"
 
 // An animated GIF written frame by frame to an open stream: one global palette, looping
 // forever (NETSCAPE2.0), every frame shown for the same delay. The first frame is stored

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "preview/indexed_picture.h"
+#include "render/indexed_picture.h"
 
 // The built-in first frame: coloured rings about the centre, split into light and dark
 // octants so that turning shows, a grid of dark lines so that shear shows, and five white

@@ -13,6 +13,7 @@ import { labelOf } from './field_labels.js';
 import { History } from './history.js';
 import { HistoryView } from './history_view.js';
 import { Inspector } from './inspector.js';
+import { LiveView } from './live_view.js';
 import { Preview } from './preview.js';
 import { drawEnvelope } from './envelope_view.js';
 import { displacementImage, readTable } from './table_view.js';
@@ -79,6 +80,7 @@ function strengthName(ref, strength) {
 }
 
 const preview = new Preview($('preview'), $('frame-count'));
+const liveView = new LiveView($('live-view-pane'));
 const elementInspector = new Inspector($('element-fields'), (path, value) => fieldEdit(path, value));
 const effectInspector = new Inspector($('effect-fields'), (path, value) => fieldEdit(path, value));
 const elementList = new ElementList($('element-list'), (ref, additive) => select([ref], additive));
@@ -435,6 +437,7 @@ async function compileTable(covered = state.acceptedEdit) {
     showTableState(null);
     if (changed) {
       preview.setTable(table);
+      liveView.setTable(table);
       field.setDisplacement($('show-displacement').checked ? displacementImage(table) : null);
     }
   } catch (error) {
@@ -900,6 +903,7 @@ window.flowtabDesign = {
   toScreen: (x, y) => field.toScreen(x, y),
   gridStep: () => field.gridStep(),
   settled,
+  liveView,
 };
 
 start();

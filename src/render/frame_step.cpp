@@ -1,6 +1,6 @@
-#include "preview/frame_step.h"
+#include "render/frame_step.h"
 
-#include "preview/translation_table.h"
+#include "render/translation_table.h"
 
 void StepFrame(const TranslationTable& table, const uint8_t* previous, uint8_t* next) {
   const uint32_t* source = table.source.data();

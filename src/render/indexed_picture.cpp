@@ -1,4 +1,4 @@
-#include "preview/indexed_picture.h"
+#include "render/indexed_picture.h"
 
 uint8_t BrightestIndex(const Palette& palette) {
   // Integer Rec. 601 weights, so that ties are decided the same way everywhere.

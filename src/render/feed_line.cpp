@@ -1,8 +1,6 @@
-#include "preview/feed_line.h"
+#include "render/feed_line.h"
 
 #include <algorithm>
-
-#include "preview/indexed_picture.h"
 
 namespace {
 
@@ -18,7 +16,7 @@ int64_t Triangle(int64_t t, int64_t period, int64_t amplitude) {
 
 }  // namespace
 
-void DrawFeedLine(IndexedPicture& picture, int64_t frameIndex, uint8_t colour) {
+void DrawFeedLine(WaveCanvas picture, int64_t frameIndex, uint8_t colour) {
   const int64_t width = picture.width;
   const int64_t height = picture.height;
   const int64_t period = std::max<int64_t>(4, width / 3 / 4 * 4);
@@ -31,7 +29,7 @@ void DrawFeedLine(IndexedPicture& picture, int64_t frameIndex, uint8_t colour) {
     // A vertical run from the last height to this one keeps steep parts connected.
     for (int64_t row = std::min(previous, y); row <= std::max(previous, y); ++row) {
       if (row >= 0 && row < height) {
-        picture.pixels[static_cast<std::size_t>(row * width + x)] = colour;
+        picture.pixels[row * width + x] = colour;
       }
     }
     previous = y;

@@ -1,6 +1,6 @@
 // Reading table files by their layout, with tables written byte by byte here.
 
-#include "preview/translation_table.h"
+#include "render/translation_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "preview/translation_table.h"
+#include "render/translation_table.h"
 
 #include <cstring>
 #include <optional>
