@@ -27,7 +27,7 @@ TranslationTable WhirlpoolTable(TableFormat format) {
   request.format = format;
   std::string bytes;
   TranslationTable table;
-  if (!CompileTableBytes(*document, request, bytes).ok() ||
+  if (!CompileTableBytes(*document, request, EngineOptions{}, bytes).ok() ||
       !ReadTranslationTable({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, table)
            .ok()) {
     std::abort();
