@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "pfdtool/command_line.h"
+#include "pfdtool/render_options.h"
 #include "pfdtool/table_options.h"
+#include "render/palettes.h"
 
 namespace {
 
@@ -31,10 +33,6 @@ Offers Files(std::initializer_list<const char*> extensions) {
   return offers;
 }
 
-// The feed styles, fades and built-in palettes of the preview's picture.
-constexpr const char* kFeedWords[] = {"none", "picture", "zigzag", "line", "dots", "band", "circle"};
-constexpr const char* kFadeWords[] = {"none", "decay", "blur"};
-constexpr const char* kPaletteWords[] = {"fire", "ice", "rainbow", "greys", "sunset", "toxic"};
 
 // What the values of the options and the positional words of each subcommand are: a key
 // "command --option" for an option's value, "command #N" for positional word N (from 0).
@@ -53,9 +51,9 @@ const std::map<std::string, Offers>& ValueTable() {
     t["preview --output"] = Files({".gif", ".png", ".webm", ".mp4"});
     t["preview --format"] = Words(std::vector<std::string>{"gif", "png"});
     t["preview --image"] = Files({".png"});
-    t["preview --feed"] = Words(kFeedWords);
-    t["preview --fade"] = Words(kFadeWords);
-    Offers palettes = Words(kPaletteWords);
+    t["preview --feed"] = Words(FeedWords());
+    t["preview --fade"] = Words(FadeWords());
+    Offers palettes = Words(BuiltinPaletteNames());
     for (const CompletionOffer& file : Files({".png", ".gpl"})) palettes.push_back(file);
     t["preview --palette"] = palettes;
     t["preview --audio"] = Files({"*"});

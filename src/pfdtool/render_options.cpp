@@ -41,6 +41,13 @@ std::string Listed(const std::array<std::pair<const char*, Value>, N>& words) {
   return list;
 }
 
+template <typename Value, std::size_t N>
+std::vector<std::string> NamesOf(const std::array<std::pair<const char*, Value>, N>& words) {
+  std::vector<std::string> names;
+  for (const auto& entry : words) names.emplace_back(entry.first);
+  return names;
+}
+
 }  // namespace
 
 void AddRenderOptions(CLI::App& command, RenderOptionWords& words) {
@@ -103,6 +110,10 @@ RenderOptionFault ResolveRenderOptions(const RenderOptionWords& words, RenderSet
   scale = static_cast<int32_t>(*factor);
   return RenderOptionFault::kNone;
 }
+
+std::vector<std::string> FeedWords() { return NamesOf(kFeeds); }
+
+std::vector<std::string> FadeWords() { return NamesOf(kFades); }
 
 bool FeedsSound(FeedStyle feed) {
   return feed == FeedStyle::kLine || feed == FeedStyle::kDots || feed == FeedStyle::kBand ||

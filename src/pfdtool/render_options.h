@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CLI/CLI.hpp"
 #include "render/frame_renderer.h"
@@ -28,6 +29,10 @@ void AddRenderOptions(CLI::App& command, RenderOptionWords& words);
 // fault and a one-line reason in `error`.
 RenderOptionFault ResolveRenderOptions(const RenderOptionWords& words, RenderSettings& settings,
                                        int32_t& scale, std::string& error);
+
+// The words --feed and --fade take, in the order --help lists them.
+std::vector<std::string> FeedWords();
+std::vector<std::string> FadeWords();
 
 // Whether the feed draws sound (line, dots, band, circle).
 bool FeedsSound(FeedStyle feed);
