@@ -4,18 +4,26 @@
 // processor, next to the reference kernel (the cell-by-cell path through the element and
 // integrator classes, as compiled before the engine) as baseline; the same with the adaptive
 // integrator; and a 2560 x 1920 grid for the scaling. The cells are computed and packed, then
-// dropped.
+// dropped. Beside each vector path at 640 x 480 runs the division floor of its register width
+// (bench/division_floor.h: the table's divisions alone, at the same thread count), and the
+// report ends with each path's time over its floor.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "division_floor.h"
+
 #include "document/effect_document.h"
 #include "table/engine_settings.h"
+#include "table/field_kernel.h"
+#include "table/kernel_producer.h"
 #include "table/lane_path.h"
 #include "table/table_engine.h"
 #include "table/table_layout.h"
@@ -81,16 +89,95 @@ void Register(const std::string& name, EngineOptions options, int32_t accuracy, 
       ->MinTime(1.0);
 }
 
-// The flat kernel's vector paths that this processor runs as asked, with their names.
-std::vector<std::pair<VectorPath, std::string>> OfferedPaths() {
-  std::vector<std::pair<VectorPath, std::string>> offered;
-  for (const auto& [path, name] :
-       {std::pair{VectorPath::kScalar, "off"}, std::pair{VectorPath::kSse2, "sse2"},
-        std::pair{VectorPath::kAvx2, "avx2"}, std::pair{VectorPath::kAvx512, "avx512"}}) {
-    if (AvailableVectorPath(path) == path) offered.emplace_back(path, name);
+// A flat kernel's vector path with its name and the register width of its packs (an index
+// into division_floor::kWidths).
+struct OfferedPath {
+  VectorPath path;
+  std::string name;
+  std::size_t width;
+};
+
+// The flat kernel's vector paths that this processor runs as asked.
+std::vector<OfferedPath> OfferedPaths() {
+  std::vector<OfferedPath> offered;
+  for (const OfferedPath& p : {OfferedPath{VectorPath::kScalar, "off", 0},
+                               OfferedPath{VectorPath::kSse2, "sse2", 1},
+                               OfferedPath{VectorPath::kAvx2, "avx2", 2},
+                               OfferedPath{VectorPath::kAvx512, "avx512", 3}}) {
+    if (AvailableVectorPath(p.path) == p.path) offered.push_back(p);
   }
   return offered;
 }
+
+// The divisions of the anchors' table at width x height with RK4.
+int64_t AnchorDivisions(int32_t width, int32_t height) {
+  std::unique_ptr<EffectDocument> document = LoadAnchorEffect();
+  if (document == nullptr) return 0;
+  const FieldKernel kernel(document->elements());
+  return int64_t{width} * height * StepsPerCell(document->steps) *
+         static_cast<int64_t>(SweepsPerStep(2)) * division_floor::DivisionsPerEvaluation(kernel);
+}
+
+void DivisionFloor(benchmark::State& state, const division_floor::Width& width,
+                   int64_t divisions, int32_t threads) {
+  if (divisions == 0) {
+    state.SkipWithError("no anchor_effect.pfd; build the anchor_effect target first");
+    return;
+  }
+  for (auto _ : state) {
+    double sum = division_floor::Divide(width, divisions, threads);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["divisions"] = static_cast<double>(divisions);
+}
+
+void RegisterFloor(const std::string& name, const division_floor::Width& width,
+                   int64_t divisions, int32_t threads) {
+  benchmark::RegisterBenchmark(name.c_str(), DivisionFloor, width, divisions, threads)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->MinTime(1.0);
+}
+
+// The console report, and at its end each kernel's time over its floor's, each the fastest of
+// its runs (--benchmark_repetitions): the run least disturbed by the rest of the machine.
+class FloorRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // pairs: (kernel benchmark, floor benchmark) names.
+  explicit FloorRatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
+      : pairs_(std::move(pairs)) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    bool title = false;
+    for (const auto& [kernel, floor] : pairs_) {
+      if (times_.count(kernel) == 0 || times_.count(floor) == 0) continue;
+      if (!title) std::printf("\nkernel / division floor (fastest runs):\n");
+      title = true;
+      const double k = Fastest(times_[kernel]);
+      const double f = Fastest(times_[floor]);
+      std::printf("  %-42s %9.2f ms / %-36s %8.2f ms = %5.2f\n", kernel.c_str(), k, floor.c_str(),
+                  f, k / f);
+    }
+    std::fflush(stdout);
+    ConsoleReporter::Finalize();
+  }
+
+ private:
+  static double Fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+  }
+
+  std::vector<std::pair<std::string, std::string>> pairs_;
+  std::map<std::string, std::vector<double>> times_;
+};
 
 }  // namespace
 
@@ -98,23 +185,34 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const int32_t all = engine_settings::AvailableProcessors();
   const std::string allName = "threads:" + std::to_string(all);
+  const int64_t divisions = AnchorDivisions(640, 480);
+  std::vector<std::pair<std::string, std::string>> pairs;
   for (const auto& [accuracy, integrator] : {std::pair{2, "rk4"}, std::pair{3, "adaptive"}}) {
     const std::string prefix = std::string("Anchor640x480/") + integrator + "/";
     Register(prefix + "reference/threads:1", {1, TableKernel::kReference}, accuracy, 640, 480);
-    for (const auto& [path, name] : OfferedPaths()) {
-      Register(prefix + "flat/" + name + "/threads:1", {1, TableKernel::kFlat, path}, accuracy, 640,
-               480);
-      Register(prefix + "flat/" + name + "/" + allName, {all, TableKernel::kFlat, path}, accuracy,
-               640, 480);
+    for (const auto& [path, name, width] : OfferedPaths()) {
+      for (const int32_t threads : {1, all}) {
+        const std::string suffix = "/threads:" + std::to_string(threads);
+        if (accuracy == 2 && division_floor::Runs(division_floor::kWidths[width])) {
+          const division_floor::Width& w = division_floor::kWidths[width];
+          const std::string floor = std::string("Anchor640x480/rk4/floor/") + w.name + suffix;
+          RegisterFloor(floor, w, divisions, threads);
+          pairs.emplace_back(prefix + "flat/" + name + suffix, floor);
+        }
+        Register(prefix + "flat/" + name + suffix, {threads, TableKernel::kFlat, path}, accuracy,
+                 640, 480);
+        if (all == 1) break;
+      }
     }
   }
-  for (const auto& [path, name] : OfferedPaths()) {
+  for (const auto& [path, name, width] : OfferedPaths()) {
     Register("Anchor2560x1920/rk4/flat/" + name + "/threads:1", {1, TableKernel::kFlat, path}, 2,
              2560, 1920);
     Register("Anchor2560x1920/rk4/flat/" + name + "/" + allName, {all, TableKernel::kFlat, path}, 2,
              2560, 1920);
   }
-  benchmark::RunSpecifiedBenchmarks();
+  FloorRatioReporter reporter(std::move(pairs));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -2,17 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-CellStatus StatusOf(double column, double row, int32_t width, int32_t height) {
-  if (!std::isfinite(column) || !std::isfinite(row)) return CELL_NOT_FINITE;
-  // Truncation toward zero keeps a quotient in (-1, size) inside the grid.
-  const bool inside = column > -1.0 && column < width && row > -1.0 && row < height;
-  return inside ? CELL_INSIDE : CELL_LEFT_GRID;
-}
-
-}  // namespace
-
 CellGrid::CellGrid(const Rect& domain, const CellMapping& mapping)
     : domain_(domain),
       mapping_(mapping),
@@ -33,11 +22,15 @@ CellGrid::CellGrid(const Rect& domain, const CellMapping& mapping)
 }
 
 TableCell CellGrid::Locate(double x, double y, int32_t i, int32_t j) const {
-  const double column = (x - domain_.minX) / dx_;
-  const double row = (domain_.maxY - y) / dy_;
+  double column, row;
+  Quotients(x, y, column, row);
   int64_t c = TruncateToCell(column);
   int64_t r = TruncateToCell(row);
   mapping_.Apply(c, r, i, j);
-  return TableCell{static_cast<int32_t>(c), static_cast<int32_t>(r),
-                   StatusOf(column, row, mapping_.width, mapping_.height)};
+  // Truncation toward zero keeps a quotient in (-1, size) inside the grid.
+  bool inside = false;
+  Inside(column, row, inside);
+  CellStatus status = inside ? CELL_INSIDE : CELL_LEFT_GRID;
+  if (!std::isfinite(column) || !std::isfinite(row)) status = CELL_NOT_FINITE;
+  return TableCell{static_cast<int32_t>(c), static_cast<int32_t>(r), status};
 }

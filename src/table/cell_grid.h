@@ -20,6 +20,25 @@ class CellGrid {
   int64_t cellCount() const { return int64_t{mapping_.width} * mapping_.height; }
   double StartX(int32_t column) const { return startX_[static_cast<std::size_t>(column)]; }
   double StartY(int32_t row) const { return startY_[static_cast<std::size_t>(row)]; }
+  // The corners' x of a row, column 0 first.
+  const double* StartXs() const { return startX_.data(); }
+
+  // column, row := where an end point (x, y) lies in cell units, before truncation. T is a
+  // double or a vector of doubles (lane by lane the same operations); always inlined, so that
+  // each vector path compiles it for its own instruction set.
+  template <class T>
+  [[gnu::always_inline]] inline void Quotients(const T& x, const T& y, T& column, T& row) const {
+    column = (x - domain_.minX) / dx_;
+    row = (domain_.maxY - y) / dy_;
+  }
+  // inside := whether quotients truncate into the grid (nonzero, lane by lane for vectors);
+  // then the cell is the truncated quotients in every out-of-bounds mode.
+  template <class T, class Mask>
+  [[gnu::always_inline]] inline void Inside(const T& column, const T& row, Mask& inside) const {
+    const double width = mapping_.width;
+    const double height = mapping_.height;
+    inside = (column > -1.0) & (column < width) & (row > -1.0) & (row < height);
+  }
 
   // The cell that an end point (x, y) of cell (i, j) names after the out-of-bounds mode, with
   // the end point's status: not finite when a quotient is NaN or infinite, inside when both

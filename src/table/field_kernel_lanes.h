@@ -6,7 +6,7 @@
 //
 // LaneVelocities<L>: u[l], v[l] := the reversed velocity at (x[l], y[l]) for each lane l < L:
 // the lists visited and totalled as flow/list_order.h says, each element by its kind's Formula,
-// lane l's random draws from rng[l].
+// lane l's random draws from rng[l]. GroupVelocities<M>: the same from and to packs.
 
 using Element = FieldKernel::Element;
 
@@ -151,29 +151,45 @@ void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const dou
   }
 }
 
+// u[n], v[n] := the reversed velocity at the points of the packs x[n], y[n], n < Group<M>::N
+// (M lanes in all; lane l draws from rng[l]).
+template <std::size_t M>
+void GroupVelocities(const FieldKernel& kernel, const typename Group<M>::Pack* x,
+                     const typename Group<M>::Pack* y, typename Group<M>::Pack* u,
+                     typename Group<M>::Pack* v, flow::Random* rng) {
+  Group<M> gx, gy;
+  for (std::size_t n = 0; n < Group<M>::N; ++n) {
+    gx.pack[n] = x[n];
+    gy.pack[n] = y[n];
+  }
+  double px[M], py[M];
+  StoreGroup<M>(gx, px);
+  StoreGroup<M>(gy, py);
+  Group<M> sx[4];
+  Group<M> sy[4];
+  for (int position : flow::kListVisitOrder) {
+    SumList<M>(kernel, kernel.ListAt(position), px, py, gx, gy, sx[position - 1],
+               sy[position - 1], rng);
+  }
+  for (std::size_t n = 0; n < Group<M>::N; ++n) {
+    const typename Group<M>::Pack totalX[4] = {sx[0].pack[n], sx[1].pack[n], sx[2].pack[n],
+                                               sx[3].pack[n]};
+    const typename Group<M>::Pack totalY[4] = {sy[0].pack[n], sy[1].pack[n], sy[2].pack[n],
+                                               sy[3].pack[n]};
+    flow::TotalOfListsX(totalX, u[n]);
+    flow::TotalOfListsY(totalY, v[n]);
+    u[n] = -u[n];
+    v[n] = -v[n];
+  }
+}
+
 template <std::size_t L>
 void LaneVelocities(const FieldKernel& kernel, const double* px, const double* py, double* u,
                     double* v, flow::Random* rng) {
-  Group<L> x, y;
+  Group<L> x, y, tu, tv;
   LoadGroup<L>(px, x);
   LoadGroup<L>(py, y);
-  Group<L> sx[4];
-  Group<L> sy[4];
-  for (int position : flow::kListVisitOrder) {
-    SumList<L>(kernel, kernel.ListAt(position), px, py, x, y, sx[position - 1], sy[position - 1],
-               rng);
-  }
-  Group<L> tu, tv;
-  for (std::size_t n = 0; n < Group<L>::N; ++n) {
-    const typename Group<L>::Pack totalX[4] = {sx[0].pack[n], sx[1].pack[n], sx[2].pack[n],
-                                               sx[3].pack[n]};
-    const typename Group<L>::Pack totalY[4] = {sy[0].pack[n], sy[1].pack[n], sy[2].pack[n],
-                                               sy[3].pack[n]};
-    flow::TotalOfListsX(totalX, tu.pack[n]);
-    flow::TotalOfListsY(totalY, tv.pack[n]);
-    tu.pack[n] = -tu.pack[n];
-    tv.pack[n] = -tv.pack[n];
-  }
+  GroupVelocities<L>(kernel, x.pack, y.pack, tu.pack, tv.pack, rng);
   StoreGroup<L>(tu, u);
   StoreGroup<L>(tv, v);
 }

@@ -2,9 +2,7 @@
 
 #include "integrate/integrator.h"
 
-namespace {
-
-// Sweeps per step of the fixed-step integrators; each sweep makes one draw per random element.
+// Each sweep makes one draw per random element.
 uint64_t SweepsPerStep(int32_t accuracy) {
   switch (accuracy) {
     case INTEGRATOR_EULER:
@@ -19,6 +17,8 @@ uint64_t SweepsPerStep(int32_t accuracy) {
 }
 
 int64_t StepsPerCell(int32_t steps) { return steps > 0 ? int64_t{steps} + 1 : 1; }
+
+namespace {
 
 // Wrapping products are exact here: the generator's period divides 2^64.
 uint64_t DrawsPerCell(const FieldKernel& kernel, const CompileSettings& settings) {

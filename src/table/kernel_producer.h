@@ -7,6 +7,12 @@
 #include "table/lane_path.h"
 #include "table/random_jump.h"
 
+// The steps a cell takes for the run parameter `steps`, and the field evaluations (sweeps) one
+// step of the fixed-step integrator `accuracy` makes (0 for the adaptive integrator, whose
+// count depends on its errors).
+int64_t StepsPerCell(int32_t steps);
+uint64_t SweepsPerStep(int32_t accuracy);
+
 // The flat kernel's cells, in groups carried through the integrator together by one compiled
 // lane path (see lane_path.h). With Euler, midpoint or RK4 every cell makes the same number of
 // random draws, so a block's first cell starts from the generator state jumped ahead over the

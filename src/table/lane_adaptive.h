@@ -12,6 +12,10 @@
 template <std::size_t L>
 class LaneAdaptive {
  public:
+  using Stages = LaneStages<L>;
+  using Pack = typename Stages::Pack;
+  static constexpr std::size_t N = Stages::N;
+
   // scaleX, scaleY: the error scale of each coordinate; tolerance divides the largest error.
   LaneAdaptive(const FieldKernel& kernel, flow::Random* rng, double tolerance, double scaleX,
                double scaleY)
@@ -20,63 +24,64 @@ class LaneAdaptive {
   // One attempt on every lane from its current point and step; the points then hold the full
   // step's result, to be judged by Settle.
   void Attempt() {
-    for (std::size_t l = 0; l < L; ++l) stages.h[l] = stages.h[l] * 0.5;
-    stages.Evaluate();
-    for (std::size_t l = 0; l < L; ++l) {
-      savedX_[l] = stages.x[l];
-      slopeX_[l] = stages.u[l];
-      savedY_[l] = stages.y[l];
-      slopeY_[l] = stages.v[l];
-    }
-    StartFromSlope();
+    for (std::size_t n = 0; n < N; ++n) stages.h[n] = stages.h[n] * 0.5;
+    stages.Sweep([this](std::size_t n, const Pack& u, const Pack& v) {
+      savedX_[n] = stages.x[n];
+      slopeX_[n] = u;
+      savedY_[n] = stages.y[n];
+      slopeY_[n] = v;
+      StartFromSlope(n);
+    });
     FinishPass();
     stages.Stage1();
     FinishPass();
-    for (std::size_t l = 0; l < L; ++l) {
-      halfX_[l] = stages.x[l];
-      stages.x[l] = savedX_[l];
-      halfY_[l] = stages.y[l];
-      stages.y[l] = savedY_[l];
+    for (std::size_t n = 0; n < N; ++n) {
+      halfX_[n] = stages.x[n];
+      stages.x[n] = savedX_[n];
+      halfY_[n] = stages.y[n];
+      stages.y[n] = savedY_[n];
+      stages.h[n] = stages.h[n] + stages.h[n];
+      StartFromSlope(n);
     }
-    for (std::size_t l = 0; l < L; ++l) stages.h[l] = stages.h[l] + stages.h[l];
-    StartFromSlope();
     FinishPass();
   }
 
   // Judges lane l's attempt. A rejected attempt puts the lane back at its start with a smaller
   // step and returns false; an accepted one leaves the extrapolated point and the next step.
   bool Settle(std::size_t l) {
-    double& x = stages.x[l];
-    double& y = stages.y[l];
+    double x = Stages::Get(stages.x, l);
+    double y = Stages::Get(stages.y, l);
+    const double halfX = Stages::Get(halfX_, l);
+    const double halfY = Stages::Get(halfY_, l);
     double errmax = 0.0;
-    StepControl::TakeError(errmax, StepControl::Difference(x, halfX_[l], scaleX_));
-    StepControl::TakeError(errmax, StepControl::Difference(y, halfY_[l], scaleY_));
-    if (!control_.Judge(errmax / tolerance_, stages.h[l])) {
-      x = savedX_[l];
-      y = savedY_[l];
+    StepControl::TakeError(errmax, StepControl::Difference(x, halfX, scaleX_));
+    StepControl::TakeError(errmax, StepControl::Difference(y, halfY, scaleY_));
+    double h = Stages::Get(stages.h, l);
+    const bool accepted = control_.Judge(errmax / tolerance_, h);
+    Stages::Set(stages.h, l, h);
+    if (!accepted) {
+      Rewind(l);
       return false;
     }
-    x = StepControl::Extrapolate(x, halfX_[l]);
-    y = StepControl::Extrapolate(y, halfY_[l]);
+    Stages::Set(stages.x, l, StepControl::Extrapolate(x, halfX));
+    Stages::Set(stages.y, l, StepControl::Extrapolate(y, halfY));
     return true;
   }
 
   // Puts lane l back where its attempt started, for a lane that has no cell to work on.
   void Rewind(std::size_t l) {
-    stages.x[l] = savedX_[l];
-    stages.y[l] = savedY_[l];
+    Stages::Set(stages.x, l, Stages::Get(savedX_, l));
+    Stages::Set(stages.y, l, Stages::Get(savedY_, l));
   }
 
-  LaneStages<L> stages;
+  Stages stages;
 
  private:
   // The first stage of the two passes that start from the saved point: k1 from the saved
   // slope and the current step, without a sweep.
-  void StartFromSlope() {
-    for (std::size_t l = 0; l < L; ++l) {
-      rk::Stage1Update(stages.x[l], stages.k1x[l], slopeX_[l], stages.h[l]);
-      rk::Stage1Update(stages.y[l], stages.k1y[l], slopeY_[l], stages.h[l]);
-    }
+  void StartFromSlope(std::size_t n) {
+    rk::Stage1Update(stages.x[n], stages.k1x[n], slopeX_[n], stages.h[n]);
+    rk::Stage1Update(stages.y[n], stages.k1y[n], slopeY_[n], stages.h[n]);
   }
 
   // The rest of a pass after its first stage: Stage2 to Stage4, then a complete RK4 step.
@@ -91,7 +96,7 @@ class LaneAdaptive {
   double tolerance_;
   double scaleX_;
   double scaleY_;
-  double savedX_[L] = {}, savedY_[L] = {};
-  double slopeX_[L] = {}, slopeY_[L] = {};
-  double halfX_[L] = {}, halfY_[L] = {};
+  Pack savedX_[N] = {}, savedY_[N] = {};
+  Pack slopeX_[N] = {}, slopeY_[N] = {};
+  Pack halfX_[N] = {}, halfY_[N] = {};
 };

@@ -9,42 +9,35 @@
 #include "table/field_kernel_lanes.h"
 #include "table/lane_stages.h"
 
-// LaneAdaptive is built on LaneStages, so it comes after it.
+// LaneAdaptive and GroupCells are built on LaneStages, so they come after it.
 #include "table/lane_adaptive.h"
+#include "table/lane_cells.h"
 
 template <int Kind, std::size_t L>
 Vec2 FixedSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* cells,
                 uint32_t state) {
-  const int32_t width = job.grid.width();
   uint32_t next = state;
   flow::Random rng[L];
   LaneStages<L> lanes(job.kernel, rng);
-  int32_t column[L] = {};
-  int32_t row[L] = {};
+  GroupCells<L> walk(job.grid, first);
+  lanes.SetStep(job.timeStep);
   Vec2 last;
   for (int32_t group = 0; group < count; group += static_cast<int32_t>(L)) {
     // A short last group repeats its last cell in the spare lanes and discards them.
     const std::size_t n = std::min(L, static_cast<std::size_t>(count - group));
+    walk.Start(n, lanes);
     for (std::size_t l = 0; l < L; ++l) {
-      const int64_t index = first + group + static_cast<int64_t>(std::min(l, n - 1));
-      column[l] = static_cast<int32_t>(index % width);
-      row[l] = static_cast<int32_t>(index / width);
-      lanes.x[l] = job.grid.StartX(column[l]);
-      lanes.y[l] = job.grid.StartY(row[l]);
-      lanes.h[l] = job.timeStep;
       rng[l] = flow::Random(next);
-      if (l < n) next = job.perCell.Apply(next);
+      if (l + 1 < n) next = job.perCell.Apply(next);
     }
+    next = job.perCell.Apply(next);
     for (int64_t s = 0; s < job.stepsPerCell; ++s) {
       if constexpr (Kind == INTEGRATOR_EULER) lanes.EulerStep();
       if constexpr (Kind == INTEGRATOR_MIDPOINT) lanes.MidpointStep();
       if constexpr (Kind == INTEGRATOR_RK4) lanes.Rk4Step();
     }
-    for (std::size_t l = 0; l < n; ++l) {
-      cells[static_cast<std::size_t>(group) + l] =
-          job.grid.Locate(lanes.x[l], lanes.y[l], column[l], row[l]);
-    }
-    last = Vec2{lanes.x[n - 1], lanes.y[n - 1]};
+    walk.Locate(lanes, cells + group);
+    last = Vec2{LaneStages<L>::Get(lanes.x, n - 1), LaneStages<L>::Get(lanes.y, n - 1)};
   }
   return last;
 }
@@ -87,9 +80,9 @@ bool LoadCell(const LaneJob& job, std::size_t l, int64_t first, int32_t count, L
   lanes.column[l] = static_cast<int32_t>(index % job.grid.width());
   lanes.row[l] = static_cast<int32_t>(index / job.grid.width());
   lanes.stepsDone[l] = 0;
-  at.x[l] = job.grid.StartX(lanes.column[l]);
-  at.y[l] = job.grid.StartY(lanes.row[l]);
-  at.h[l] = job.timeStep;
+  LaneStages<L>::Set(at.x, l, job.grid.StartX(lanes.column[l]));
+  LaneStages<L>::Set(at.y, l, job.grid.StartY(lanes.row[l]));
+  LaneStages<L>::Set(at.h, l, job.timeStep);
   return true;
 }
 
@@ -111,8 +104,9 @@ Vec2 AdaptiveSteps(const LaneJob& job, int64_t first, int32_t count, TableCell* 
         continue;
       }
       if (!adaptive.Settle(l) || ++lanes.stepsDone[l] < job.stepsPerCell) continue;
-      cells[lanes.cell[l]] = job.grid.Locate(at.x[l], at.y[l], lanes.column[l], lanes.row[l]);
-      if (lanes.cell[l] == count - 1) last = Vec2{at.x[l], at.y[l]};
+      const Vec2 end{LaneStages<L>::Get(at.x, l), LaneStages<L>::Get(at.y, l)};
+      cells[lanes.cell[l]] = job.grid.Locate(end.x, end.y, lanes.column[l], lanes.row[l]);
+      if (lanes.cell[l] == count - 1) last = end;
       if (!LoadCell(job, l, first, count, lanes, at)) --active;
     }
   }

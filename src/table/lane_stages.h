@@ -3,93 +3,139 @@
 // Part of the lane loops: included by table/lane_path_body.h inside a lane path's namespace,
 // after table/field_kernel_lanes.h, so it includes nothing itself.
 
+// Lane i of a pack: a pack of one lane is a double.
+template <class Pack>
+[[gnu::always_inline]] inline double LaneOf(const Pack& pack, std::size_t i) {
+  if constexpr (std::is_same_v<Pack, double>) {
+    return pack;
+  } else {
+    return pack[i];
+  }
+}
+
+template <class Pack>
+[[gnu::always_inline]] inline void SetLane(Pack& pack, std::size_t i, double value) {
+  if constexpr (std::is_same_v<Pack, double>) {
+    pack = value;
+  } else {
+    pack[i] = value;
+  }
+}
+
 // The stage sweeps of the Runge-Kutta family and the Euler, midpoint and RK4 steps, run on L
 // cells at once over the flat kernel. Each lane goes through exactly the arithmetic of the
-// integrator classes for its own cell, the same update formulas (integrate/runge_kutta_stages.h): a
-// sweep evaluates the field at the lanes' current points and moves each coordinate on at once, the
-// stage updates are the same incremental forms, and every lane has its own step h. The kernel is
-// evaluated once per sweep.
+// integrator classes for its own cell, the same update formulas (integrate/runge_kutta_stages.h):
+// a sweep evaluates the field at the lanes' current points and moves each coordinate on at once,
+// the stage updates are the same incremental forms, and every lane has its own step h.
+//
+// The state is held as register-wide packs, and a sweep goes in two passes of half the packs
+// each (one pass when there is one pack): the field at a pass's points, then the stage update
+// of its packs, then the next pass. So the stage update is fused with the evaluation it needs,
+// and while the divider still works on one pass, the next pass, which does not depend on it,
+// can start.
 template <std::size_t L>
 class LaneStages {
  public:
+  static constexpr std::size_t W = Group<L>::W;
+  static constexpr std::size_t N = Group<L>::N;
+  // The lanes and packs of one pass.
+  static constexpr std::size_t M = N > 1 ? L / 2 : L;
+  static constexpr std::size_t P = M / W;
+  using Pack = typename Group<L>::Pack;
+
   // rng: L generator states, one per lane (see FieldKernel::Velocities).
   LaneStages(const FieldKernel& kernel, flow::Random* rng) : kernel_(kernel), rng_(rng) {}
 
-  // u, v := the field at the lanes' points.
-  void Evaluate() { LaneVelocities<L>(kernel_, x, y, u, v, rng_); }
+  // For each pass in turn: u, v := the field at its packs' points, then update(n, u, v) for
+  // each of its packs n.
+  template <class Update>
+  [[gnu::always_inline]] inline void Sweep(const Update& update) {
+    for (std::size_t first = 0; first < N; first += P) {
+      Pack u[P], v[P];
+      GroupVelocities<M>(kernel_, x + first, y + first, u, v, rng_ + first * W);
+#pragma GCC unroll 8
+      for (std::size_t p = 0; p < P; ++p) update(first + p, u[p], v[p]);
+    }
+  }
 
   void Stage1() {
-    Evaluate();
-    for (std::size_t l = 0; l < L; ++l) {
-      rk::Stage1Update(x[l], k1x[l], u[l], h[l]);
-      rk::Stage1Update(y[l], k1y[l], v[l], h[l]);
-    }
+    Sweep([this](std::size_t n, const Pack& u, const Pack& v) { Stage1Of(n, u, v); });
   }
   void Stage2() {
-    Evaluate();
-    for (std::size_t l = 0; l < L; ++l) {
-      rk::Stage2Update(x[l], k2x[l], k1x[l], u[l], h[l]);
-      rk::Stage2Update(y[l], k2y[l], k1y[l], v[l], h[l]);
-    }
+    Sweep([this](std::size_t n, const Pack& u, const Pack& v) { Stage2Of(n, u, v); });
   }
   void Stage3() {
-    Evaluate();
-    for (std::size_t l = 0; l < L; ++l) {
-      rk::Stage3Update(x[l], k3x[l], k2x[l], u[l], h[l]);
-      rk::Stage3Update(y[l], k3y[l], k2y[l], v[l], h[l]);
-    }
+    Sweep([this](std::size_t n, const Pack& u, const Pack& v) {
+      rk::Stage3Update(x[n], k3x[n], k2x[n], u, h[n]);
+      rk::Stage3Update(y[n], k3y[n], k2y[n], v, h[n]);
+    });
   }
   void Stage4() {
-    Evaluate();
-    for (std::size_t l = 0; l < L; ++l) {
-      rk::Stage4Update(x[l], k4x[l], k3x[l], u[l], h[l]);
-      rk::Stage4Update(y[l], k4y[l], k3y[l], v[l], h[l]);
-    }
+    Sweep([this](std::size_t n, const Pack& u, const Pack& v) { Stage4Of(n, u, v); });
   }
 
   void EulerStep() {
-    Evaluate();
-    for (std::size_t l = 0; l < L; ++l) {
-      rk::EulerUpdate(x[l], u[l], h[l]);
-      rk::EulerUpdate(y[l], v[l], h[l]);
-    }
+    Sweep([this](std::size_t n, const Pack& u, const Pack& v) {
+      rk::EulerUpdate(x[n], u, h[n]);
+      rk::EulerUpdate(y[n], v, h[n]);
+    });
   }
   // Stage1, Stage2, back to the start, then the midpoint result.
   void MidpointStep() {
     Stage1();
-    Stage2();
-    for (std::size_t l = 0; l < L; ++l) {
-      rk::RestoreAfterStage2(x[l], k2x[l]);
-      rk::RestoreAfterStage2(y[l], k2y[l]);
-    }
-    for (std::size_t l = 0; l < L; ++l) {
-      rk::MidpointFinish(x[l], k2x[l]);
-      rk::MidpointFinish(y[l], k2y[l]);
-    }
+    Sweep([this](std::size_t n, const Pack& u, const Pack& v) {
+      Stage2Of(n, u, v);
+      rk::RestoreAfterStage2(x[n], k2x[n]);
+      rk::RestoreAfterStage2(y[n], k2y[n]);
+      rk::MidpointFinish(x[n], k2x[n]);
+      rk::MidpointFinish(y[n], k2y[n]);
+    });
   }
   // The four stages, then the RK4 result.
   void Rk4Step() {
     Stage1();
     Stage2();
     Stage3();
-    Stage4();
-    for (std::size_t l = 0; l < L; ++l) {
-      rk::Rk4Finish(x[l], k1x[l], k2x[l], k3x[l], k4x[l]);
-      rk::Rk4Finish(y[l], k1y[l], k2y[l], k3y[l], k4y[l]);
-    }
+    Sweep([this](std::size_t n, const Pack& u, const Pack& v) {
+      Stage4Of(n, u, v);
+      rk::Rk4Finish(x[n], k1x[n], k2x[n], k3x[n], k4x[n]);
+      rk::Rk4Finish(y[n], k1y[n], k2y[n], k3y[n], k4y[n]);
+    });
   }
 
-  double x[L] = {};
-  double y[L] = {};
-  double h[L] = {};
-  double u[L] = {};
-  double v[L] = {};
-  double k1x[L] = {}, k1y[L] = {};
-  double k2x[L] = {}, k2y[L] = {};
-  double k3x[L] = {}, k3y[L] = {};
-  double k4x[L] = {}, k4y[L] = {};
+  // Every lane's step := value (value - (+0.0) is value itself, a negative zero included).
+  void SetStep(double value) {
+    for (std::size_t n = 0; n < N; ++n) h[n] = value - Pack{};
+  }
+
+  // Lane l's value in one of the states below.
+  static double Get(const Pack* state, std::size_t l) { return LaneOf(state[l / W], l % W); }
+  static void Set(Pack* state, std::size_t l, double value) { SetLane(state[l / W], l % W, value); }
+
+  // Pack n holds lanes n W to n W + W - 1.
+  Pack x[N] = {};
+  Pack y[N] = {};
+  Pack h[N] = {};
+  Pack k1x[N] = {}, k1y[N] = {};
+  Pack k2x[N] = {}, k2y[N] = {};
+  Pack k3x[N] = {}, k3y[N] = {};
+  Pack k4x[N] = {}, k4y[N] = {};
 
  private:
+  void Stage1Of(std::size_t n, const Pack& u, const Pack& v) {
+    rk::Stage1Update(x[n], k1x[n], u, h[n]);
+    rk::Stage1Update(y[n], k1y[n], v, h[n]);
+  }
+  void Stage2Of(std::size_t n, const Pack& u, const Pack& v) {
+    rk::Stage2Update(x[n], k2x[n], k1x[n], u, h[n]);
+    rk::Stage2Update(y[n], k2y[n], k1y[n], v, h[n]);
+  }
+
+  void Stage4Of(std::size_t n, const Pack& u, const Pack& v) {
+    rk::Stage4Update(x[n], k4x[n], k3x[n], u, h[n]);
+    rk::Stage4Update(y[n], k4y[n], k3y[n], v, h[n]);
+  }
+
   const FieldKernel& kernel_;
   flow::Random* rng_;
 };
