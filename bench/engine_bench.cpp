@@ -9,6 +9,7 @@
 // report ends with each path's time over its floor.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -143,9 +144,10 @@ void RegisterFloor(const std::string& name, const division_floor::Width& width,
 // its runs (--benchmark_repetitions): the run least disturbed by the rest of the machine.
 class FloorRatioReporter : public benchmark::ConsoleReporter {
  public:
-  // pairs: (kernel benchmark, floor benchmark) names.
+  // pairs: (kernel benchmark, floor benchmark) names. Colours only on a terminal.
   explicit FloorRatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
-      : pairs_(std::move(pairs)) {}
+      : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular),
+        pairs_(std::move(pairs)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {

@@ -12,6 +12,7 @@
 #endif
 namespace lanes_avx2 {
 inline constexpr std::size_t kPackWidth = 4;
+inline constexpr std::size_t kPassPacks = 2;
 #include "table/lane_path_body.h"
 }  // namespace lanes_avx2
 #if defined(__clang__)
@@ -21,6 +22,6 @@ inline constexpr std::size_t kPackWidth = 4;
 #endif
 
 const LanePath& Avx2LanePath() {
-  static const LanePath path{&lanes_avx2::FixedEntry<16>, &lanes_avx2::AdaptiveEntry<16>};
+  static const LanePath path{&lanes_avx2::FixedEntry<32>, &lanes_avx2::AdaptiveEntry<32>};
   return path;
 }

@@ -13,6 +13,7 @@
 #endif
 namespace lanes_avx512 {
 inline constexpr std::size_t kPackWidth = 8;
+inline constexpr std::size_t kPassPacks = 2;
 #include "table/lane_path_body.h"
 }  // namespace lanes_avx512
 #if defined(__clang__)

@@ -6,6 +6,7 @@
 
 namespace lanes_baseline {
 inline constexpr std::size_t kPackWidth = 2;
+inline constexpr std::size_t kPassPacks = 4;
 #include "table/lane_path_body.h"
 }  // namespace lanes_baseline
 
@@ -15,7 +16,7 @@ const LanePath& ScalarLanePath() {
 }
 
 const LanePath& Sse2LanePath() {
-  static const LanePath path{&lanes_baseline::FixedEntry<8>, &lanes_baseline::AdaptiveEntry<8>};
+  static const LanePath path{&lanes_baseline::FixedEntry<16>, &lanes_baseline::AdaptiveEntry<16>};
   return path;
 }
 

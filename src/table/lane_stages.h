@@ -28,18 +28,18 @@ template <class Pack>
 // a sweep evaluates the field at the lanes' current points and moves each coordinate on at once,
 // the stage updates are the same incremental forms, and every lane has its own step h.
 //
-// The state is held as register-wide packs, and a sweep goes in two passes of half the packs
-// each (one pass when there is one pack): the field at a pass's points, then the stage update
-// of its packs, then the next pass. So the stage update is fused with the evaluation it needs,
-// and while the divider still works on one pass, the next pass, which does not depend on it,
-// can start.
+// The state is held as register-wide packs, and a sweep goes in passes of kPassPacks packs
+// each (the lane path's choice: as many as its registers hold in flight): the field at a pass's
+// points, then the stage update of its packs, then the next pass. So the stage update is fused
+// with the evaluation it needs, and while the divider still works on one pass, the next pass,
+// which does not depend on it, can start.
 template <std::size_t L>
 class LaneStages {
  public:
   static constexpr std::size_t W = Group<L>::W;
   static constexpr std::size_t N = Group<L>::N;
   // The lanes and packs of one pass.
-  static constexpr std::size_t M = N > 1 ? L / 2 : L;
+  static constexpr std::size_t M = kPassPacks * W < L ? kPassPacks * W : L;
   static constexpr std::size_t P = M / W;
   using Pack = typename Group<L>::Pack;
 
@@ -47,15 +47,18 @@ class LaneStages {
   LaneStages(const FieldKernel& kernel, flow::Random* rng) : kernel_(kernel), rng_(rng) {}
 
   // For each pass in turn: u, v := the field at its packs' points, then update(n, u, v) for
-  // each of its packs n.
+  // each of its packs n. A pass's update waits until the next pass's evaluation has been
+  // issued, so that the update does not hold up the processor while the divider finishes the
+  // pass's last divisions.
   template <class Update>
   [[gnu::always_inline]] inline void Sweep(const Update& update) {
-    for (std::size_t first = 0; first < N; first += P) {
-      Pack u[P], v[P];
-      GroupVelocities<M>(kernel_, x + first, y + first, u, v, rng_ + first * W);
-#pragma GCC unroll 8
-      for (std::size_t p = 0; p < P; ++p) update(first + p, u[p], v[p]);
+    constexpr std::size_t H = N / P;
+    Pack u[2][P], v[2][P];
+    for (std::size_t g = 0; g < H; ++g) {
+      GroupVelocities<M>(kernel_, x + g * P, y + g * P, u[g % 2], v[g % 2], rng_ + g * M);
+      if (g > 0) UpdatePass(update, g - 1, u[(g - 1) % 2], v[(g - 1) % 2]);
     }
+    UpdatePass(update, H - 1, u[(H - 1) % 2], v[(H - 1) % 2]);
   }
 
   void Stage1() {
@@ -122,6 +125,13 @@ class LaneStages {
   Pack k4x[N] = {}, k4y[N] = {};
 
  private:
+  template <class Update>
+  [[gnu::always_inline]] inline void UpdatePass(const Update& update, std::size_t g, const Pack* u,
+                                                const Pack* v) {
+#pragma GCC unroll 8
+    for (std::size_t p = 0; p < P; ++p) update(g * P + p, u[p], v[p]);
+  }
+
   void Stage1Of(std::size_t n, const Pack& u, const Pack& v) {
     rk::Stage1Update(x[n], k1x[n], u, h[n]);
     rk::Stage1Update(y[n], k1y[n], v, h[n]);
