@@ -151,35 +151,29 @@ void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const dou
   }
 }
 
-// u[n], v[n] := the reversed velocity at the points of the packs x[n], y[n], n < Group<M>::N
-// (M lanes in all; lane l draws from rng[l]).
+// u, v := the reversed velocity at the points x, y of M lanes (lane l draws from rng[l]).
 template <std::size_t M>
-void GroupVelocities(const FieldKernel& kernel, const typename Group<M>::Pack* x,
-                     const typename Group<M>::Pack* y, typename Group<M>::Pack* u,
-                     typename Group<M>::Pack* v, flow::Random* rng) {
-  Group<M> gx, gy;
-  for (std::size_t n = 0; n < Group<M>::N; ++n) {
-    gx.pack[n] = x[n];
-    gy.pack[n] = y[n];
-  }
+void GroupVelocities(const FieldKernel& kernel, const Group<M>& x, const Group<M>& y,
+                     Group<M>& u, Group<M>& v, flow::Random* rng) {
   double px[M], py[M];
-  StoreGroup<M>(gx, px);
-  StoreGroup<M>(gy, py);
+  StoreGroup<M>(x, px);
+  StoreGroup<M>(y, py);
   Group<M> sx[4];
   Group<M> sy[4];
   for (int position : flow::kListVisitOrder) {
-    SumList<M>(kernel, kernel.ListAt(position), px, py, gx, gy, sx[position - 1],
-               sy[position - 1], rng);
+    SumList<M>(kernel, kernel.ListAt(position), px, py, x, y, sx[position - 1], sy[position - 1],
+               rng);
   }
   for (std::size_t n = 0; n < Group<M>::N; ++n) {
     const typename Group<M>::Pack totalX[4] = {sx[0].pack[n], sx[1].pack[n], sx[2].pack[n],
                                                sx[3].pack[n]};
     const typename Group<M>::Pack totalY[4] = {sy[0].pack[n], sy[1].pack[n], sy[2].pack[n],
                                                sy[3].pack[n]};
-    flow::TotalOfListsX(totalX, u[n]);
-    flow::TotalOfListsY(totalY, v[n]);
-    u[n] = -u[n];
-    v[n] = -v[n];
+    typename Group<M>::Pack tu, tv;
+    flow::TotalOfListsX(totalX, tu);
+    flow::TotalOfListsY(totalY, tv);
+    u.pack[n] = -tu;
+    v.pack[n] = -tv;
   }
 }
 
@@ -189,7 +183,7 @@ void LaneVelocities(const FieldKernel& kernel, const double* px, const double* p
   Group<L> x, y, tu, tv;
   LoadGroup<L>(px, x);
   LoadGroup<L>(py, y);
-  GroupVelocities<L>(kernel, x.pack, y.pack, tu.pack, tv.pack, rng);
+  GroupVelocities<L>(kernel, x, y, tu, tv, rng);
   StoreGroup<L>(tu, u);
   StoreGroup<L>(tv, v);
 }

@@ -22,6 +22,19 @@ template <class Pack>
   }
 }
 
+// One state variable of L lanes as H groups of M lanes (the passes of a sweep), each of P packs;
+// pack n is pack n % P of group n / P.
+template <std::size_t M, std::size_t H>
+struct PassPacks {
+  using Pack = typename Group<M>::Pack;
+  static constexpr std::size_t P = Group<M>::N;
+
+  Pack& operator[](std::size_t n) { return group[n / P].pack[n % P]; }
+  const Pack& operator[](std::size_t n) const { return group[n / P].pack[n % P]; }
+
+  Group<M> group[H] = {};
+};
+
 // The stage sweeps of the Runge-Kutta family and the Euler, midpoint and RK4 steps, run on L
 // cells at once over the flat kernel. Each lane goes through exactly the arithmetic of the
 // integrator classes for its own cell, the same update formulas (integrate/runge_kutta_stages.h):
@@ -41,7 +54,9 @@ class LaneStages {
   // The lanes and packs of one pass.
   static constexpr std::size_t M = kPassPacks * W < L ? kPassPacks * W : L;
   static constexpr std::size_t P = M / W;
+  static constexpr std::size_t H = N / P;
   using Pack = typename Group<L>::Pack;
+  using State = PassPacks<M, H>;
 
   // rng: L generator states, one per lane (see FieldKernel::Velocities).
   LaneStages(const FieldKernel& kernel, flow::Random* rng) : kernel_(kernel), rng_(rng) {}
@@ -52,10 +67,9 @@ class LaneStages {
   // pass's last divisions.
   template <class Update>
   [[gnu::always_inline]] inline void Sweep(const Update& update) {
-    constexpr std::size_t H = N / P;
-    Pack u[2][P], v[2][P];
+    Group<M> u[2], v[2];
     for (std::size_t g = 0; g < H; ++g) {
-      GroupVelocities<M>(kernel_, x + g * P, y + g * P, u[g % 2], v[g % 2], rng_ + g * M);
+      GroupVelocities<M>(kernel_, x.group[g], y.group[g], u[g % 2], v[g % 2], rng_ + g * M);
       if (g > 0) UpdatePass(update, g - 1, u[(g - 1) % 2], v[(g - 1) % 2]);
     }
     UpdatePass(update, H - 1, u[(H - 1) % 2], v[(H - 1) % 2]);
@@ -111,25 +125,31 @@ class LaneStages {
     for (std::size_t n = 0; n < N; ++n) h[n] = value - Pack{};
   }
 
-  // Lane l's value in one of the states below.
-  static double Get(const Pack* state, std::size_t l) { return LaneOf(state[l / W], l % W); }
-  static void Set(Pack* state, std::size_t l, double value) { SetLane(state[l / W], l % W, value); }
+  // Lane l's value in one of the states below (or an array of N packs).
+  template <class Packs>
+  static double Get(const Packs& state, std::size_t l) {
+    return LaneOf(state[l / W], l % W);
+  }
+  template <class Packs>
+  static void Set(Packs& state, std::size_t l, double value) {
+    SetLane(state[l / W], l % W, value);
+  }
 
   // Pack n holds lanes n W to n W + W - 1.
-  Pack x[N] = {};
-  Pack y[N] = {};
-  Pack h[N] = {};
-  Pack k1x[N] = {}, k1y[N] = {};
-  Pack k2x[N] = {}, k2y[N] = {};
-  Pack k3x[N] = {}, k3y[N] = {};
-  Pack k4x[N] = {}, k4y[N] = {};
+  State x;
+  State y;
+  State h;
+  State k1x, k1y;
+  State k2x, k2y;
+  State k3x, k3y;
+  State k4x, k4y;
 
  private:
   template <class Update>
-  [[gnu::always_inline]] inline void UpdatePass(const Update& update, std::size_t g, const Pack* u,
-                                                const Pack* v) {
+  [[gnu::always_inline]] inline void UpdatePass(const Update& update, std::size_t g,
+                                                const Group<M>& u, const Group<M>& v) {
 #pragma GCC unroll 8
-    for (std::size_t p = 0; p < P; ++p) update(g * P + p, u[p], v[p]);
+    for (std::size_t p = 0; p < P; ++p) update(g * P + p, u.pack[p], v.pack[p]);
   }
 
   void Stage1Of(std::size_t n, const Pack& u, const Pack& v) {
