@@ -239,7 +239,8 @@ void TimeCompile(benchmark::State& state, PathFloor* floor) {
     state.counters["floor_ratio"] = Median(floor->compileSeconds) / floorSeconds;
 }
 
-// One line per path timed both ways: the calls, the median floor and compile, their ratio.
+// One line per path timed both ways: the calls, the floor and the compile (median and
+// fastest), and their ratios.
 void PrintSummary(const std::vector<std::unique_ptr<PathFloor>>& floors) {
   for (const auto& floor : floors) {
     if (floor->floorSeconds.empty() || floor->compileSeconds.empty()) continue;
@@ -249,11 +250,17 @@ void PrintSummary(const std::vector<std::unique_ptr<PathFloor>>& floors) {
       calls += std::string(calls.empty() ? "" : " ") + kFunctionNames[f] + "=" +
                std::to_string(floor->record[f].calls);
     }
-    const double floorSeconds = Median(floor->floorSeconds);
-    const double compileSeconds = Median(floor->compileSeconds);
-    std::printf("path=%s calls: %s floor_seconds=%.4f compile_seconds=%.4f ratio=%.3f\n",
-                floor->name.c_str(), calls.c_str(), floorSeconds, compileSeconds,
-                compileSeconds / floorSeconds);
+    const double floorMedian = Median(floor->floorSeconds);
+    const double compileMedian = Median(floor->compileSeconds);
+    const double floorBest =
+        *std::min_element(floor->floorSeconds.begin(), floor->floorSeconds.end());
+    const double compileBest =
+        *std::min_element(floor->compileSeconds.begin(), floor->compileSeconds.end());
+    std::printf(
+        "path=%s calls: %s floor_seconds=%.4f compile_seconds=%.4f ratio=%.3f "
+        "(fastest: %.4f %.4f ratio=%.3f)\n",
+        floor->name.c_str(), calls.c_str(), floorMedian, compileMedian, compileMedian / floorMedian,
+        floorBest, compileBest, compileBest / floorBest);
   }
 }
 

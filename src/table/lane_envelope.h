@@ -68,6 +68,7 @@ template <std::size_t L, class On, class Argument, class Call, class Take>
     double* lanes = values + static_cast<std::size_t>(t) * L;
     if (t + 1 < terms) LaneArguments<L>(*envelopes[which[t + 1]], x, y, argument, lanes + L);
     const Modulation& envelope = *envelopes[which[t]];
+#pragma GCC unroll 4
     for (std::size_t l = 0; l < L; ++l) lanes[l] = call(envelope, lanes[l]);
   }
   for (int32_t t = 0; t < terms; ++t)
