@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "compile_support.h"
 #include "document/effect_document.h"
 #include "table/engine_settings.h"
 #include "table/lane_path.h"
@@ -23,10 +22,38 @@
 
 namespace {
 
+// Packs each row as a table would and drops it.
+class DroppingSink : public TableSink {
+ public:
+  explicit DroppingSink(int32_t width)
+      : layout_(TableLayout::For(FORMAT_LINUX_MAC, width, 1, 0)),
+        row_(4 * static_cast<std::size_t>(width)) {}
+  void PutCells(int32_t, int32_t firstColumn, std::span<const TableCell> cells) override {
+    for (const TableCell& cell : cells)
+      layout_.StoreCell(row_.data(), firstColumn++, layout_.CellValue(cell.column, cell.row));
+  }
+  bool FinishRow(int32_t) override {
+    benchmark::DoNotOptimize(row_.data());
+    return true;
+  }
+
+ private:
+  TableLayout layout_;
+  std::vector<unsigned char> row_;
+};
+
+std::unique_ptr<EffectDocument> LoadAnchorEffect() {
+  auto document = std::make_unique<EffectDocument>();
+  std::FILE* in = std::fopen(FLOWTAB_BUILD_DIR "/bench/anchor_effect.pfd", "rb");
+  if (in == nullptr) return nullptr;
+  document->Load(in);
+  std::fclose(in);
+  return document;
+}
+
 void CompileAnchor(benchmark::State& state, EngineOptions options, int32_t accuracy, int32_t width,
                    int32_t height) {
-  std::unique_ptr<EffectDocument> document =
-      LoadEffectFile(FLOWTAB_BUILD_DIR "/bench/anchor_effect.pfd");
+  std::unique_ptr<EffectDocument> document = LoadAnchorEffect();
   if (document == nullptr) {
     state.SkipWithError("no anchor_effect.pfd; build the anchor_effect target first");
     return;
@@ -52,6 +79,17 @@ void Register(const std::string& name, EngineOptions options, int32_t accuracy, 
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->MinTime(1.0);
+}
+
+// The flat kernel's vector paths that this processor runs as asked, with their names.
+std::vector<std::pair<VectorPath, std::string>> OfferedPaths() {
+  std::vector<std::pair<VectorPath, std::string>> offered;
+  for (const auto& [path, name] :
+       {std::pair{VectorPath::kScalar, "off"}, std::pair{VectorPath::kSse2, "sse2"},
+        std::pair{VectorPath::kAvx2, "avx2"}, std::pair{VectorPath::kAvx512, "avx512"}}) {
+    if (AvailableVectorPath(path) == path) offered.emplace_back(path, name);
+  }
+  return offered;
 }
 
 }  // namespace

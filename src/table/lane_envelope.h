@@ -9,8 +9,8 @@
 // arguments and results laid out in the lanes' order (no vector maths library: its results
 // differ). Lane l draws once from rng[l] when the random term is on.
 
-// The IEEE square root of every lane: the packed instruction where there is one for the pack,
-// correctly rounded like the scalar one.
+// The IEEE square root of every lane: the packed instruction, correctly rounded like the scalar
+// one; a pack wider than four doubles as two halves.
 template <class Pack>
 [[gnu::always_inline]] inline void SquareRoot(const Pack& a, Pack& root) {
   if constexpr (sizeof(Pack) == sizeof(double)) {
@@ -20,7 +20,14 @@ template <class Pack>
   } else if constexpr (sizeof(Pack) == 4 * sizeof(double)) {
     root = __builtin_ia32_sqrtpd256(a);
   } else {
-    for (std::size_t i = 0; i < sizeof(Pack) / sizeof(double); ++i) root[i] = std::sqrt(a[i]);
+    using Half = typename PackOf<sizeof(Pack) / sizeof(double) / 2>::type;
+    Half low, high;
+    __builtin_memcpy(&low, &a, sizeof low);
+    __builtin_memcpy(&high, reinterpret_cast<const char*>(&a) + sizeof low, sizeof high);
+    SquareRoot(low, low);
+    SquareRoot(high, high);
+    __builtin_memcpy(&root, &low, sizeof low);
+    __builtin_memcpy(reinterpret_cast<char*>(&root) + sizeof low, &high, sizeof high);
   }
 }
 
