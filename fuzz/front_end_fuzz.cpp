@@ -50,7 +50,7 @@ std::string MakeGoodEffect() {
   EffectDocument document;
   document.steps = kGoodSteps;
   document.accuracy = 0;
-  ElementList& vortices = document.List(4);
+  ElementList& vortices = document.elements().List(4);
   vortices.Append();
   vortices[0].Set(400.0, Vec2{320.0, 240.0});
   return SaveToBytes(document);

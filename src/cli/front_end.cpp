@@ -91,7 +91,7 @@ std::optional<Outcome> ApplyOption(int32_t option, const char* text, TableReques
         return Outcome{"Invalid time step/speed. Must be non-negative floating point number!\n",
                        FlowtabExit::kBadTimeStep};
       }
-      document.timeStep = value;
+      document.tracer().timeStep = value;
       return std::nullopt;
     }
     default:

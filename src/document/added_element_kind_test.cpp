@@ -24,8 +24,8 @@ std::string SpiralEffect(int32_t accuracy) {
   EffectDocument document;
   document.accuracy = accuracy;
   document.steps = 3;
-  document.timeStep = 1.5;
-  ElementList& spirals = document.List(1);
+  document.tracer().timeStep = 1.5;
+  ElementList& spirals = document.elements().List(1);
   spirals.kind = kSpiralCode;
   const struct {
     Vec2 at;
@@ -45,7 +45,7 @@ std::string SpiralEffect(int32_t accuracy) {
     }
     spiral.Set(p.strength, p.at);
   }
-  ElementList& vortices = document.List(4);
+  ElementList& vortices = document.elements().List(4);
   vortices.Append();
   vortices[0].Set(300, {330, 260});
   return SaveEffectBytes(document);
@@ -62,7 +62,7 @@ TEST(AddedElementKind, AnEffectFileStoresAndLoadsIt) {
   EffectDocument loaded;
   ASSERT_EQ(LoadEffectBytes(loaded, bytes), static_cast<long>(bytes.size()));
   ASSERT_TRUE(loaded.IsComplete());
-  const ElementList& spirals = loaded.List(1);
+  const ElementList& spirals = loaded.elements().List(1);
   ASSERT_EQ(spirals.kind, kSpiralCode);
   ASSERT_EQ(spirals.count, 3);
   const auto& second = dynamic_cast<const Spiral&>(spirals[1]);
@@ -80,8 +80,8 @@ struct Compiled {
 Compiled CompileWith(const std::string& effect, const EngineOptions& options) {
   EffectDocument document;
   LoadEffectBytes(document, effect);
-  const CompileSettings settings{document.domain, document.steps, document.timeStep,
-                                 document.accuracy, document.tolerance};
+  const CompileSettings settings{document.domain, document.steps, document.tracer().timeStep,
+                                 document.accuracy, document.tracer().tolerance};
   flow::Random random;
   const std::vector<TableCell> cells = CompileCells(
       document.elements(), settings, CellMapping{OOB_WRAP, 37, 23, 0, 0}, options, random);

@@ -339,22 +339,22 @@ TEST(CompileTableStateTest, RestoresForwardEvaluatorsAndAFreshIntegrator) {
     EffectDocument document;
     LoadEffectBytes(document, BuildEffectBytes(recipe));
     CompileToMemory(document, GridRun(FORMAT_LINUX_MAC, 3, 2));
-    EXPECT_EQ(document.GetIntegratorKind(), accuracy);
-    ASSERT_NE(document.GetIntegrator(), nullptr);
-    const Integrator& integrator = *document.GetIntegrator();
+    EXPECT_EQ(document.tracer().GetIntegratorKind(), accuracy);
+    ASSERT_NE(document.tracer().GetIntegrator(), nullptr);
+    const Integrator& integrator = *document.tracer().GetIntegrator();
     EXPECT_EQ(typeid(integrator), *kinds[accuracy]);
     EXPECT_EQ(integrator.StepSize(), 0.0);
     if (accuracy == 3) {
       EXPECT_EQ(static_cast<const AdaptiveRK4Integrator&>(integrator).Tolerance(), 1e-6);
     }
-    EXPECT_EQ(document.velocityX, &document.forwardField.X());
-    EXPECT_EQ(document.velocityY, &document.forwardField.Y());
-    EXPECT_EQ(document.forwardField.direction(), FieldDirection::kForward);
-    EXPECT_EQ(document.velocityX->Variable(), &document.point.x);
-    EXPECT_EQ(document.velocityY->Variable(), &document.point.y);
-    document.point = Vec2{3.0, 4.0};
-    EXPECT_EQ(document.velocityX->Evaluate(), 0.01909859317102746);
-    EXPECT_EQ(document.velocityY->Evaluate(), 0.02546479089470328);
+    EXPECT_EQ(document.tracer().velocityX, &document.forwardField().X());
+    EXPECT_EQ(document.tracer().velocityY, &document.forwardField().Y());
+    EXPECT_EQ(document.forwardField().direction(), FieldDirection::kForward);
+    EXPECT_EQ(document.tracer().velocityX->Variable(), &document.tracer().point.x);
+    EXPECT_EQ(document.tracer().velocityY->Variable(), &document.tracer().point.y);
+    document.tracer().point = Vec2{3.0, 4.0};
+    EXPECT_EQ(document.tracer().velocityX->Evaluate(), 0.01909859317102746);
+    EXPECT_EQ(document.tracer().velocityY->Evaluate(), 0.02546479089470328);
   }
 }
 
@@ -381,7 +381,7 @@ TEST(CompileTableStateTest, StopsAtAShortWrite) {
   EXPECT_EQ(progress, "");
   uint32_t state = 1;
   for (int draw = 0; draw < 320 * 6 * 2; ++draw) state = state * 214013u + 2531011u;
-  EXPECT_EQ(document.random.state(), state);
+  EXPECT_EQ(document.tracer().random.state(), state);
 }
 
 }  // namespace

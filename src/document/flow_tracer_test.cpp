@@ -109,14 +109,14 @@ TEST_F(TracerWithScriptedField, KindOutsideZeroToThreeLeavesNoIntegratorAndNothi
 
 TEST(EffectDocumentIntegrator, NewDocumentHoldsAnAdaptiveIntegratorOnItsPoint) {
   EffectDocument document;
-  EXPECT_EQ(document.GetIntegratorKind(), INTEGRATOR_ADAPTIVE_RK4);
-  Integrator* integrator = document.GetIntegrator();
+  EXPECT_EQ(document.tracer().GetIntegratorKind(), INTEGRATOR_ADAPTIVE_RK4);
+  Integrator* integrator = document.tracer().GetIntegrator();
   ASSERT_NE(integrator, nullptr);
   EXPECT_EQ(std::type_index(typeid(*integrator)), std::type_index(typeid(AdaptiveRK4Integrator)));
   integrator->SetVariable(0, 3.0);
   integrator->SetVariable(1, 4.0);
-  EXPECT_EQ(document.point.x, 3.0);
-  EXPECT_EQ(document.point.y, 4.0);
+  EXPECT_EQ(document.tracer().point.x, 3.0);
+  EXPECT_EQ(document.tracer().point.y, 4.0);
 }
 
 }  // namespace

@@ -33,8 +33,8 @@
 namespace {
 
 CompileSettings SettingsOf(const EffectDocument& document) {
-  return CompileSettings{document.domain, document.steps, document.timeStep, document.accuracy,
-                         document.tolerance};
+  return CompileSettings{document.domain, document.steps, document.tracer().timeStep,
+                         document.accuracy, document.tracer().tolerance};
 }
 
 CellMapping MappingOf(const TableRun& run) {

@@ -128,10 +128,11 @@ int LoadDrawable(const std::string& path, bool displacement, EffectDocument& doc
     return Fail(unreadable ? PortraitExit::kUnreadableEffect : PortraitExit::kIncompleteEffect,
                 read.message());
   }
-  if (!document.GetIntegrator()) {
-    return Fail(PortraitExit::kNoIntegrator, "'" + path + "' names integrator kind " +
-                                                 std::to_string(document.GetIntegratorKind()) +
-                                                 ", which does not exist (0 to 3)");
+  if (!document.tracer().GetIntegrator()) {
+    return Fail(PortraitExit::kNoIntegrator,
+                "'" + path + "' names integrator kind " +
+                    std::to_string(document.tracer().GetIntegratorKind()) +
+                    ", which does not exist (0 to 3)");
   }
   if (displacement &&
       (document.accuracy < INTEGRATOR_EULER || document.accuracy > INTEGRATOR_ADAPTIVE_RK4)) {

@@ -128,9 +128,9 @@ int LoadEffect(const std::string& path, EffectDocument& document) {
                ? TraceExit::kIncompleteEffect
                : TraceExit::kCannotOpen;
   }
-  if (!document.GetIntegrator()) {
+  if (!document.tracer().GetIntegrator()) {
     ReportError("'" + path + "' names integrator kind " +
-                std::to_string(document.GetIntegratorKind()) +
+                std::to_string(document.tracer().GetIntegratorKind()) +
                 ", which does not exist (kinds are 0 to 3)");
     return TraceExit::kNoIntegrator;
   }
@@ -143,18 +143,19 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
   auto document = std::make_unique<EffectDocument>();
   if (int code = LoadEffect(arguments.effectPath, *document)) return code;
   if (arguments.maxPoints)
-    document->maxTracePoints = std::min(document->maxTracePoints, *arguments.maxPoints);
+    document->tracer().maxTracePoints =
+        std::min(document->tracer().maxTracePoints, *arguments.maxPoints);
 
   const auto lineCount = static_cast<int32_t>(starts.size());
-  document->SetLineCount(lineCount);
+  document->tracer().SetLineCount(lineCount);
   ProgressBar progress = ProgressBar::OnStandardError("pfdtool trace", arguments.quiet);
   auto write = [&](std::FILE* out) {
     TraceCsv csv(out);
     csv.Header();
     for (int32_t k = 0; k < lineCount; ++k) {
       progress.Update(k, lineCount);
-      document->TraceLine(starts[static_cast<std::size_t>(k)], k);
-      csv.Line(document->Line(k), k);
+      document->tracer().TraceLine(starts[static_cast<std::size_t>(k)], k);
+      csv.Line(document->tracer().Line(k), k);
     }
     return csv.Finish();
   };

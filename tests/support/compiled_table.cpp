@@ -25,7 +25,7 @@ CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run) {
   StdoutCapture capture;
   result.written = document.CompileTable(out.stream(), RequestOf(run), EngineOptions{});
   result.progress = capture.Finish();
-  result.randomState = document.random.state();
+  result.randomState = document.tracer().random.state();
   result.bytes = out.Finish();
   return result;
 }
@@ -33,6 +33,6 @@ CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run) {
 CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run, uint32_t randomState) {
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(recipe));
-  document.random = flow::Random(randomState);
+  document.tracer().random = flow::Random(randomState);
   return CompileToMemory(document, run);
 }
