@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 #include "document/effect_document.h"
 #include "flow/random_generator.h"
@@ -109,6 +111,18 @@ TEST(DocumentEvaluators, ConstructorInstallsTheForwardPairOnItsPointAndItsOwnEle
   tracer.point = {3, 4};
   EXPECT_SAME_DOUBLE(0.01909859317102746, tracer.velocityX->Evaluate());
   EXPECT_SAME_DOUBLE(0.02546479089470328, tracer.velocityY->Evaluate());
+}
+
+TEST(EffectDocumentIntegrator, NewDocumentHoldsAnAdaptiveIntegratorOnItsPoint) {
+  EffectDocument document;
+  EXPECT_EQ(document.tracer().GetIntegratorKind(), INTEGRATOR_ADAPTIVE_RK4);
+  Integrator* integrator = document.tracer().GetIntegrator();
+  ASSERT_NE(integrator, nullptr);
+  EXPECT_EQ(std::type_index(typeid(*integrator)), std::type_index(typeid(AdaptiveRK4Integrator)));
+  integrator->SetVariable(0, 3.0);
+  integrator->SetVariable(1, 4.0);
+  EXPECT_EQ(document.tracer().point.x, 3.0);
+  EXPECT_EQ(document.tracer().point.y, 4.0);
 }
 
 }  // namespace
