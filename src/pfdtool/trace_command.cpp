@@ -137,7 +137,7 @@ int LoadEffect(const std::string& path, EffectDocument& document) {
   return TraceExit::kOk;
 }
 
-int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
+int RunTrace(const TraceArguments& arguments, bool separatorSeen, const std::string& tmpdir) {
   std::vector<Vec2> starts;
   if (int code = ParseStartPoints(arguments.startWords, separatorSeen, starts)) return code;
   auto document = std::make_unique<EffectDocument>();
@@ -159,7 +159,7 @@ int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
     }
     return csv.Finish();
   };
-  const Status written = WriteReplacingFile(arguments.outputPath, write);
+  const Status written = WriteReplacingFile(arguments.outputPath, write, tmpdir);
   progress.Done();
   if (!written.ok()) {
     ReportError("cannot write to " + OutputName(arguments.outputPath) + ": " +
@@ -183,7 +183,7 @@ CLI::Validator WholeNumberUpTo(int64_t high) {
 
 }  // namespace
 
-void AddTraceCommand(CLI::App& app, int& exitCode) {
+void AddTraceCommand(CLI::App& app, int& exitCode, const CommandEnvironment& environment) {
   CLI::App* trace =
       app.add_subcommand("trace", "Trace streamlines from start points and print them as CSV");
   auto arguments = std::make_shared<TraceArguments>();
@@ -211,10 +211,11 @@ void AddTraceCommand(CLI::App& app, int& exitCode) {
   // begins with; this is what lets -10.5,4 or -.5,3 through as coordinates.
   trace->positionals_at_end();
   trace->footer(kTraceFooter);
-  trace->callback([trace, arguments, &exitCode] {
+  trace->callback([trace, arguments, &exitCode, &environment] {
     // A "--" before the effect file is consumed by the parser and left among the extras.
     const std::vector<std::string> extras = trace->remaining();
     bool separatorSeen = std::find(extras.begin(), extras.end(), "--") != extras.end();
-    exitCode = RunReportingMemory("trace", [&] { return RunTrace(*arguments, separatorSeen); });
+    exitCode = RunReportingMemory(
+        "trace", [&] { return RunTrace(*arguments, separatorSeen, environment.tmpdir); });
   });
 }
