@@ -6,11 +6,13 @@
 
 #include "table/compile_settings.h"
 
-// What main found in the environment, once, for the commands: how the engine runs, and the
-// folder TMPDIR names (empty when unset) for an output's temporary that cannot go beside it.
+// What main found in the environment, once, for the commands: how the engine runs, the folder
+// TMPDIR names (empty when unset) for an output's temporary that cannot go beside it, and the
+// folder XDG_RUNTIME_DIR names (empty when unset) for design's forwarding page.
 struct CommandEnvironment {
   EngineOptions engine;
   std::string tmpdir;
+  std::string runtimeDir;
 };
 
 // Each subcommand adds itself to the application; the callback it installs runs the command

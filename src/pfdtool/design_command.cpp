@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -150,8 +149,7 @@ int RunDesign(const DesignOptions& options, const CommandEnvironment& environmen
   std::fflush(stdout);
   ForwardingPage page;
   if (options.open) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (std::string error = page.Write(runtime == nullptr ? "" : runtime, address); !error.empty())
+    if (std::string error = page.Write(environment.runtimeDir, address); !error.empty())
       ReportError(error + "; open the address yourself");
     else
       OpenInBrowser(page.path());

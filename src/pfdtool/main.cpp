@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
   EndUncaughtAllocationFailures(stderr, kNotEnoughMemory);
   try {
     // The environment is read here once; an invalid engine setting counts as unset.
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
     const CommandEnvironment environment{
-        engine_settings::Options(engine_settings::TextsFrom(std::getenv)), TmpdirFrom(std::getenv)};
+        engine_settings::Options(engine_settings::TextsFrom(std::getenv)), TmpdirFrom(std::getenv),
+        runtimeDir != nullptr ? runtimeDir : ""};
     return Run(argc, argv, environment);
   } catch (const std::bad_alloc&) {
     std::fputs(kNotEnoughMemory, stderr);
