@@ -145,8 +145,8 @@ struct Compile {
   VectorPath path;
 
   void Run() const {
-    const CompileSettings settings{document.domain, document.steps, document.timeStep,
-                                   document.accuracy, document.tolerance};
+    const CompileSettings settings{document.domain, document.steps, document.tracer().timeStep,
+                                   document.accuracy, document.tracer().tolerance};
     const CellMapping mapping{OOB_WRAP, 640, 480, 0, 0};
     SilentProgress progress;
     DroppingSink sink(640);
