@@ -131,8 +131,8 @@ void AddRunByClass(const Element* elements, int32_t count, const double* px, con
 
 template <std::size_t L>
 void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* envelopes,
-              const double* px, const double* py, const Group<L>& x, const Group<L>& y,
-              Group<L>& sx, Group<L>& sy, flow::Random* rng) {
+              const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy,
+              flow::Random* rng) {
   const int32_t n = run.count;
   const bool m = run.modulated;
   switch (run.kind) {
@@ -149,34 +149,43 @@ void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* e
       if (m) return AddRun<Vortex, true, L>(e, n, envelopes, x, y, sx, sy, rng);
       return AddRun<Vortex, false, L>(e, n, envelopes, x, y, sx, sy, rng);
   }
-  AddRunByClass<L>(e, n, px, py, sx, sy, rng);
+  // The class's call takes the points as doubles, and the totals through copies, so that the
+  // totals' own addresses stay here and they can live in registers.
+  double px[L], py[L];
+  StoreGroup<L>(x, px);
+  StoreGroup<L>(y, py);
+  Group<L> tx = sx, ty = sy;
+  AddRunByClass<L>(e, n, px, py, tx, ty, rng);
+  sx = tx;
+  sy = ty;
 }
 
 // One list's x and y totals at the lanes' points.
 template <std::size_t L>
-void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const double* px,
-             const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy,
-             flow::Random* rng) {
+void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const Group<L>& x,
+             const Group<L>& y, Group<L>& sx, Group<L>& sy, flow::Random* rng) {
   Splat<L>(list.startX, sx);
   Splat<L>(list.startY, sy);
   for (int32_t r = 0; r < list.runCount; ++r) {
     const FieldKernel::Run& run = kernel.Runs()[list.firstRun + r];
-    AddRunOf<L>(run, kernel.Elements() + run.first, kernel.Envelopes(), px, py, x, y, sx, sy, rng);
+    AddRunOf<L>(run, kernel.Elements() + run.first, kernel.Envelopes(), x, y, sx, sy, rng);
   }
 }
 
-// u, v := the reversed velocity at the points x, y of M lanes (lane l draws from rng[l]).
+// u, v := the reversed velocity at the points x, y of M lanes (lane l draws from rng[l]). The
+// list loop is unrolled and each list sums into a value of its own, so that every total stays
+// in registers from the list's start to the end.
 template <std::size_t M>
 void GroupVelocities(const FieldKernel& kernel, const Group<M>& x, const Group<M>& y,
                      Group<M>& u, Group<M>& v, flow::Random* rng) {
-  double px[M], py[M];
-  StoreGroup<M>(x, px);
-  StoreGroup<M>(y, py);
   Group<M> sx[4];
   Group<M> sy[4];
+#pragma GCC unroll 4
   for (int position : flow::kListVisitOrder) {
-    SumList<M>(kernel, kernel.ListAt(position), px, py, x, y, sx[position - 1], sy[position - 1],
-               rng);
+    Group<M> listX, listY;
+    SumList<M>(kernel, kernel.ListAt(position), x, y, listX, listY, rng);
+    sx[position - 1] = listX;
+    sy[position - 1] = listY;
   }
   for (std::size_t n = 0; n < Group<M>::N; ++n) {
     const typename Group<M>::Pack totalX[4] = {sx[0].pack[n], sx[1].pack[n], sx[2].pack[n],
