@@ -1,4 +1,4 @@
-// The AVX2 form of the lane loops: 16 lanes, four packs of four doubles in flight.
+// The AVX2 form of the lane loops: 16 lanes, packs of four doubles swept in passes of two packs.
 // The target enables AVX2 and what it implies, not FMA; -ffp-contract=off
 // keeps every multiply and add apart. It runs only where the processor reports avx2.
 
@@ -22,6 +22,6 @@ inline constexpr std::size_t kPassPacks = 2;
 #endif
 
 const LanePath& Avx2LanePath() {
-  static const LanePath path{&lanes_avx2::FixedEntry<32>, &lanes_avx2::AdaptiveEntry<32>};
+  static const LanePath path{&lanes_avx2::FixedEntry<16>, &lanes_avx2::AdaptiveEntry<16>};
   return path;
 }

@@ -1,4 +1,5 @@
-// The AVX-512 form of the lane loops: 32 lanes, four packs of eight doubles in flight.
+// The AVX-512 form of the lane loops: 32 lanes, packs of eight doubles swept in passes of two
+// packs.
 // The target enables AVX-512F and what it implies (its own fused forms among them);
 // -ffp-contract=off keeps every multiply and add apart. It runs only where the processor reports
 // avx512f.
