@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/memory_stream.h"
+#include "design/page_kinds.h"
 #include "design/request_fields.h"
 #include "design/streamlines.h"
 #include "design/table_options.h"
@@ -220,6 +221,8 @@ ApiReply DesignApi::Save(const std::string& body) {
 }
 
 ApiReply DesignApi::Schema() const { return JsonReply(200, EffectSchema()); }
+
+ApiReply DesignApi::Kinds() const { return JsonReply(200, PageKinds()); }
 
 ApiReply DesignApi::Reload() {
   DesignSession::Snapshot result;

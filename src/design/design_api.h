@@ -62,6 +62,8 @@ class DesignApi {
   ApiReply Reload();
   // GET: the JSON Schema of the effect's JSON form, whose descriptions the page shows as help.
   ApiReply Schema() const;
+  // GET: the element kinds and what the page needs to draw, name and add them (page_kinds.h).
+  ApiReply Kinds() const;
 
  private:
   ApiReply StateReply(const DesignSession::Snapshot& snapshot) const;

@@ -69,6 +69,7 @@ const std::vector<Route>& ApiRoutes() {
        [](DesignApi& api, const std::string&) { return api.Reload(); }},
       {"GET", "/api/schema", false,
        [](DesignApi& api, const std::string&) { return api.Schema(); }},
+      {"GET", "/api/kinds", false, [](DesignApi& api, const std::string&) { return api.Kinds(); }},
   };
   return routes;
 }

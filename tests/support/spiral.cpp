@@ -11,7 +11,24 @@ constexpr ElementKindInfo::FieldNote kSpiralNotes[] = {
     {"pitch", "How much the spiral pushes out per unit of circulation (negative: draws in)"},
 };
 constexpr ElementKindInfo kSpiralKinds[] = {
-    {CodeOf(Spiral::kKind), "Spiral", MakeElementOf<Spiral>, kSpiralNotes},
+    {.code = CodeOf(Spiral::kKind),
+     .name = "Spiral",
+     .make = MakeElementOf<Spiral>,
+     .notes = kSpiralNotes,
+     .description = "A vortex of circulation strength that also pushes out by pitch",
+     .look = {.shape = GlyphShape::kTurn,
+              .flow = {0.0, -1.0},
+              .angleField = nullptr,
+              .fill = {0.55, 1.0, 0.55},
+              .negativeFill = {0.55, 1.0, 0.55},
+              .pageColour = "#ff9e64",
+              .legend = "spiral, turning clockwise",
+              .negativeLegend = "spiral, turning counter-clockwise",
+              .stillLegend = "spiral of strength 0 (still)",
+              .label = "spiral",
+              .buttonLabel = "Spiral",
+              .newStrength = 300.0,
+              .local = true}},
 };
 }  // namespace
 const std::span<const ElementKindInfo> kAddedElementKinds = kSpiralKinds;
