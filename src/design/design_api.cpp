@@ -4,6 +4,7 @@
 
 #include "base/memory_stream.h"
 #include "design/page_kinds.h"
+#include "design/page_palettes.h"
 #include "design/request_fields.h"
 #include "design/streamlines.h"
 #include "design/table_options.h"
@@ -223,6 +224,8 @@ ApiReply DesignApi::Save(const std::string& body) {
 ApiReply DesignApi::Schema() const { return JsonReply(200, EffectSchema()); }
 
 ApiReply DesignApi::Kinds() const { return JsonReply(200, PageKinds()); }
+
+ApiReply DesignApi::Palettes() const { return JsonReply(200, PagePalettes()); }
 
 ApiReply DesignApi::Reload() {
   DesignSession::Snapshot result;

@@ -64,6 +64,8 @@ class DesignApi {
   ApiReply Schema() const;
   // GET: the element kinds and what the page needs to draw, name and add them (page_kinds.h).
   ApiReply Kinds() const;
+  // GET: the built-in palettes, colour by colour (page_palettes.h).
+  ApiReply Palettes() const;
 
  private:
   ApiReply StateReply(const DesignSession::Snapshot& snapshot) const;

@@ -70,6 +70,8 @@ const std::vector<Route>& ApiRoutes() {
       {"GET", "/api/schema", false,
        [](DesignApi& api, const std::string&) { return api.Schema(); }},
       {"GET", "/api/kinds", false, [](DesignApi& api, const std::string&) { return api.Kinds(); }},
+      {"GET", "/api/palettes", false,
+       [](DesignApi& api, const std::string&) { return api.Palettes(); }},
   };
   return routes;
 }

@@ -60,4 +60,5 @@ export const api = {
   reload: () => call('POST', '/api/reload', {}),
   schema: () => call('GET', '/api/schema'),
   kinds: () => call('GET', '/api/kinds'),
+  palettes: () => call('GET', '/api/palettes'),
 };

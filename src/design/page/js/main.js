@@ -5,6 +5,7 @@ import { api } from './api.js';
 import { addElement, clone, elementAt, elementPath, elementsOf, getPath, moveElement, realValue, setPath }
   from './effect_model.js';
 import { angleField, isLocal, kindLabel, kinds, setKinds } from './kinds.js';
+import { setPalettes } from './frame_render.js';
 import { changeName, fieldName, refName, selectionName } from './edit_names.js';
 import { clipboardText, copiesOf, coversAny, insertCopies, moveElementsBy, moveToKind, readClipboard,
   removeElements } from './element_edits.js';
@@ -79,6 +80,17 @@ function strengthName(ref, strength) {
   const before = dragStart ? elementAt(dragStart, ref) : null;
   return `strength of ${refName(state.local, ref)}: ${changeName(before && before.item.strength, strength)}`;
 }
+
+// The element kinds and the built-in palettes the server lists, learnt before any panel that
+// shows them is built.
+const listFailed = (error) => {
+  $('status').textContent = error.message;
+  $('status').classList.add('error');
+  return {};
+};
+const [kindList, paletteList] = await Promise.all([api.kinds().catch(listFailed), api.palettes().catch(listFailed)]);
+setKinds(kindList.kinds);
+setPalettes(paletteList.palettes);
 
 const preview = new Preview($('preview'), $('frame-count'));
 const liveView = new LiveView($('live-view-pane'));
@@ -885,11 +897,6 @@ function keyDown(event) {
 }
 
 async function start() {
-  try {
-    setKinds((await api.kinds()).kinds);
-  } catch (error) {
-    setStatus(error.message, true);
-  }
   showKinds();
   wire();
   showTableOptions();
