@@ -1,6 +1,8 @@
 #include "effect_json/field_notes.h"
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "flow/element_registry.h"
@@ -70,9 +72,6 @@ const FieldNote kNotes[] = {
     {"y", "y coordinate"},
     // The fields every element has (each kind's entry brings the notes of its own).
     {"position", "Where the element stands; its envelope centres default to it"},
-    {"strength",
-     "Speed of a uniform stream, volume rate of a source (negative: a sink), "
-     "strength of a doublet, circulation of a vortex"},
     {"modulated", "Nonzero multiplies the element's velocity by its envelope factor", kSwitch},
     {"modulation",
      "The element's envelope: the product of the terms whose flags are nonzero, "
@@ -114,10 +113,26 @@ const FieldNote kNotes[] = {
      kReadOnly},
 };
 
-// What each kind is, and the notes it brings for fields of its own, gathered once.
+// What the strength means, kind by kind in list order.
+const std::string& StrengthNote() {
+  static const std::string note = [] {
+    std::string text;
+    for (const ElementKindInfo& kind : ElementKinds()) {
+      if (*kind.strengthMeaning == '\0') continue;
+      text += (text.empty() ? "" : ", ") + std::string(kind.strengthMeaning);
+    }
+    if (!text.empty())
+      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+  }();
+  return note;
+}
+
+// What each kind is, what the strength means and the notes each kind brings for fields of its
+// own, gathered once.
 const std::vector<FieldNote>& KindNotes() {
   static const std::vector<FieldNote> notes = [] {
-    std::vector<FieldNote> gathered;
+    std::vector<FieldNote> gathered{FieldNote{"strength", StrengthNote().c_str()}};
     for (const ElementKindInfo& kind : ElementKinds()) {
       gathered.push_back(FieldNote{kind.name, kind.description});
       for (const ElementKindInfo::FieldNote& note : kind.notes)

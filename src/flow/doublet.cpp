@@ -17,6 +17,7 @@ constinit const ElementKindInfo kDoubletKind = {
     .make = MakeElementOf<Doublet>,
     .notes = kNotes,
     .description = "A doublet of the given strength",
+    .strengthMeaning = "strength of a doublet",
     .look = {.shape = GlyphShape::kLobes,
              .flow = {-1.0, 0.0},
              .angleField = nullptr,

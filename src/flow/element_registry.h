@@ -24,8 +24,9 @@ struct ElementKindInfo {
   std::unique_ptr<FlowElement> (*make)();
   // Notes for the kind's own stored and derived fields, for the schema.
   std::span<const FieldNote> notes = {};
-  // What the kind is, for the schema.
+  // What the kind is, and what its strength means ("circulation of a vortex"), for the schema.
   const char* description = "";
+  const char* strengthMeaning = "";
   // How the portrait and the design page draw and name it.
   ElementLook look = {};
 };

@@ -14,6 +14,7 @@ constinit const ElementKindInfo kSourceKind = {
     .make = MakeElementOf<Source>,
     .notes = kNotes,
     .description = "A point source of volume rate strength (a sink when strength is negative)",
+    .strengthMeaning = "volume rate of a source (negative: a sink)",
     .look = {.shape = GlyphShape::kRays,
              .flow = {},
              .angleField = nullptr,

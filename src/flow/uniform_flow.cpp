@@ -20,6 +20,7 @@ constinit const ElementKindInfo kUniformFlowKind = {
     .make = MakeElementOf<UniformFlow>,
     .notes = kNotes,
     .description = "A uniform stream of speed strength in the direction angle, the same everywhere",
+    .strengthMeaning = "speed of a uniform stream",
     .look = {.shape = GlyphShape::kArrow,
              .flow = {1.0, 0.0},
              .angleField = "angle",

@@ -20,6 +20,7 @@ constinit const ElementKindInfo kVortexKind = {
     .make = MakeElementOf<Vortex>,
     .notes = kNotes,
     .description = "A point vortex of circulation strength",
+    .strengthMeaning = "circulation of a vortex",
     .look = {.shape = GlyphShape::kTurn,
              .flow = {0.0, -1.0},
              .angleField = nullptr,

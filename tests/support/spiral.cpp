@@ -16,6 +16,7 @@ constexpr ElementKindInfo kSpiralKinds[] = {
      .make = MakeElementOf<Spiral>,
      .notes = kSpiralNotes,
      .description = "A vortex of circulation strength that also pushes out by pitch",
+     .strengthMeaning = "circulation of a spiral",
      .look = {.shape = GlyphShape::kTurn,
               .flow = {0.0, -1.0},
               .angleField = nullptr,
