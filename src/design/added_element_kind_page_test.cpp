@@ -24,6 +24,7 @@ TEST(AddedElementKindPage, TheServedKindsHoldItAfterTheFour) {
   EXPECT_EQ(spiral["local"], true);
   EXPECT_EQ(spiral["fields"], EffectJson::array({"pitch"}));
   EXPECT_EQ(spiral["newItem"].dump(), R"({"strength":300.0,"pitch":0.0})");
+  EXPECT_EQ(spiral["labels"].dump(), R"({"pitch":{"label":"Pitch","unit":"per turn"}})");
 }
 
 }  // namespace

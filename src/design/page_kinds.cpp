@@ -26,6 +26,12 @@ EffectJson PageKind(const ElementKindInfo& kind) {
     fields.push_back(name);
     newItem[name] = value;
   });
+  EffectJson labels = EffectJson::object();
+  for (const ElementKindInfo::FieldNote& note : kind.notes) {
+    if (note.label == nullptr && note.unit == nullptr) continue;
+    labels[note.name] = {{"label", note.label == nullptr ? EffectJson() : EffectJson(note.label)},
+                         {"unit", note.unit == nullptr ? EffectJson() : EffectJson(note.unit)}};
+  }
   return {{"code", kind.code},
           {"name", kind.name},
           {"label", look.label},
@@ -35,7 +41,8 @@ EffectJson PageKind(const ElementKindInfo& kind) {
           {"angleField", look.angleField == nullptr ? EffectJson() : EffectJson(look.angleField)},
           {"local", look.local},
           {"fields", fields},
-          {"newItem", newItem}};
+          {"newItem", newItem},
+          {"labels", labels}};
 }
 
 }  // namespace

@@ -8,5 +8,6 @@
 //
 // {"kinds": [{"code", "name", "label", "buttonLabel", "colour", "shape": "arrow"|"rays"|
 // "lobes"|"turn", "angleField": name or null, "local", "fields": [own stored fields],
-// "newItem": {"strength", own fields...}}, ...]}
+// "newItem": {"strength", own fields...}, "labels": {field: {"label", "unit"}}}, ...]}, the
+// labels being the inspector's for the kind's own stored and derived fields (null: none).
 EffectJson PageKinds();

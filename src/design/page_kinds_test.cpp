@@ -40,6 +40,10 @@ TEST(PageKinds, TheFourKindsInCodeOrderAsThePageDrawsThem) {
     EXPECT_EQ(kind["angleField"], k == 0 ? EffectJson("angle") : EffectJson()) << expected[k].name;
     EXPECT_EQ(kind["fields"], k == 0 ? EffectJson::array({"angle"}) : EffectJson::array());
   }
+  // The inspector's words for the kinds' own fields, as it showed them before it learnt them.
+  EXPECT_EQ(kinds[0]["labels"].dump(), R"({"angle":{"label":"Direction","unit":"rad"}})");
+  EXPECT_EQ(kinds[1]["labels"]["strengthOver2Pi"]["label"], "Strength / 2\u03c0");
+  EXPECT_EQ(kinds[3]["labels"]["strengthOver4Pi"]["label"], "Strength / 4\u03c0");
 }
 
 }  // namespace

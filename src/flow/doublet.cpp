@@ -5,7 +5,7 @@
 
 namespace {
 constexpr ElementKindInfo::FieldNote kNotes[] = {
-    {"strengthOverPi", "strength / pi"},
+    {"strengthOverPi", "strength / pi", nullptr, nullptr},
     kStrengthOver2PiNote,
 };
 }  // namespace

@@ -13,10 +13,14 @@
 // table kernels, the portrait and the design page follow from the class and the entry (the flat
 // kernel evaluates a kind it has no compiled form for through the class's own Velocity).
 struct ElementKindInfo {
-  // A one-line description of one of the kind's own stored or derived fields, for the schema.
+  // One of the kind's own stored or derived fields: a one-line description for the schema,
+  // and the label and unit the design page's inspector shows it with (null: made from the name,
+  // and none).
   struct FieldNote {
     const char* name;
     const char* description;
+    const char* label;
+    const char* unit;
   };
 
   int32_t code;
@@ -32,8 +36,8 @@ struct ElementKindInfo {
 };
 
 // The note of the derived field that sources, doublets and vortices share.
-inline constexpr ElementKindInfo::FieldNote kStrengthOver2PiNote = {"strengthOver2Pi",
-                                                                    "strength / (2 pi)"};
+inline constexpr ElementKindInfo::FieldNote kStrengthOver2PiNote = {
+    "strengthOver2Pi", "strength / (2 pi)", "Strength / 2π", nullptr};
 // The portrait's fill of the glyphs that draw no difference between the signs.
 inline constexpr GlyphColour kGlyphFill = {1.0, 0.82, 0.0};
 

@@ -6,11 +6,11 @@
 
 namespace {
 constexpr ElementKindInfo::FieldNote kNotes[] = {
-    {"angle", "Direction of the uniform stream, in radians"},
-    {"cosAngle", "cos(angle)"},
-    {"sinAngle", "sin(angle)"},
-    {"strengthCos", "strength * cos(angle)"},
-    {"strengthSin", "strength * sin(angle)"},
+    {"angle", "Direction of the uniform stream, in radians", "Direction", "rad"},
+    {"cosAngle", "cos(angle)", nullptr, nullptr},
+    {"sinAngle", "sin(angle)", nullptr, nullptr},
+    {"strengthCos", "strength * cos(angle)", nullptr, nullptr},
+    {"strengthSin", "strength * sin(angle)", nullptr, nullptr},
 };
 }  // namespace
 

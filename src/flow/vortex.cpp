@@ -8,7 +8,7 @@
 namespace {
 constexpr ElementKindInfo::FieldNote kNotes[] = {
     kStrengthOver2PiNote,
-    {"strengthOver4Pi", "strength / (4 pi)"},
+    {"strengthOver4Pi", "strength / (4 pi)", "Strength / 4π", nullptr},
 };
 }  // namespace
 

@@ -8,7 +8,8 @@
 // The one line a kind adds to the list (here the test binary's own list of added kinds).
 namespace {
 constexpr ElementKindInfo::FieldNote kSpiralNotes[] = {
-    {"pitch", "How much the spiral pushes out per unit of circulation (negative: draws in)"},
+    {"pitch", "How much the spiral pushes out per unit of circulation (negative: draws in)",
+     "Pitch", "per turn"},
 };
 constexpr ElementKindInfo kSpiralKinds[] = {
     {.code = CodeOf(Spiral::kKind),
