@@ -84,7 +84,7 @@ Status EffectFile::Read(EffectJson& effect, EffectJson& asWritten) const {
   EffectDocument document;
   EffectJson content;
   std::string text;
-  if (const Status read = ReadWholeFile(path_, text); !read.ok()) return NotRead(path_, read);
+  if (const Status read = ReadWholeFile(path_, text, kMaxEffectInputBytes); !read.ok()) return NotRead(path_, read);
   // The content decides how the file is read, whatever its name says (its name decides only
   // how it is saved).
   const Status loaded = LooksLikeJsonText(text) ? ReadJsonDocument(text, document, content)

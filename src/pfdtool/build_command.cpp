@@ -56,7 +56,8 @@ int RunBuild(const BuildOptions& options) {
       std::fprintf(stderr, "pfdtool build: %s\n", read.message().c_str());
       return 1;
     }
-  } else if (const Status read = ReadWholeFile(options.jsonPath, text); !read.ok()) {
+  } else if (const Status read = ReadWholeFile(options.jsonPath, text, kMaxEffectInputBytes);
+             !read.ok()) {
     std::fprintf(stderr, "pfdtool build: cannot read %s: %s\n", options.jsonPath.c_str(),
                  read.message().c_str());
     return 1;
