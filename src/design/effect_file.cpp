@@ -66,7 +66,8 @@ bool FileStamp::operator==(const FileStamp& other) const {
          modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
-EffectFile::EffectFile(std::string path) : path_(std::move(path)), json_(EndsWithJson(path_)) {}
+EffectFile::EffectFile(std::string path, std::string tmpdir)
+    : path_(std::move(path)), tmpdir_(std::move(tmpdir)), json_(EndsWithJson(path_)) {}
 
 FileStamp EffectFile::Stamp() const {
   FileStamp stamp;
@@ -99,7 +100,7 @@ Status EffectFile::Write(const EffectJson& effect, EffectJson& asWritten) const 
   EffectDocument document;
   const Status built = EffectFromJson(effect, document);
   if (!built.ok()) return built;
-  OutputFile output;
+  OutputFile output(tmpdir_);
   if (!output.Open(path_)) {
     return Status::Failure(StatusCode::kCannotWrite,
                            "cannot write " + path_ + ": " + std::strerror(errno));

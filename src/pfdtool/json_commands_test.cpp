@@ -155,7 +155,7 @@ TEST(PfdtoolDumpBuild, ManyElementsBuildAndLoad) {
   EffectDocument loaded;
   LoadEffectBytes(loaded, ReadFileBytes(dir.File("many.pfd")));
   EXPECT_TRUE(loaded.IsComplete());
-  EXPECT_EQ(loaded.List(2).count, kCount);
+  EXPECT_EQ(loaded.elements().List(2).count, kCount);
 }
 
 struct CommandFailure {
@@ -301,8 +301,8 @@ TEST(PfdtoolBuiltEffects, ExamplesMakeModerateTables) {
     EXPECT_FALSE(document.description.empty() || document.settings.empty() ||
                  document.extraInfo.empty());
     for (int position = 1; position <= 4; ++position) {
-      for (int32_t i = 0; i < document.List(position).count; ++i)
-        modulated += document.List(position)[i].modulated != 0;
+      for (int32_t i = 0; i < document.elements().List(position).count; ++i)
+        modulated += document.elements().List(position)[i].modulated != 0;
     }
   }
   EXPECT_GE(examples, 3);

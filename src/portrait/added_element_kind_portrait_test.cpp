@@ -25,13 +25,13 @@ const ElementLook& SpiralLook() { return FindElementKind(CodeOf(Spiral::kKind))-
 // A document whose first list holds a spiral of each given strength, 200 plane units apart,
 // and whose fourth list holds one vortex.
 EffectDocument& Spirals(EffectDocument& document, const std::vector<double>& strengths) {
-  ElementList& spirals = document.List(1);
+  ElementList& spirals = document.elements().List(1);
   spirals.kind = CodeOf(Spiral::kKind);
   for (std::size_t k = 0; k < strengths.size(); ++k) {
     spirals.Append();
     spirals[spirals.count - 1].Set(strengths[k], {100.0 + 200.0 * static_cast<double>(k), 240.0});
   }
-  ElementList& vortices = document.List(4);
+  ElementList& vortices = document.elements().List(4);
   vortices.Append();
   vortices[0].Set(300, {320, 400});
   return document;
