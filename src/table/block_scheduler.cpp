@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
+#include <memory>
 #include <mutex>
-#include <system_error>
+#include <new>
 #include <thread>
 
 namespace {
@@ -24,23 +26,32 @@ int64_t RunInline(const BlockPlan& plan, BlockWork& work) {
   return plan.blockCount();
 }
 
-// The shared state of a threaded run: a ring of result slots, the next block to start and the
-// number delivered. Block b uses slot b % window and may start once b < delivered + window.
+// The shared state of a threaded run: a ring of places for the blocks in flight, the next
+// block to start and the number delivered. Block b goes to place b % size and may start once
+// b < delivered + size. The result buffers circulate: a block takes a spare one (one is made
+// when none is spare) and its delivery hands it back, so a run makes about as many as blocks are
+// computed at once, by the threads that first need them, not one per place up front.
 class Window {
  public:
-  Window(const BlockPlan& plan, int64_t size)
-      : plan_(plan),
-        slots_(static_cast<std::size_t>(size)),
-        ready_(static_cast<std::size_t>(size), false) {
-    for (BlockResult& slot : slots_) slot.cells.resize(static_cast<std::size_t>(plan.maxCells()));
+  // `threads`: the threads that will compute, the calling one included; as many buffers are
+  // made at once, in the calling thread.
+  Window(const BlockPlan& plan, int64_t size, int64_t threads)
+      : plan_(plan), places_(static_cast<std::size_t>(size)) {
+    for (int64_t k = 0; k < std::min(size, threads); ++k) spare_.push_back(NewResult());
+  }
+
+  // Whether blocks are left to start: starting another worker is still of use.
+  bool Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Left();
   }
 
   // Worker threads: start blocks until none is left or the run stops.
   void Work(BlockWork& work) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      roomy_.wait(lock, [&] { return stopped_ || next_ == plan_.blockCount() || Startable(); });
-      if (stopped_ || next_ == plan_.blockCount()) return;
+      roomy_.wait(lock, [&] { return !Left() || Startable(); });
+      if (!Left()) return;
       ComputeNext(work, lock);
     }
   }
@@ -49,24 +60,26 @@ class Window {
   // to deliver is not ready; returns how many it delivered.
   int64_t Deliver(BlockWork& work) {
     for (int64_t block = 0; block < plan_.blockCount(); ++block) {
+      std::unique_ptr<BlockResult> result;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!ready_[Index(block)]) {
+        while (!Place(block)) {
           if (Startable()) {
             ComputeNext(work, lock);
           } else {
-            computed_.wait(lock, [&] { return ready_[Index(block)]; });
+            computed_.wait(lock, [&] { return Place(block) != nullptr; });
           }
         }
+        result = std::move(Place(block));
       }
-      const bool more = work.Deliver(block, Slot(block));
+      const bool more = work.Deliver(block, *result);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        ready_[Index(block)] = false;
+        spare_.push_back(std::move(result));
         delivered_ = block + 1;
         stopped_ = !more;
       }
-      // One slot came free: one waiting worker can start a block.
+      // One place and one buffer came free: one waiting worker can start a block.
       if (more) {
         roomy_.notify_one();
       } else {
@@ -87,46 +100,119 @@ class Window {
   }
 
  private:
-  int64_t Size() const { return static_cast<int64_t>(slots_.size()); }
-  std::size_t Index(int64_t block) const { return static_cast<std::size_t>(block % Size()); }
-  BlockResult& Slot(int64_t block) { return slots_[Index(block)]; }
+  std::unique_ptr<BlockResult> NewResult() const {
+    auto result = std::make_unique<BlockResult>();
+    result->cells.resize(static_cast<std::size_t>(plan_.maxCells()));
+    return result;
+  }
+  int64_t Size() const { return static_cast<int64_t>(places_.size()); }
+  std::unique_ptr<BlockResult>& Place(int64_t block) {
+    return places_[static_cast<std::size_t>(block % Size())];
+  }
+  // The run goes on and blocks are left to start (with the lock held).
+  bool Left() const { return !stopped_ && next_ < plan_.blockCount(); }
+  // A block may start: one is left, its place is free and a buffer is spare or may be made.
   bool Startable() const {
-    return !stopped_ && next_ < plan_.blockCount() && next_ < delivered_ + Size();
+    return Left() && next_ < delivered_ + Size() && (!spare_.empty() || growable_);
   }
 
-  // Takes the next block, computes it with the lock released and marks it ready.
+  // Takes the next block and a spare buffer, computes the block with the lock released and
+  // puts it in its place; where no buffer is spare, makes one instead.
   void ComputeNext(BlockWork& work, std::unique_lock<std::mutex>& lock) {
+    if (spare_.empty()) {
+      MakeSpare(lock);
+      return;
+    }
     const int64_t block = next_++;
+    std::unique_ptr<BlockResult> result = std::move(spare_.back());
+    spare_.pop_back();
     lock.unlock();
-    work.Compute(block, Slot(block));
+    work.Compute(block, *result);
     lock.lock();
-    ready_[Index(block)] = true;
+    Place(block) = std::move(result);
     if (block == delivered_) computed_.notify_one();
   }
 
+  // Makes one more buffer with the lock released. When memory runs out the run goes on with
+  // the buffers it has: the calling thread made one for every thread.
+  void MakeSpare(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    std::unique_ptr<BlockResult> result;
+    try {
+      result = NewResult();
+    } catch (const std::bad_alloc&) {
+    }
+    lock.lock();
+    if (result) {
+      spare_.push_back(std::move(result));
+    } else {
+      growable_ = false;
+    }
+  }
+
   const BlockPlan& plan_;
-  std::vector<BlockResult> slots_;
-  std::vector<bool> ready_;
+  std::vector<std::unique_ptr<BlockResult>> places_;
+  std::vector<std::unique_ptr<BlockResult>> spare_;
   std::mutex mutex_;
   std::condition_variable roomy_;
   std::condition_variable computed_;
   int64_t next_ = 0;
   int64_t delivered_ = 0;
   bool stopped_ = false;
+  bool growable_ = true;
 };
 
-// Joins the workers however the delivering thread leaves, stopping them first.
-class Workers {
+// The threads of a run, started as a tree so that no thread starts more than two and the
+// calling thread gets to its own blocks at once: thread 0 (the calling one) starts 1 and 2,
+// thread k starts 2k + 1 and 2k + 2, up to `count` - 1. A thread the system refuses leaves its
+// part of the tree out; the others carry on.
+class WorkerTree {
  public:
-  explicit Workers(Window& window) : window_(window) {}
-  ~Workers() {
-    window_.Stop();
-    for (std::thread& thread : threads) thread.join();
-  }
-  std::vector<std::thread> threads;
+  WorkerTree(Window& window, BlockWork& work, int64_t count)
+      : window_(window), work_(work), count_(count) {}
+
+  // The threads that one thread started, joined when it is done; the calling thread's stop the
+  // run first, however it ends.
+  class Children {
+   public:
+    Children(WorkerTree& tree, int64_t parent, bool stopsRun) : tree_(tree), stopsRun_(stopsRun) {
+      tree.Start(parent, threads_);
+    }
+    ~Children() {
+      if (stopsRun_) tree_.window_.Stop();
+      for (std::thread& thread : threads_) {
+        if (thread.joinable()) thread.join();
+      }
+    }
+    Children(const Children&) = delete;
+    Children& operator=(const Children&) = delete;
+
+   private:
+    WorkerTree& tree_;
+    bool stopsRun_;
+    std::thread threads_[2];
+  };
 
  private:
+  void Start(int64_t parent, std::thread (&threads)[2]) {
+    for (int64_t c = 0; c < 2; ++c) {
+      const int64_t child = 2 * parent + 1 + c;
+      if (child >= count_ || !window_.Open()) return;
+      try {
+        threads[c] = std::thread([this, child] {
+          Children children(*this, child, false);
+          window_.Work(work_);
+        });
+      } catch (const std::exception&) {
+        // The system refused a thread (or the memory for it): go on without that part.
+        return;
+      }
+    }
+  }
+
   Window& window_;
+  BlockWork& work_;
+  int64_t count_;
 };
 
 }  // namespace
@@ -135,16 +221,10 @@ int64_t RunBlocks(const BlockPlan& plan, int32_t threads, BlockWork& work) {
   const int64_t workers = std::min<int64_t>(threads, plan.blockCount());
   if (workers <= 1) return RunInline(plan, work);
   const int64_t size = std::min({kWindowPerThread * workers, kMaxWindow, plan.blockCount()});
-  Window window(plan, size);
-  Workers pool(window);
-  try {
-    // The calling thread computes too: it is one of the `threads`.
-    for (int64_t t = 1; t < std::min(workers, size); ++t) {
-      pool.threads.emplace_back([&window, &work] { window.Work(work); });
-    }
-  } catch (const std::system_error&) {
-    // The system refused a thread: carry on with those already running (if none, the calling
-    // thread computes every block itself).
-  }
+  const int64_t count = std::min(workers, size);
+  Window window(plan, size, count);
+  WorkerTree tree(window, work, count);
+  // The calling thread computes too: it is thread 0 of the `threads`.
+  WorkerTree::Children children(tree, 0, true);
   return window.Deliver(work);
 }
