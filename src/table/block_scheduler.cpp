@@ -31,6 +31,10 @@ int64_t RunInline(const BlockPlan& plan, BlockWork& work) {
 // b < delivered + size. The result buffers circulate: a block takes a spare one (one is made
 // when none is spare) and its delivery hands it back, so a run makes about as many as blocks are
 // computed at once, by the threads that first need them, not one per place up front.
+// The calling thread and the workers share it, and whichever lets go of it last frees it: the
+// calling thread returns once no block is being computed, without waiting for the workers to
+// end (on a virtual machine a thread's end costs up to a millisecond, and one still being
+// started may come later still). A worker that finds the run over touches nothing else.
 class Window {
  public:
   // `threads`: the threads that will compute, the calling one included; as many buffers are
@@ -90,13 +94,13 @@ class Window {
     return plan_.blockCount();
   }
 
-  // Ends the run early: workers start nothing more.
-  void Stop() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopped_ = true;
-    }
+  // Ends the run: no block starts any more; returns once none is being computed, after which
+  // no worker calls the work again.
+  void Finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopped_ = true;
     roomy_.notify_all();
+    idle_.wait(lock, [&] { return computing_ == 0; });
   }
 
  private:
@@ -126,10 +130,12 @@ class Window {
     const int64_t block = next_++;
     std::unique_ptr<BlockResult> result = std::move(spare_.back());
     spare_.pop_back();
+    ++computing_;
     lock.unlock();
     work.Compute(block, *result);
     lock.lock();
     Place(block) = std::move(result);
+    if (--computing_ == 0) idle_.notify_all();
     if (block == delivered_) computed_.notify_one();
   }
 
@@ -150,69 +156,50 @@ class Window {
     }
   }
 
-  const BlockPlan& plan_;
+  const BlockPlan plan_;
   std::vector<std::unique_ptr<BlockResult>> places_;
   std::vector<std::unique_ptr<BlockResult>> spare_;
   std::mutex mutex_;
   std::condition_variable roomy_;
   std::condition_variable computed_;
+  std::condition_variable idle_;
   int64_t next_ = 0;
   int64_t delivered_ = 0;
+  int64_t computing_ = 0;
   bool stopped_ = false;
   bool growable_ = true;
 };
 
-// The threads of a run, started as a tree so that no thread starts more than two and the
-// calling thread gets to its own blocks at once: thread 0 (the calling one) starts 1 and 2,
-// thread k starts 2k + 1 and 2k + 2, up to `count` - 1. A thread the system refuses leaves its
-// part of the tree out; the others carry on.
-class WorkerTree {
- public:
-  WorkerTree(Window& window, BlockWork& work, int64_t count)
-      : window_(window), work_(work), count_(count) {}
-
-  // The threads that one thread started, joined when it is done; the calling thread's stop the
-  // run first, however it ends.
-  class Children {
-   public:
-    Children(WorkerTree& tree, int64_t parent, bool stopsRun) : tree_(tree), stopsRun_(stopsRun) {
-      tree.Start(parent, threads_);
-    }
-    ~Children() {
-      if (stopsRun_) tree_.window_.Stop();
-      for (std::thread& thread : threads_) {
-        if (thread.joinable()) thread.join();
-      }
-    }
-    Children(const Children&) = delete;
-    Children& operator=(const Children&) = delete;
-
-   private:
-    WorkerTree& tree_;
-    bool stopsRun_;
-    std::thread threads_[2];
-  };
-
- private:
-  void Start(int64_t parent, std::thread (&threads)[2]) {
-    for (int64_t c = 0; c < 2; ++c) {
-      const int64_t child = 2 * parent + 1 + c;
-      if (child >= count_ || !window_.Open()) return;
-      try {
-        threads[c] = std::thread([this, child] {
-          Children children(*this, child, false);
-          window_.Work(work_);
-        });
-      } catch (const std::exception&) {
-        // The system refused a thread (or the memory for it): go on without that part.
-        return;
-      }
+// Starts the workers that thread `parent` of `count` starts. The threads start as a tree, so
+// that none starts more than two and the calling thread gets to its own blocks at once: thread
+// 0 (the calling one) starts 1 and 2, thread k starts 2k + 1 and 2k + 2. None is started once no
+// block is left, and a thread the system refuses leaves its part of the tree out.
+void StartWorkers(const std::shared_ptr<Window>& window, BlockWork* work, int64_t parent,
+                  int64_t count) {
+  for (int64_t child = 2 * parent + 1; child <= 2 * parent + 2; ++child) {
+    if (child >= count || !window->Open()) return;
+    try {
+      std::thread([window, work, child, count] {
+        StartWorkers(window, work, child, count);
+        window->Work(*work);
+      }).detach();
+    } catch (const std::exception&) {
+      // The system refused a thread (or the memory for it): go on without that part.
+      return;
     }
   }
+}
 
+// Finishes the run however the calling thread leaves it.
+class FinishedRun {
+ public:
+  explicit FinishedRun(Window& window) : window_(window) {}
+  ~FinishedRun() { window_.Finish(); }
+  FinishedRun(const FinishedRun&) = delete;
+  FinishedRun& operator=(const FinishedRun&) = delete;
+
+ private:
   Window& window_;
-  BlockWork& work_;
-  int64_t count_;
 };
 
 }  // namespace
@@ -222,9 +209,9 @@ int64_t RunBlocks(const BlockPlan& plan, int32_t threads, BlockWork& work) {
   if (workers <= 1) return RunInline(plan, work);
   const int64_t size = std::min({kWindowPerThread * workers, kMaxWindow, plan.blockCount()});
   const int64_t count = std::min(workers, size);
-  Window window(plan, size, count);
-  WorkerTree tree(window, work, count);
+  const auto window = std::make_shared<Window>(plan, size, count);
+  FinishedRun finished(*window);
   // The calling thread computes too: it is thread 0 of the `threads`.
-  WorkerTree::Children children(tree, 0, true);
-  return window.Deliver(work);
+  StartWorkers(window, &work, 0, count);
+  return window->Deliver(work);
 }
