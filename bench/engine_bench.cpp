@@ -58,8 +58,8 @@ void CompileAnchor(benchmark::State& state, EngineOptions options, int32_t accur
     state.SkipWithError("no anchor_effect.pfd; build the anchor_effect target first");
     return;
   }
-  const CompileSettings settings{document->domain, document->steps, document->timeStep, accuracy,
-                                 document->tolerance};
+  const CompileSettings settings{document->domain, document->steps, document->tracer().timeStep,
+                                 accuracy, document->tracer().tolerance};
   const CellMapping mapping{OOB_WRAP, width, height, 0, 0};
   SilentProgress progress;
   for (auto _ : state) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/output_paths.h"
 #include "cli/front_end.h"
 #include "cli/number_rules.h"
 #include "cli/option_scanner.h"
@@ -50,7 +51,7 @@ std::string MakeGoodEffect() {
   EffectDocument document;
   document.steps = kGoodSteps;
   document.accuracy = 0;
-  ElementList& vortices = document.List(4);
+  ElementList& vortices = document.elements().List(4);
   vortices.Append();
   vortices[0].Set(400.0, Vec2{320.0, 240.0});
   return SaveToBytes(document);
@@ -179,8 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   argv.push_back(nullptr);
   if (RequestedWork(argc, argv.data()) > kWorkBudget) return -1;
 
-  // The engine's settings as flowtab's main would find them.
-  const int code = RunFlowtab(argc, argv.data(), engine_settings::TextsFrom(std::getenv));
+  // The engine's settings and TMPDIR as flowtab's main would find them.
+  const int code = RunFlowtab(argc, argv.data(), engine_settings::TextsFrom(std::getenv),
+                              TmpdirFrom(std::getenv));
   if (kDocumentedExits.count(code) == 0) std::abort();
   if (!LeftOnlyTheTable(words)) std::abort();
   RestoreScratch();

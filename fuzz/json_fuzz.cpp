@@ -20,7 +20,7 @@ namespace {
 // What flowtab checks before compiling and pfdtool trace before tracing.
 bool TakenByBothPrograms(const EffectDocument& loaded) {
   return loaded.IsComplete() && loaded.accuracy >= 0 && loaded.accuracy <= 3 &&
-         loaded.GetIntegrator() != nullptr;
+         loaded.tracer().GetIntegrator() != nullptr;
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ bool OutputFile::StartTemporary(const std::string& pattern, unsigned mode) {
 
 bool OutputFile::StartCopyTemporary(const std::string& name) {
   if (!name.empty() && StartTemporaryBeside(name, kPrivateMode)) return true;
-  for (const std::string& folder : OtherTemporaryFolders()) {
+  for (const std::string& folder : OtherTemporaryFolders(tmpdir_)) {
     if (StartTemporary(TemporaryPattern(folder, target_, getpid()), kPrivateMode)) return true;
   }
   return false;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/file_handle.h"
@@ -15,7 +16,8 @@
 //   temporary beside the target and renamed over it once complete and on the disk;
 // - where no temporary can be made beside it, and for a file with several links or another
 //   owner (a rename would cut the link or change the owner), the output is completed in a
-//   temporary (beside it, else in $TMPDIR, else in /tmp) and then copied over the target;
+//   temporary (beside it, else in the folder TMPDIR names, else in /tmp) and then copied over
+//   the target;
 // - devices and pipes are written in place, and the file on standard output (by device and
 //   inode) straight into descriptor 1, so that `>>` appends and a shell group keeps its order.
 // A link to a file that does not exist yet creates that file and leaves the link alone. The
@@ -30,7 +32,8 @@
 // end; the process then ends at once, with exit code 0 when the new file is in place.
 class OutputFile {
  public:
-  OutputFile() = default;
+  // `tmpdir`: the folder TMPDIR names, as the front end found it (empty when unset).
+  explicit OutputFile(std::string tmpdir) : tmpdir_(std::move(tmpdir)) {}
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -64,6 +67,7 @@ class OutputFile {
   // Closes the stream and removes the temporary and a target the copy path created.
   void Discard();
 
+  std::string tmpdir_;
   Mode mode_ = Mode::kNone;
   std::string target_;
   std::string temporary_;

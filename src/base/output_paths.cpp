@@ -89,10 +89,14 @@ pid_t TemporaryOwner(const std::string& folder, const std::string& target,
   return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : -1;
 }
 
-std::vector<std::string> OtherTemporaryFolders() {
+std::string TmpdirFrom(char* (*lookup)(const char* name)) {
+  const char* tmpdir = lookup("TMPDIR");
+  return tmpdir != nullptr ? tmpdir : "";
+}
+
+std::vector<std::string> OtherTemporaryFolders(const std::string& tmpdir) {
   std::vector<std::string> folders;
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir != nullptr && *tmpdir != '\0') folders.emplace_back(tmpdir);
+  if (!tmpdir.empty()) folders.push_back(tmpdir);
   folders.emplace_back("/tmp");
   return folders;
 }

@@ -24,9 +24,12 @@ std::string TemporaryPattern(const std::string& folder, const std::string& targe
 // from TemporaryPattern in `folder`; -1 for any other name.
 pid_t TemporaryOwner(const std::string& folder, const std::string& target, const std::string& name);
 
-// The folders for a temporary that cannot go beside its target: $TMPDIR when it is set and not
-// empty, then /tmp.
-std::vector<std::string> OtherTemporaryFolders();
+// The folder TMPDIR names as `lookup` (the front end's std::getenv) finds it; empty when unset.
+std::string TmpdirFrom(char* (*lookup)(const char* name));
+
+// The folders for a temporary that cannot go beside its target: `tmpdir` (the folder TMPDIR
+// names, as the front end found it) when it is not empty, then /tmp.
+std::vector<std::string> OtherTemporaryFolders(const std::string& tmpdir);
 
 // The name by which the existing regular file `path` (whose stat is `info`) can be renamed
 // over: `path` itself unless it is a symbolic link, else the file the links lead to. Empty when

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -70,17 +69,25 @@ TEST(TemporaryOwner, ReadsThePidOnlyFromTheTargetsOwnPattern) {
 }
 
 TEST(OtherTemporaryFolders, TakeTmpdirWhenSetThenTmp) {
-  const char* saved = std::getenv("TMPDIR");
-  const std::string kept = saved != nullptr ? saved : "";
-  setenv("TMPDIR", "/scratch", 1);
-  EXPECT_EQ(OtherTemporaryFolders(), (std::vector<std::string>{"/scratch", "/tmp"}));
-  setenv("TMPDIR", "", 1);
-  EXPECT_EQ(OtherTemporaryFolders(), std::vector<std::string>{"/tmp"});
-  if (saved != nullptr) {
-    setenv("TMPDIR", kept.c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
+  EXPECT_EQ(OtherTemporaryFolders("/scratch"), (std::vector<std::string>{"/scratch", "/tmp"}));
+  EXPECT_EQ(OtherTemporaryFolders(""), std::vector<std::string>{"/tmp"});
+}
+
+// What main hands on: the text TMPDIR holds, as set (even empty), or empty when it is unset.
+char* SetTmpdir(const char* name) {
+  static char scratch[] = "/scratch";
+  return std::string(name) == "TMPDIR" ? scratch : nullptr;
+}
+char* EmptyTmpdir(const char* name) {
+  static char empty[] = "";
+  return std::string(name) == "TMPDIR" ? empty : nullptr;
+}
+char* NoVariables(const char*) { return nullptr; }
+
+TEST(TmpdirFrom, TakesTheTextOfTmpdirAndNothingWhenUnset) {
+  EXPECT_EQ(TmpdirFrom(SetTmpdir), "/scratch");
+  EXPECT_EQ(TmpdirFrom(EmptyTmpdir), "");
+  EXPECT_EQ(TmpdirFrom(NoVariables), "");
 }
 
 TEST(FollowDanglingLinks, FindsTheNameAtTheEndOfTheChainOrRefusesALoop) {

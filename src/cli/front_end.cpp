@@ -91,7 +91,7 @@ std::optional<Outcome> ApplyOption(int32_t option, const char* text, TableReques
         return Outcome{"Invalid time step/speed. Must be non-negative floating point number!\n",
                        FlowtabExit::kBadTimeStep};
       }
-      document.timeStep = value;
+      document.tracer().timeStep = value;
       return std::nullopt;
     }
     default:
@@ -163,6 +163,8 @@ struct Console {
   ConsoleProgress& progress;
   // The engine's settings as main found them.
   const EngineSettingTexts& engine;
+  // The folder TMPDIR names, as main found it.
+  const std::string& tmpdir;
 };
 
 // Opens the table's output: descriptor 1's file when the messages were moved off it, else the
@@ -194,7 +196,7 @@ int Compile(int argc, const char* const* argv, EffectDocument& document, Console
   if (std::optional<Outcome> refused = CheckCompilation(run, document, console.engine)) {
     return Refuse(*refused);
   }
-  OutputFile output;
+  OutputFile output(console.tmpdir);
   if (!OpenOutput(output, argv, console))
     return Refuse({"Cannot open output file\n", FlowtabExit::kCannotOpenOutput});
   ReportStuckTemporaries(output);
@@ -225,11 +227,12 @@ int Dispatch(int argc, const char* const* argv, EffectDocument& document, Consol
 
 }  // namespace
 
-int RunFlowtab(int argc, const char* const* argv, const EngineSettingTexts& engine) {
+int RunFlowtab(int argc, const char* const* argv, const EngineSettingTexts& engine,
+               const std::string& tmpdir) {
   // Decided before the banner: when the table goes to standard output, no message may.
   TableOnStandardOutput standardOutput(argc >= 3 && argc <= 9 ? argv[2] : nullptr);
   ConsoleProgress progress;
-  Console console{standardOutput, progress, engine};
+  Console console{standardOutput, progress, engine, tmpdir};
   int code;
   try {
     EffectDocument document;

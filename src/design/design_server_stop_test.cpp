@@ -20,8 +20,10 @@ using Json = nlohmann::ordered_json;
 
 TEST(DesignServerStopTest, ChangesAre503OnceTheServerStopsTakingThem) {
   TempDir dir;
-  DesignSession session{EffectFile(dir.Write(
-      "stop.json", ReadFileBytes(std::string(FLOWTAB_SOURCE_DIR) + "/examples/whirlpool.json")))};
+  DesignSession session{EffectFile(
+      dir.Write("stop.json",
+                ReadFileBytes(std::string(FLOWTAB_SOURCE_DIR) + "/examples/whirlpool.json")),
+      "")};
   ASSERT_TRUE(session.Open().ok());
   DesignApi api(session, EngineOptions{});
   DesignServer server(api);

@@ -66,7 +66,8 @@ bool FileStamp::operator==(const FileStamp& other) const {
          modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
-EffectFile::EffectFile(std::string path) : path_(std::move(path)), json_(EndsWithJson(path_)) {}
+EffectFile::EffectFile(std::string path, std::string tmpdir)
+    : path_(std::move(path)), tmpdir_(std::move(tmpdir)), json_(EndsWithJson(path_)) {}
 
 FileStamp EffectFile::Stamp() const {
   FileStamp stamp;
@@ -84,7 +85,7 @@ Status EffectFile::Read(EffectJson& effect, EffectJson& asWritten) const {
   EffectDocument document;
   EffectJson content;
   std::string text;
-  if (const Status read = ReadWholeFile(path_, text); !read.ok()) return NotRead(path_, read);
+  if (const Status read = ReadWholeFile(path_, text, kMaxEffectInputBytes); !read.ok()) return NotRead(path_, read);
   // The content decides how the file is read, whatever its name says (its name decides only
   // how it is saved).
   const Status loaded = LooksLikeJsonText(text) ? ReadJsonDocument(text, document, content)
@@ -99,7 +100,7 @@ Status EffectFile::Write(const EffectJson& effect, EffectJson& asWritten) const 
   EffectDocument document;
   const Status built = EffectFromJson(effect, document);
   if (!built.ok()) return built;
-  OutputFile output;
+  OutputFile output(tmpdir_);
   if (!output.Open(path_)) {
     return Status::Failure(StatusCode::kCannotWrite,
                            "cannot write " + path_ + ": " + std::strerror(errno));

@@ -27,7 +27,9 @@ struct FileStamp {
 // leaves it as it was.
 class EffectFile {
  public:
-  explicit EffectFile(std::string path);
+  // `tmpdir`: the folder TMPDIR names, as the front end found it (empty when unset), for a
+  // save's temporary that cannot go beside the file.
+  EffectFile(std::string path, std::string tmpdir);
 
   const std::string& path() const { return path_; }
   bool IsJson() const { return json_; }
@@ -50,5 +52,6 @@ class EffectFile {
 
  private:
   std::string path_;
+  std::string tmpdir_;
   bool json_;
 };

@@ -55,12 +55,12 @@ std::size_t ThreadCount() {
 }
 
 void CheckTraceable(const EffectDocument& document, std::size_t lineCount) {
-  if (document.GetIntegrator() == nullptr) {
+  if (document.tracer().GetIntegrator() == nullptr) {
     throw RequestError("integratorKind",
                        "names no integrator (kinds are 0 to 3): nothing can be traced",
                        RequestError::Scope::kEffect);
   }
-  const int64_t pointsPerLine = std::max<int64_t>(document.maxTracePoints, 0) + 2;
+  const int64_t pointsPerLine = std::max<int64_t>(document.tracer().maxTracePoints, 0) + 2;
   if (pointsPerLine * static_cast<int64_t>(lineCount) > kMaxTracePointsInAll) {
     throw RequestError(
         "maxTracePoints",
@@ -74,11 +74,11 @@ void CheckTraceable(const EffectDocument& document, std::size_t lineCount) {
 EffectJson TraceShare(EffectDocument& document, const std::vector<Vec2>& starts, std::size_t part,
                       std::size_t parts, int decimals) {
   EffectJson lines = EffectJson::array();
-  document.SetLineCount(1);
+  document.tracer().SetLineCount(1);
   const std::size_t end = starts.size() * (part + 1) / parts;
   for (std::size_t k = starts.size() * part / parts; k < end; ++k) {
-    document.TraceLine(starts[k], 0);
-    lines.push_back(LineJson(document.Line(0), decimals));
+    document.tracer().TraceLine(starts[k], 0);
+    lines.push_back(LineJson(document.tracer().Line(0), decimals));
   }
   return lines;
 }
@@ -137,7 +137,7 @@ EffectJson EnvelopeCurve(EffectDocument& document, RequestFields& fields) {
   fields.Integer("index", 0, INT32_MAX, index);
   fields.Integer("samples", 2, 1000, samples);
   const double distance = ReadReal(fields, "distance", 100.0);
-  const ElementList& elements = document.List(list + 1);
+  const ElementList& elements = document.elements().List(list + 1);
   if (index >= elements.count) throw RequestError("index", "no such element in this list");
   const FlowElement& element = elements[index];
   EffectJson factors = EffectJson::array();

@@ -5,19 +5,23 @@
 #include "table/console_progress.h"
 #include "table/table_compiler.h"
 
-EffectDocument::EffectDocument() { Reset(); }
+EffectDocument::EffectDocument() {
+  tracer_.velocityX = &forwardField_.X();
+  tracer_.velocityY = &forwardField_.Y();
+  Reset();
+}
 
 void EffectDocument::Reset() {
-  traceBounds = Rect{0.0, 0.0, 640.0, 480.0};
-  domain = traceBounds;
-  timeStep = 2.0;
+  tracer_.traceBounds = Rect{0.0, 0.0, 640.0, 480.0};
+  domain = tracer_.traceBounds;
+  tracer_.timeStep = 2.0;
   auxInt2 = 0;
   auxInt4 = 0xFFFFFF;
   auxInt3 = 0x646464;
   auxFlag = 1;
-  maxTracePoints = 200;
+  tracer_.maxTracePoints = 200;
   steps = 5;
-  SetIntegratorKind(INTEGRATOR_ADAPTIVE_RK4);
+  tracer_.SetIntegratorKind(INTEGRATOR_ADAPTIVE_RK4);
   accuracy = 1;
 }
 
@@ -28,7 +32,7 @@ void EffectDocument::Load(std::FILE* stream) {
 
 void EffectDocument::Load(BinaryReader& reader) {
   Reset();
-  ElementSet::Clear();
+  elements_.Clear();
   complete = false;
   LoadFields(reader);
   loadResult = reader.result();
@@ -44,12 +48,26 @@ void EffectDocument::LoadFields(BinaryReader& reader) {
     return;
   }
   reader.SetPlace("the flow settings");
-  FlowField::Read(reader);
+  ReadFlowSettings(reader);
+  elements_.Read(reader);
   reader.SetPlace("the table settings");
   VisitTableSettings(*this, FieldReader{reader});
   if (reader.failed()) return;
   complete = true;
   ReadTexts(reader);
+}
+
+void EffectDocument::ReadFlowSettings(BinaryReader& reader) {
+  const int32_t oldLineCount = tracer_.lineCount;
+  const int32_t oldKind = tracer_.integratorKind;
+  VisitFlowSettings(tracer_, FieldReader{reader});
+  const int32_t storedLineCount = tracer_.lineCount;
+  const int32_t storedKind = tracer_.integratorKind;
+  tracer_.lineCount = oldLineCount;
+  tracer_.integratorKind = oldKind;
+  if (reader.failed()) return;
+  tracer_.SetLineCount(storedLineCount);
+  tracer_.SetIntegratorKind(storedKind);
 }
 
 // Each text: a length L, then L bytes; the text ends at the first zero byte among them.
@@ -66,7 +84,8 @@ void EffectDocument::ReadTexts(BinaryReader& reader) {
 bool EffectDocument::Save(std::FILE* stream) const {
   BinaryWriter writer(stream);
   writer.Write(version);
-  FlowField::Write(writer);
+  VisitFlowSettings(tracer_, FieldWriter{writer});
+  elements_.Write(writer);
   VisitTableSettings(*this, FieldWriter{writer});
   VisitTexts(*this, [&writer](const char*, const std::string& text) {
     writer.Write(static_cast<uint32_t>(text.size() + 1));
@@ -87,21 +106,22 @@ bool EffectDocument::CompileTableTo(std::FILE* out, const TableRequest& request,
 }
 
 bool EffectDocument::Settle(const EngineOutcome& outcome) {
-  if (outcome.computedAny) point = outcome.lastPoint;
-  random = outcome.random;
+  if (outcome.computedAny) tracer_.point = outcome.lastPoint;
+  tracer_.random = outcome.random;
   // The compile integrated with an integrator of its own; the document gets a fresh one over
   // the forward field, as after any change of integrator kind.
-  SetIntegratorKind(accuracy);
+  tracer_.SetIntegratorKind(accuracy);
   return outcome.complete;
 }
 
 std::vector<TableCell> EffectDocument::CompileCellsOf(const TableRequest& request,
                                                       const EngineOptions& engine) {
   CompiledCells compiled = ::CompileCells(request, CurrentCompileJob(engine), elements());
-  random = compiled.random;
+  tracer_.random = compiled.random;
   return std::move(compiled.cells);
 }
 
 CompileJob EffectDocument::CurrentCompileJob(const EngineOptions& engine) const {
-  return CompileJob{CompileSettings{domain, steps, timeStep, accuracy, tolerance}, engine, random};
+  return CompileJob{CompileSettings{domain, steps, tracer_.timeStep, accuracy, tracer_.tolerance},
+                    engine, tracer_.random};
 }

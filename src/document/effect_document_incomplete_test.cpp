@@ -70,32 +70,34 @@ class LayoutWalker {
     int32_t kind = recipe_.integratorKind;
     checks_.push_back([=](const EffectDocument& d, std::size_t cut) {
       bool whole = cut >= recordEnd;
-      EXPECT_EQ(d.lineCount, whole ? lineCount : 0) << "lineCount, cut at " << cut;
-      EXPECT_EQ(d.GetIntegratorKind(), whole ? kind : 3) << "integratorKind, cut at " << cut;
-      EXPECT_NE(d.GetIntegrator(), nullptr) << "integrator, cut at " << cut;
+      EXPECT_EQ(d.tracer().lineCount, whole ? lineCount : 0) << "lineCount, cut at " << cut;
+      EXPECT_EQ(d.tracer().GetIntegratorKind(), whole ? kind : 3)
+          << "integratorKind, cut at " << cut;
+      EXPECT_NE(d.tracer().GetIntegrator(), nullptr) << "integrator, cut at " << cut;
     });
     offset_ += 8;  // line count and integrator kind, held back until the record is whole
     Direct(
-        "maxTracePoints", 4, [](const EffectDocument& d) { return d.maxTracePoints; },
+        "maxTracePoints", 4, [](const EffectDocument& d) { return d.tracer().maxTracePoints; },
         recipe_.maxTracePoints, 200);
     Direct(
-        "timeStep", 8, [](const EffectDocument& d) { return d.timeStep; }, recipe_.timeStep, 2.0);
+        "timeStep", 8, [](const EffectDocument& d) { return d.tracer().timeStep; },
+        recipe_.timeStep, 2.0);
     Direct(
-        "tolerance", 8, [](const EffectDocument& d) { return d.tolerance; }, recipe_.tolerance,
-        1e-5);
+        "tolerance", 8, [](const EffectDocument& d) { return d.tracer().tolerance; },
+        recipe_.tolerance, 1e-5);
     const auto& b = recipe_.traceBounds;
     Direct(
-        "traceBounds.minX", 8, [](const EffectDocument& d) { return d.traceBounds.minX; }, b[0],
-        0.0);
+        "traceBounds.minX", 8, [](const EffectDocument& d) { return d.tracer().traceBounds.minX; },
+        b[0], 0.0);
     Direct(
-        "traceBounds.minY", 8, [](const EffectDocument& d) { return d.traceBounds.minY; }, b[1],
-        0.0);
+        "traceBounds.minY", 8, [](const EffectDocument& d) { return d.tracer().traceBounds.minY; },
+        b[1], 0.0);
     Direct(
-        "traceBounds.maxX", 8, [](const EffectDocument& d) { return d.traceBounds.maxX; }, b[2],
-        640.0);
+        "traceBounds.maxX", 8, [](const EffectDocument& d) { return d.tracer().traceBounds.maxX; },
+        b[2], 640.0);
     Direct(
-        "traceBounds.maxY", 8, [](const EffectDocument& d) { return d.traceBounds.maxY; }, b[3],
-        480.0);
+        "traceBounds.maxY", 8, [](const EffectDocument& d) { return d.tracer().traceBounds.maxY; },
+        b[3], 480.0);
   }
 
   void List(int position) {
@@ -304,7 +306,7 @@ TEST(EffectLoadTruncated, AbsurdCountsAndLengthsAllocateNothingLarge) {
          EXPECT_EQ(d.elements().List(1).kind, 3);
        }},
       {"line count 2^31-1", BuildEffectBytes(manyLines), true,
-       [](const EffectDocument& d) { EXPECT_EQ(d.lineCount, INT_MAX); }},
+       [](const EffectDocument& d) { EXPECT_EQ(d.tracer().lineCount, INT_MAX); }},
       {"text length 0xFFFFFFFF",
        BuildEffectBytes(plain).substr(0, 153) + ByteBuilder().UInt32(0xFFFFFFFFu).bytes() + "short",
        true, [](const EffectDocument& d) { EXPECT_EQ(d.author, kOldTexts[0]); }},

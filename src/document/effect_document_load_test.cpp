@@ -75,9 +75,9 @@ TEST(EffectLoad, VersionOtherThanOneReadsOnlyTheVersionWord) {
   EXPECT_FALSE(document.IsComplete());
   EffectDocument expected;
   expected.version = 2;
-  expected.tolerance = earlier.tolerance;
+  expected.tracer().tolerance = earlier.tolerance;
   expected.auxInt1 = earlier.auxInt1;
-  expected.SetLineCount(earlier.lineCount);
+  expected.tracer().SetLineCount(earlier.lineCount);
   for (int position = 1; position <= 4; ++position) {
     expected.elements().List(position).kind =
         earlier.listKinds[static_cast<std::size_t>(position - 1)];
@@ -193,10 +193,10 @@ TEST(EffectLoad, DomainIsStoredByAxisAndTraceBoundsByCorner) {
   recipe.domain = {10.0, 20.0, 30.0, 40.0};
   EffectDocument loaded;
   Load(loaded, recipe);
-  EXPECT_EQ(loaded.traceBounds.minX, 1.0);
-  EXPECT_EQ(loaded.traceBounds.minY, 2.0);
-  EXPECT_EQ(loaded.traceBounds.maxX, 3.0);
-  EXPECT_EQ(loaded.traceBounds.maxY, 4.0);
+  EXPECT_EQ(loaded.tracer().traceBounds.minX, 1.0);
+  EXPECT_EQ(loaded.tracer().traceBounds.minY, 2.0);
+  EXPECT_EQ(loaded.tracer().traceBounds.maxX, 3.0);
+  EXPECT_EQ(loaded.tracer().traceBounds.maxY, 4.0);
   EXPECT_EQ(loaded.domain.minX, 10.0);
   EXPECT_EQ(loaded.domain.maxX, 20.0);
   EXPECT_EQ(loaded.domain.minY, 30.0);
@@ -261,8 +261,8 @@ TEST(EffectLoad, IntegratorKindOfTheSettingsRecordGovernsAfterLoading) {
     EffectDocument loaded;
     Load(loaded, recipe);
     EXPECT_TRUE(loaded.IsComplete()) << c.kind;
-    EXPECT_EQ(loaded.GetIntegratorKind(), c.kind);
-    EXPECT_TRUE(c.isExpectedClass(loaded.GetIntegrator())) << "kind " << c.kind;
+    EXPECT_EQ(loaded.tracer().GetIntegratorKind(), c.kind);
+    EXPECT_TRUE(c.isExpectedClass(loaded.tracer().GetIntegrator())) << "kind " << c.kind;
     EXPECT_EQ(loaded.accuracy, recipe.accuracy) << c.kind;
   }
 }

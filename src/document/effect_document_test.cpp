@@ -16,17 +16,17 @@ void ExpectRect(const Rect& rect, double minX, double minY, double maxX, double 
 
 TEST(EffectDocument, NewDocumentHoldsEveryDefault) {
   EffectDocument document;
-  EXPECT_EQ(document.GetIntegratorKind(), 3);
-  EXPECT_NE(dynamic_cast<AdaptiveRK4Integrator*>(document.GetIntegrator()), nullptr);
+  EXPECT_EQ(document.tracer().GetIntegratorKind(), 3);
+  EXPECT_NE(dynamic_cast<AdaptiveRK4Integrator*>(document.tracer().GetIntegrator()), nullptr);
   EXPECT_EQ(document.accuracy, 1);
   EXPECT_EQ(document.steps, 5);
-  EXPECT_EQ(document.timeStep, 2.0);
-  EXPECT_EQ(document.tolerance, 1e-5);
-  EXPECT_EQ(document.maxTracePoints, 200);
-  EXPECT_EQ(document.lineCount, 0);
-  EXPECT_EQ(document.point.x, 0.0);
-  EXPECT_EQ(document.point.y, 0.0);
-  ExpectRect(document.traceBounds, 0.0, 0.0, 640.0, 480.0);
+  EXPECT_EQ(document.tracer().timeStep, 2.0);
+  EXPECT_EQ(document.tracer().tolerance, 1e-5);
+  EXPECT_EQ(document.tracer().maxTracePoints, 200);
+  EXPECT_EQ(document.tracer().lineCount, 0);
+  EXPECT_EQ(document.tracer().point.x, 0.0);
+  EXPECT_EQ(document.tracer().point.y, 0.0);
+  ExpectRect(document.tracer().traceBounds, 0.0, 0.0, 640.0, 480.0);
   ExpectRect(document.domain, 0.0, 0.0, 640.0, 480.0);
   EXPECT_EQ(document.auxInt1, 0);
   EXPECT_EQ(document.auxInt2, 0);
@@ -38,8 +38,8 @@ TEST(EffectDocument, NewDocumentHoldsEveryDefault) {
   EXPECT_EQ(document.description, "");
   EXPECT_EQ(document.settings, "");
   EXPECT_EQ(document.extraInfo, "");
-  EXPECT_NE(document.velocityX, nullptr);
-  EXPECT_NE(document.velocityY, nullptr);
+  EXPECT_NE(document.tracer().velocityX, nullptr);
+  EXPECT_NE(document.tracer().velocityY, nullptr);
   for (int position = 1; position <= 4; ++position) {
     const ElementList& list = document.elements().List(position);
     EXPECT_EQ(list.kind, position - 1) << "list " << position;
@@ -51,21 +51,21 @@ TEST(EffectDocument, NewDocumentHoldsEveryDefault) {
 // Reset restores exactly its own fields: everything it does not name keeps the value it had.
 TEST(EffectDocument, ResetRestoresItsSettingsAndLeavesEverythingElse) {
   EffectDocument document;
-  document.tolerance = 0.001;
-  document.maxTracePoints = 50;
-  document.traceBounds = Rect{1.0, 2.0, 3.0, 4.0};
+  document.tracer().tolerance = 0.001;
+  document.tracer().maxTracePoints = 50;
+  document.tracer().traceBounds = Rect{1.0, 2.0, 3.0, 4.0};
   document.domain = Rect{5.0, 6.0, 7.0, 8.0};
-  document.timeStep = 0.5;
+  document.tracer().timeStep = 0.5;
   document.auxInt2 = 9;
   document.auxInt3 = 10;
   document.auxInt4 = 11;
   document.auxFlag = 0;
   document.steps = 12;
   document.accuracy = 0;
-  document.SetIntegratorKind(0);
+  document.tracer().SetIntegratorKind(0);
   // Fields that Reset leaves alone:
-  document.point = Vec2{13.0, 14.0};
-  document.SetLineCount(4);
+  document.tracer().point = Vec2{13.0, 14.0};
+  document.tracer().SetLineCount(4);
   document.auxInt1 = 15;
   document.version = 16;
   document.author = "an author";
@@ -78,23 +78,23 @@ TEST(EffectDocument, ResetRestoresItsSettingsAndLeavesEverythingElse) {
 
   document.Reset();
 
-  EXPECT_EQ(document.maxTracePoints, 200);
-  EXPECT_EQ(document.tolerance, 0.001);
-  ExpectRect(document.traceBounds, 0.0, 0.0, 640.0, 480.0);
+  EXPECT_EQ(document.tracer().maxTracePoints, 200);
+  EXPECT_EQ(document.tracer().tolerance, 0.001);
+  ExpectRect(document.tracer().traceBounds, 0.0, 0.0, 640.0, 480.0);
   ExpectRect(document.domain, 0.0, 0.0, 640.0, 480.0);
-  EXPECT_EQ(document.timeStep, 2.0);
+  EXPECT_EQ(document.tracer().timeStep, 2.0);
   EXPECT_EQ(document.auxInt2, 0);
   EXPECT_EQ(document.auxInt3, 0x646464);
   EXPECT_EQ(document.auxInt4, 0xFFFFFF);
   EXPECT_EQ(document.auxFlag, 1);
   EXPECT_EQ(document.steps, 5);
   EXPECT_EQ(document.accuracy, 1);
-  EXPECT_EQ(document.GetIntegratorKind(), 3);
-  EXPECT_NE(dynamic_cast<AdaptiveRK4Integrator*>(document.GetIntegrator()), nullptr);
+  EXPECT_EQ(document.tracer().GetIntegratorKind(), 3);
+  EXPECT_NE(dynamic_cast<AdaptiveRK4Integrator*>(document.tracer().GetIntegrator()), nullptr);
 
-  EXPECT_EQ(document.point.x, 13.0);
-  EXPECT_EQ(document.point.y, 14.0);
-  EXPECT_EQ(document.lineCount, 4);
+  EXPECT_EQ(document.tracer().point.x, 13.0);
+  EXPECT_EQ(document.tracer().point.y, 14.0);
+  EXPECT_EQ(document.tracer().lineCount, 4);
   EXPECT_EQ(document.auxInt1, 15);
   EXPECT_EQ(document.version, 16);
   EXPECT_EQ(document.author, "an author");

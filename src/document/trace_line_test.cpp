@@ -46,10 +46,10 @@ void ExpectSamePoints(const std::vector<Point>& expected, const std::vector<Poin
 class UniformFieldTrace : public ::testing::Test {
  protected:
   void UseField(double speed, int32_t kind) {
-    document.List(1).Append();
-    static_cast<UniformFlow&>(document.List(1)[0]).Set(speed, 0.0, Vec2{0.0, 0.0});
-    document.SetIntegratorKind(kind);
-    document.timeStep = 2.0;
+    document.elements().List(1).Append();
+    static_cast<UniformFlow&>(document.elements().List(1)[0]).Set(speed, 0.0, Vec2{0.0, 0.0});
+    document.tracer().SetIntegratorKind(kind);
+    document.tracer().timeStep = 2.0;
   }
 
   EffectDocument document;
@@ -75,19 +75,19 @@ class EulerUniformLine : public UniformFieldTrace,
 TEST_P(EulerUniformLine, StopsAfterTheLimitOrTheFirstPointOutside) {
   const EulerCase& c = GetParam();
   UseField(c.speed, INTEGRATOR_EULER);
-  document.maxTracePoints = c.maxTracePoints;
-  document.SetLineCount(1);
+  document.tracer().maxTracePoints = c.maxTracePoints;
+  document.tracer().SetLineCount(1);
 
-  document.TraceLine(Vec2{c.startX, 100.0}, 0);
+  document.tracer().TraceLine(Vec2{c.startX, 100.0}, 0);
 
   std::vector<Point> expected;
   for (int32_t k = 0; k < c.pointCount; ++k)
     expected.push_back({c.startX + k * (2.0 * c.speed), 100.0});
-  ExpectSamePoints(expected, Points(document.Line(0)));
+  ExpectSamePoints(expected, Points(document.tracer().Line(0)));
   EXPECT_EQ(expected.back().x, c.lastX);
   // The state point stays at the last recorded point.
-  EXPECT_EQ(document.point.x, c.lastX);
-  EXPECT_EQ(document.point.y, 100.0);
+  EXPECT_EQ(document.tracer().point.x, c.lastX);
+  EXPECT_EQ(document.tracer().point.y, 100.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,42 +107,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UniformFieldTrace, ALineTracedAgainIsReplaced) {
   UseField(10.0, INTEGRATOR_EULER);
-  document.SetLineCount(2);
-  document.TraceLine(Vec2{100.0, 100.0}, 0);
-  document.TraceLine(Vec2{100.0, 300.0}, 1);
-  ASSERT_EQ(document.Line(0).nodeCount, 29);
+  document.tracer().SetLineCount(2);
+  document.tracer().TraceLine(Vec2{100.0, 100.0}, 0);
+  document.tracer().TraceLine(Vec2{100.0, 300.0}, 1);
+  ASSERT_EQ(document.tracer().Line(0).nodeCount, 29);
 
-  document.TraceLine(Vec2{500.0, 50.0}, 0);
+  document.tracer().TraceLine(Vec2{500.0, 50.0}, 0);
 
   std::vector<Point> expected;
   for (double x = 500.0; x <= 660.0; x += 20.0) expected.push_back({x, 50.0});
-  ExpectSamePoints(expected, Points(document.Line(0)));
-  EXPECT_EQ(document.Line(0).pointCount, 9);
-  EXPECT_EQ(document.Line(1).nodeCount, 29) << "the other line is untouched";
+  ExpectSamePoints(expected, Points(document.tracer().Line(0)));
+  EXPECT_EQ(document.tracer().Line(0).pointCount, 9);
+  EXPECT_EQ(document.tracer().Line(1).nodeCount, 29) << "the other line is untouched";
 }
 
 TEST_F(UniformFieldTrace, SetLineCountReplacesEveryList) {
   UseField(10.0, INTEGRATOR_EULER);
-  document.SetLineCount(5);
-  for (int32_t k = 0; k < 5; ++k) document.TraceLine(Vec2{100.0, 10.0 * k}, k);
-  ASSERT_EQ(document.Line(4).nodeCount, 29);
+  document.tracer().SetLineCount(5);
+  for (int32_t k = 0; k < 5; ++k) document.tracer().TraceLine(Vec2{100.0, 10.0 * k}, k);
+  ASSERT_EQ(document.tracer().Line(4).nodeCount, 29);
 
-  document.SetLineCount(3);
+  document.tracer().SetLineCount(3);
 
-  EXPECT_EQ(document.lineCount, 3);
+  EXPECT_EQ(document.tracer().lineCount, 3);
   for (int32_t k = 0; k < 5; ++k) {
-    EXPECT_EQ(document.Line(k).nodeCount, 0) << "line " << k;
-    EXPECT_EQ(document.Line(k).Head(), nullptr) << "line " << k;
+    EXPECT_EQ(document.tracer().Line(k).nodeCount, 0) << "line " << k;
+    EXPECT_EQ(document.tracer().Line(k).Head(), nullptr) << "line " << k;
   }
   // Index 4 is no longer a line, while index 2 still is.
-  document.TraceLine(Vec2{100.0, 100.0}, 4);
-  EXPECT_EQ(document.Line(4).nodeCount, 0);
-  document.TraceLine(Vec2{100.0, 100.0}, 2);
-  EXPECT_EQ(document.Line(2).nodeCount, 29);
+  document.tracer().TraceLine(Vec2{100.0, 100.0}, 4);
+  EXPECT_EQ(document.tracer().Line(4).nodeCount, 0);
+  document.tracer().TraceLine(Vec2{100.0, 100.0}, 2);
+  EXPECT_EQ(document.tracer().Line(2).nodeCount, 29);
 
-  document.SetLineCount(0);
-  EXPECT_EQ(document.lineCount, 0);
-  EXPECT_EQ(document.Line(2).nodeCount, 0);
+  document.tracer().SetLineCount(0);
+  EXPECT_EQ(document.tracer().lineCount, 0);
+  EXPECT_EQ(document.tracer().Line(2).nodeCount, 0);
 }
 
 // Without an integrator, or for an index that names no line, TraceLine does nothing: the lines
@@ -160,21 +160,21 @@ class IgnoredTrace : public UniformFieldTrace, public ::testing::WithParamInterf
 TEST_P(IgnoredTrace, LeavesEverythingAsItWas) {
   const IgnoredCase& c = GetParam();
   UseField(10.0, INTEGRATOR_EULER);
-  document.SetLineCount(3);
-  document.TraceLine(Vec2{100.0, 100.0}, 0);
-  const std::vector<Point> before = Points(document.Line(0));
-  document.SetIntegratorKind(c.kind);
-  document.point = Vec2{7.0, 8.0};
+  document.tracer().SetLineCount(3);
+  document.tracer().TraceLine(Vec2{100.0, 100.0}, 0);
+  const std::vector<Point> before = Points(document.tracer().Line(0));
+  document.tracer().SetIntegratorKind(c.kind);
+  document.tracer().point = Vec2{7.0, 8.0};
 
-  document.TraceLine(Vec2{300.0, 300.0}, c.lineIndex);
+  document.tracer().TraceLine(Vec2{300.0, 300.0}, c.lineIndex);
 
-  ExpectSamePoints(before, Points(document.Line(0)));
-  EXPECT_EQ(document.Line(1).nodeCount, 0);
-  EXPECT_EQ(document.Line(2).nodeCount, 0);
-  EXPECT_EQ(document.Line(c.lineIndex).nodeCount, c.lineIndex == 0 ? 29 : 0);
-  EXPECT_EQ(document.lineCount, 3);
-  EXPECT_EQ(document.point.x, 7.0);
-  EXPECT_EQ(document.point.y, 8.0);
+  ExpectSamePoints(before, Points(document.tracer().Line(0)));
+  EXPECT_EQ(document.tracer().Line(1).nodeCount, 0);
+  EXPECT_EQ(document.tracer().Line(2).nodeCount, 0);
+  EXPECT_EQ(document.tracer().Line(c.lineIndex).nodeCount, c.lineIndex == 0 ? 29 : 0);
+  EXPECT_EQ(document.tracer().lineCount, 3);
+  EXPECT_EQ(document.tracer().point.x, 7.0);
+  EXPECT_EQ(document.tracer().point.y, 8.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,14 +190,14 @@ TEST(TraceLineTest, ANotANumberPointStopsTheLine) {
   // At a vortex's own position every velocity is NaN, so the first step leaves a NaN point,
   // which counts as outside the bounds although no comparison with NaN is true.
   EffectDocument document;
-  document.List(4).Append();
-  static_cast<Vortex&>(document.List(4)[0]).Set(100.0, Vec2{200.0, 200.0});
-  document.SetIntegratorKind(INTEGRATOR_RK4);
-  document.SetLineCount(1);
+  document.elements().List(4).Append();
+  static_cast<Vortex&>(document.elements().List(4)[0]).Set(100.0, Vec2{200.0, 200.0});
+  document.tracer().SetIntegratorKind(INTEGRATOR_RK4);
+  document.tracer().SetLineCount(1);
 
-  document.TraceLine(Vec2{200.0, 200.0}, 0);
+  document.tracer().TraceLine(Vec2{200.0, 200.0}, 0);
 
-  std::vector<Point> points = Points(document.Line(0));
+  std::vector<Point> points = Points(document.tracer().Line(0));
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].x, 200.0);
   EXPECT_EQ(points[0].y, 200.0);
@@ -210,23 +210,24 @@ TEST(TraceLineTest, ANotANumberPointStopsTheLine) {
 // adaptive integrator doubles its step after every step: moves of 20, 40, 80, ... along x.
 TEST_F(UniformFieldTrace, AdaptiveLinesGetTheTracerToleranceAndScaleAndStartWithTimeStep) {
   UseField(10.0, INTEGRATOR_ADAPTIVE_RK4);
-  document.traceBounds = Rect{-20.0, 30.0, 700.0, 530.0};
-  document.tolerance = 1e-3;
-  document.SetLineCount(2);
-  auto* adaptive = dynamic_cast<AdaptiveRK4Integrator*>(document.GetIntegrator());
+  document.tracer().traceBounds = Rect{-20.0, 30.0, 700.0, 530.0};
+  document.tracer().tolerance = 1e-3;
+  document.tracer().SetLineCount(2);
+  auto* adaptive = dynamic_cast<AdaptiveRK4Integrator*>(document.tracer().GetIntegrator());
   ASSERT_NE(adaptive, nullptr);
 
   for (int32_t line = 0; line < 2; ++line) {
     const double startY = 100.0 + line;
-    document.TraceLine(Vec2{100.0, startY}, line);
+    document.tracer().TraceLine(Vec2{100.0, startY}, line);
 
     std::vector<Point> expected{{100.0, startY}};
-    double h = document.timeStep;
+    double h = document.tracer().timeStep;
     while (expected.back().x <= 700.0) {
       expected.push_back({expected.back().x + 10.0 * h, startY});
       h += h;
     }
-    ExpectSamePoints(expected, Points(document.Line(line)));  // 100, 120, 160, 240, 400, 720
+    ExpectSamePoints(expected,
+                     Points(document.tracer().Line(line)));  // 100, 120, 160, 240, 400, 720
     EXPECT_EQ(adaptive->StepSize(), h) << "the integrator keeps the step its last Step left";
     EXPECT_EQ(adaptive->Tolerance(), 1e-3);
     ASSERT_EQ(adaptive->ErrorScale().size(), 2u);
@@ -240,17 +241,17 @@ TEST(TraceLineTest, AdaptiveLineStopsMovingWhenTheBoundsHaveNoHeight) {
   // retry has step 0, and from then on the point stays where it started, inside the bounds,
   // until maxTracePoints further steps have been made.
   EffectDocument document;
-  document.List(4).Append();
-  static_cast<Vortex&>(document.List(4)[0]).Set(500.0, Vec2{300.0, 200.0});
-  document.SetIntegratorKind(INTEGRATOR_ADAPTIVE_RK4);
-  document.traceBounds = Rect{0.0, 100.0, 640.0, 100.0};
-  document.maxTracePoints = 10;
-  document.SetLineCount(1);
+  document.elements().List(4).Append();
+  static_cast<Vortex&>(document.elements().List(4)[0]).Set(500.0, Vec2{300.0, 200.0});
+  document.tracer().SetIntegratorKind(INTEGRATOR_ADAPTIVE_RK4);
+  document.tracer().traceBounds = Rect{0.0, 100.0, 640.0, 100.0};
+  document.tracer().maxTracePoints = 10;
+  document.tracer().SetLineCount(1);
 
-  document.TraceLine(Vec2{350.0, 100.0}, 0);
+  document.tracer().TraceLine(Vec2{350.0, 100.0}, 0);
 
-  ExpectSamePoints(std::vector<Point>(12, Point{350.0, 100.0}), Points(document.Line(0)));
-  EXPECT_EQ(document.GetIntegrator()->StepSize(), 0.0);
+  ExpectSamePoints(std::vector<Point>(12, Point{350.0, 100.0}), Points(document.tracer().Line(0)));
+  EXPECT_EQ(document.tracer().GetIntegrator()->StepSize(), 0.0);
 }
 
 }  // namespace

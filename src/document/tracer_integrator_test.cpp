@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 #include "document/effect_document.h"
 #include "flow/random_generator.h"
@@ -35,7 +37,7 @@ class UniformStreamSteps : public testing::TestWithParam<SweepCount> {
   int DrawsSince(uint32_t before) const {
     flow::Random replay(before);
     int draws = 0;
-    while (replay.state() != document.random.state() && draws < 1000000) {
+    while (replay.state() != document.tracer().random.state() && draws < 1000000) {
       replay.Next();
       ++draws;
     }
@@ -49,22 +51,22 @@ class UniformStreamSteps : public testing::TestWithParam<SweepCount> {
 
 TEST_P(UniformStreamSteps, OneStepMovesByVelocityTimesStepAndDrawsOncePerSweep) {
   const double h = 0.25;
-  document.SetIntegratorKind(GetParam().kind);
-  Integrator* integrator = document.GetIntegrator();
+  document.tracer().SetIntegratorKind(GetParam().kind);
+  Integrator* integrator = document.tracer().GetIntegrator();
   integrator->SetStepSize(h);
   integrator->SetVariable(0, 3.0);
   integrator->SetVariable(1, 2.0);
-  document.random = flow::Random(12345u);
-  ASSERT_TRUE(document.StepIntegrator());
+  document.tracer().random = flow::Random(12345u);
+  ASSERT_TRUE(document.tracer().StepIntegrator());
 
-  EXPECT_EQ(document.point.x, 3.0 + u * h);
-  EXPECT_EQ(document.point.y, 2.0 + v * h);
+  EXPECT_EQ(document.tracer().point.x, 3.0 + u * h);
+  EXPECT_EQ(document.tracer().point.y, 2.0 + v * h);
   EXPECT_EQ(DrawsSince(12345u), GetParam().sweeps);
 }
 
 TEST_P(UniformStreamSteps, StepAllocatesNothing) {
-  document.SetIntegratorKind(GetParam().kind);
-  Integrator* integrator = document.GetIntegrator();
+  document.tracer().SetIntegratorKind(GetParam().kind);
+  Integrator* integrator = document.tracer().GetIntegrator();
   integrator->SetStepSize(0.25);
   AllocationProbe probe;
   for (int i = 0; i < 10; ++i) integrator->Step();
@@ -78,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, UniformStreamSteps, testing::ValuesIn(kSweeps
 TEST(AdaptiveRK4Integrator, UniformFieldTakesTheStepInForceAndDoublesIt) {
   EffectDocument document;
   AddPinnedStream(document, 1.5, -0.5);
-  ASSERT_EQ(document.GetIntegratorKind(), INTEGRATOR_ADAPTIVE_RK4);
-  auto& integrator = static_cast<AdaptiveRK4Integrator&>(*document.GetIntegrator());
+  ASSERT_EQ(document.tracer().GetIntegratorKind(), INTEGRATOR_ADAPTIVE_RK4);
+  auto& integrator = static_cast<AdaptiveRK4Integrator&>(*document.tracer().GetIntegrator());
   integrator.SetStepSize(0.25);
   integrator.SetVariable(0, 10.0);
   integrator.SetVariable(1, 20.0);
@@ -87,27 +89,40 @@ TEST(AdaptiveRK4Integrator, UniformFieldTakesTheStepInForceAndDoublesIt) {
     double moveX, moveY, nextStep;
   } const calls[] = {{0.375, -0.125, 0.5}, {0.75, -0.25, 1.0}, {1.5, -0.5, 2.0}};
   for (const Call& call : calls) {
-    const Vec2 before = document.point;
+    const Vec2 before = document.tracer().point;
     integrator.Step();
-    EXPECT_EQ(document.point.x - before.x, call.moveX);
-    EXPECT_EQ(document.point.y - before.y, call.moveY);
+    EXPECT_EQ(document.tracer().point.x - before.x, call.moveX);
+    EXPECT_EQ(document.tracer().point.y - before.y, call.moveY);
     EXPECT_EQ(integrator.StepSize(), call.nextStep);
     EXPECT_EQ(integrator.PassIndex(), 0);
   }
 }
 
-TEST(FlowFieldEvaluators, ConstructorInstallsTheForwardPairOnItsPointAndItsOwnElements) {
-  FlowField field;
-  EXPECT_EQ(field.velocityX, &field.forwardField.X());
-  EXPECT_EQ(field.velocityY, &field.forwardField.Y());
-  EXPECT_EQ(field.forwardField.direction(), FieldDirection::kForward);
-  EXPECT_EQ(field.velocityX->Variable(), &field.point.x);
-  EXPECT_EQ(field.velocityY->Variable(), &field.point.y);
-  field.List(2).Append();
-  field.List(2)[0].Set(1.0, Vec2{0.0, 0.0});
-  field.point = {3, 4};
-  EXPECT_SAME_DOUBLE(0.01909859317102746, field.velocityX->Evaluate());
-  EXPECT_SAME_DOUBLE(0.02546479089470328, field.velocityY->Evaluate());
+TEST(DocumentEvaluators, ConstructorInstallsTheForwardPairOnItsPointAndItsOwnElements) {
+  EffectDocument document;
+  FlowTracer& tracer = document.tracer();
+  EXPECT_EQ(tracer.velocityX, &document.forwardField().X());
+  EXPECT_EQ(tracer.velocityY, &document.forwardField().Y());
+  EXPECT_EQ(document.forwardField().direction(), FieldDirection::kForward);
+  EXPECT_EQ(tracer.velocityX->Variable(), &tracer.point.x);
+  EXPECT_EQ(tracer.velocityY->Variable(), &tracer.point.y);
+  document.elements().List(2).Append();
+  document.elements().List(2)[0].Set(1.0, Vec2{0.0, 0.0});
+  tracer.point = {3, 4};
+  EXPECT_SAME_DOUBLE(0.01909859317102746, tracer.velocityX->Evaluate());
+  EXPECT_SAME_DOUBLE(0.02546479089470328, tracer.velocityY->Evaluate());
+}
+
+TEST(EffectDocumentIntegrator, NewDocumentHoldsAnAdaptiveIntegratorOnItsPoint) {
+  EffectDocument document;
+  EXPECT_EQ(document.tracer().GetIntegratorKind(), INTEGRATOR_ADAPTIVE_RK4);
+  Integrator* integrator = document.tracer().GetIntegrator();
+  ASSERT_NE(integrator, nullptr);
+  EXPECT_EQ(std::type_index(typeid(*integrator)), std::type_index(typeid(AdaptiveRK4Integrator)));
+  integrator->SetVariable(0, 3.0);
+  integrator->SetVariable(1, 4.0);
+  EXPECT_EQ(document.tracer().point.x, 3.0);
+  EXPECT_EQ(document.tracer().point.y, 4.0);
 }
 
 }  // namespace

@@ -20,23 +20,23 @@ constexpr double kCirculation = 1000.0;
 class VortexOrbit : public testing::Test {
  protected:
   VortexOrbit() {
-    document.List(4).Append();
-    document.List(4)[0].Set(kCirculation, Vec2{0.0, 0.0});
+    document.elements().List(4).Append();
+    document.elements().List(4)[0].Set(kCirculation, Vec2{0.0, 0.0});
     // Speed strength/(2 pi r) along the circle, with the field's own value of 1/(2 pi).
     const double angularSpeed =
-        static_cast<Vortex&>(document.List(4)[0]).strengthOver2Pi / (kRadius * kRadius);
+        static_cast<Vortex&>(document.elements().List(4)[0]).strengthOver2Pi / (kRadius * kRadius);
     period = 2.0 * std::numbers::pi / angularSpeed;
   }
 
   Integrator& Start(int32_t kind) {
-    document.SetIntegratorKind(kind);
-    Integrator& integrator = *document.GetIntegrator();
+    document.tracer().SetIntegratorKind(kind);
+    Integrator& integrator = *document.tracer().GetIntegrator();
     integrator.SetVariable(0, kRadius);
     integrator.SetVariable(1, 0.0);
     return integrator;
   }
 
-  double Radius() const { return std::hypot(document.point.x, document.point.y); }
+  double Radius() const { return std::hypot(document.tracer().point.x, document.tracer().point.y); }
 
   struct Orbit {
     double endError;        // distance from the start point after one period
@@ -53,7 +53,7 @@ class VortexOrbit : public testing::Test {
       integrator.Step();
       orbit.largestRadiusError = std::max(orbit.largestRadiusError, std::fabs(Radius() - kRadius));
     }
-    orbit.endError = std::hypot(document.point.x - kRadius, document.point.y);
+    orbit.endError = std::hypot(document.tracer().point.x - kRadius, document.tracer().point.y);
     orbit.endRadiusDrift = Radius() - kRadius;
     return orbit;
   }
@@ -117,7 +117,7 @@ TEST_F(VortexOrbit, AdaptiveErrorFollowsToleranceWithFifthRootStepCounts) {
     while (swept < 2.0 * std::numbers::pi && revolution.steps < 100000) {
       integrator.Step();
       ++revolution.steps;
-      const double next = std::atan2(document.point.y, document.point.x);
+      const double next = std::atan2(document.tracer().point.y, document.tracer().point.x);
       // The vortex turns clockwise, and no step covers half a turn.
       swept += std::remainder(angle - next, 2.0 * std::numbers::pi);
       angle = next;

@@ -15,7 +15,7 @@ namespace {
 
 TEST(AddedElementKindJson, DumpAndBuildCarryItsFields) {
   EffectDocument document;
-  ElementList& spirals = document.List(2);
+  ElementList& spirals = document.elements().List(2);
   spirals.kind = CodeOf(Spiral::kKind);
   spirals.Append();
   auto& spiral = static_cast<Spiral&>(spirals[0]);

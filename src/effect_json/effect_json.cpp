@@ -22,7 +22,7 @@ EffectJson ElementToJson(const FlowElement& element) {
 EffectJson ListsToJson(const EffectDocument& document) {
   EffectJson lists = EffectJson::array();
   for (int position = 1; position <= static_cast<int>(kJsonListCount); ++position) {
-    const ElementList& list = document.List(position);
+    const ElementList& list = document.elements().List(position);
     EffectJson entry = EffectJson::object();
     entry["kind"] = list.kind;
     entry["items"] = EffectJson::array();
@@ -70,7 +70,7 @@ void ReadLists(JsonFieldReader& in, EffectDocument& document) {
   const EffectJson* lists = in.Array("elementLists", kJsonListCount);
   for (std::size_t index = 0; lists != nullptr && index < lists->size(); ++index) {
     std::optional<JsonFieldReader> entry = in.Entry("elementLists", index);
-    if (entry) ReadList(*entry, document.List(static_cast<int>(index) + 1));
+    if (entry) ReadList(*entry, document.elements().List(static_cast<int>(index) + 1));
   }
 }
 
@@ -97,8 +97,8 @@ std::vector<JsonProblem> EffectProblemsFromJson(const EffectJson& json, EffectDo
   MapTrailer(in, document);
   CheckKnownKeys(json, known);
   if (known.problems.empty()) {
-    document.SetLineCount(document.lineCount);
-    document.SetIntegratorKind(document.integratorKind);
+    document.tracer().SetLineCount(document.tracer().lineCount);
+    document.tracer().SetIntegratorKind(document.tracer().integratorKind);
   }
   return std::move(known.problems);
 }

@@ -37,7 +37,7 @@ struct JsonFields {
 template <typename Io, typename Document>
 void MapSettings(Io& io, Document& document) {
   io.Field("version", document.version);
-  VisitFlowSettings(document, JsonFields<Io>{io});
+  VisitFlowSettings(document.tracer(), JsonFields<Io>{io});
 }
 
 // The keys after "elementLists": the table settings and the four texts.

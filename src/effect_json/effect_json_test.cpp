@@ -309,7 +309,7 @@ TEST(EffectJsonDump, NamesEveryFieldInFileOrder) {
   EXPECT_EQ(uniform["angle"].get<double>(), RichEffectRecipe().lists[1][0].angle);
   EXPECT_EQ(uniform["modulation"].size(), 29u);  // 24 numbers and 5 centres
   EXPECT_EQ(uniform["modulation"]["cosineCentre"], uniform["position"]);
-  const UniformFlow& element = dynamic_cast<const UniformFlow&>(loaded.List(2)[0]);
+  const UniformFlow& element = dynamic_cast<const UniformFlow&>(loaded.elements().List(2)[0]);
   EXPECT_EQ(uniform["derived"]["strengthSin"].get<double>(), element.strengthSin);
   const EffectJson& doublet = json["elementLists"][0]["items"][1];
   EXPECT_FALSE(doublet.contains("angle"));
@@ -341,7 +341,7 @@ void PrintTo(const HandWrittenCase& c, std::ostream* out) { *out << c.name; }
 Vec2 At(double x, double y) { return Vec2{x, y}; }
 
 FlowElement& AppendTo(EffectDocument& d, int position) {
-  ElementList& list = d.List(position);
+  ElementList& list = d.elements().List(position);
   list.Append();
   return list[list.count - 1];
 }
@@ -357,7 +357,7 @@ const HandWrittenCase kHandWritten[] = {
      }},
     {"ListKindReplaced", R"({"elementLists": [{"kind": 3, "items": [{"strength": 1}]}]})",
      [](EffectDocument& d) {
-       d.List(1).kind = 3;
+       d.elements().List(1).kind = 3;
        AppendTo(d, 1).Set(1.0, At(0.0, 0.0));
      }},
     {"DerivedAndCompleteIgnored",
@@ -377,28 +377,28 @@ const HandWrittenCase kHandWritten[] = {
     {"NegativeZeroWrittenAsAnInteger",
      R"({"timeStep": -0, "traceBounds": {"minX": -0, "maxX": 0}, "steps": -0})",
      [](EffectDocument& d) {
-       d.timeStep = -0.0;
-       d.traceBounds.minX = -0.0;
-       d.traceBounds.maxX = 0.0;
+       d.tracer().timeStep = -0.0;
+       d.tracer().traceBounds.minX = -0.0;
+       d.tracer().traceBounds.maxX = 0.0;
        d.steps = 0;
      }},
     {"EmptyListsOfKindsWithoutElements",
      R"({"elementLists": [{"kind": 4}, {"kind": -1, "items": []}]})",
      [](EffectDocument& d) {
-       d.List(1).kind = 4;
-       d.List(2).kind = -1;
+       d.elements().List(1).kind = 4;
+       d.elements().List(2).kind = -1;
      }},
     {"SettingsAndTexts",
      R"({"timeStep": 0.5, "steps": 8, "accuracy": 2, "integratorKind": 1, "lineCount": 2,
          "traceBounds": {"maxY": 100}, "domain": {"minX": -320}, "auxFlag": 255,
          "author": "Zo\u00eb", "extraInfo": "tab\there"})",
      [](EffectDocument& d) {
-       d.timeStep = 0.5;
+       d.tracer().timeStep = 0.5;
        d.steps = 8;
        d.accuracy = 2;
-       d.SetIntegratorKind(1);
-       d.SetLineCount(2);
-       d.traceBounds.maxY = 100.0;
+       d.tracer().SetIntegratorKind(1);
+       d.tracer().SetLineCount(2);
+       d.tracer().traceBounds.maxY = 100.0;
        d.domain.minX = -320.0;
        d.auxFlag = 255;
        d.author = "Zo\xEB";
@@ -440,9 +440,9 @@ TEST(EffectJsonBuild, LaterItemsMayGiveKeysTheFirstLeavesOut) {
   const std::string json = R"({"elementLists": [{}, {"items": [{}, {"position": {"x": 5}},
       {"modulated": 1, "modulation": {"expCentre": {"y": 2}}}]}]})";
   ASSERT_TRUE(ReadEffectJsonProblems(json, document).empty());
-  EXPECT_EQ(document.List(2).count, 3);
-  EXPECT_EQ(document.List(2)[1].position.x, 5.0);
-  EXPECT_EQ(document.List(2)[2].modulation.expCentre.y, 2.0);
+  EXPECT_EQ(document.elements().List(2).count, 3);
+  EXPECT_EQ(document.elements().List(2)[1].position.x, 5.0);
+  EXPECT_EQ(document.elements().List(2)[2].modulation.expCentre.y, 2.0);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ EffectJson ListsSchema(const EffectDocument& prototype) {
   lists["type"] = "array";
   lists["prefixItems"] = EffectJson::array();
   for (int position = 1; position <= static_cast<int>(kJsonListCount); ++position) {
-    lists["prefixItems"].push_back(ListSchema(position, prototype.List(position).kind));
+    lists["prefixItems"].push_back(ListSchema(position, prototype.elements().List(position).kind));
   }
   lists["items"] = false;
   return lists;

@@ -10,22 +10,9 @@
 #include "base/binary_reader.h"
 #include "base/file_handle.h"
 #include "base/memory_stream.h"
+#include "base/whole_file.h"
 #include "document/effect_document.h"
 #include "effect_json/effect_json_reader.h"
-
-namespace {
-
-// Reads `stream` to its end into `text`; false when a read fails.
-bool ReadToEnd(std::FILE* stream, std::string& text) {
-  char buffer[1 << 16];
-  for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream);
-    text.append(buffer, got);
-    if (got < sizeof buffer) return std::ferror(stream) == 0;
-  }
-}
-
-}  // namespace
 
 bool LooksLikeJsonText(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t\n\r");
@@ -44,12 +31,12 @@ Status ReadInputText(const std::string& path, std::string& text) {
                              "cannot open effect file '" + path + "': " + std::strerror(errno));
     }
   }
-  errno = 0;
-  if (!ReadToEnd(standard ? stdin : file.get(), text)) {
-    return Status::Failure(StatusCode::kCannotRead, "cannot read effect file '" + InputName(path) +
-                                                        "': " + std::strerror(errno));
-  }
-  return Status::Ok();
+  const Status read = ReadWholeStream(standard ? stdin : file.get(), text, kMaxEffectInputBytes);
+  if (read.ok()) return read;
+  std::string message = "cannot read effect file '" + InputName(path);
+  message += "': ";
+  message += read.message();
+  return Status::Failure(StatusCode::kCannotRead, message);
 }
 
 Status ReadAnyEffect(const std::string& path, EffectDocument& document, EffectForm* form) {

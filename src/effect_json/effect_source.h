@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "base/status.h"
@@ -20,8 +21,12 @@ bool LooksLikeJsonText(const std::string& text);
 // How messages name the input at `path`: the path itself, or "standard input" for "-".
 std::string InputName(const std::string& path);
 
+// No effect comes near this size: a larger input is refused rather than read on.
+inline constexpr std::size_t kMaxEffectInputBytes = std::size_t{256} << 20;
+
 // The bytes at `path`, or standard input for "-", read to their end. Fails with kCannotOpen or
-// kCannotRead and a one-line reason naming the input.
+// kCannotRead and a one-line reason naming the input; kCannotRead too for an input of more than
+// kMaxEffectInputBytes.
 Status ReadInputText(const std::string& path, std::string& text);
 
 // Loads the effect at `path` ("-" for standard input) into `document`, a newly constructed one,

@@ -15,12 +15,12 @@ std::vector<std::string> EffectWarnings(const EffectDocument& document) {
         "version: " + std::to_string(document.version) +
         " is not 1; flowtab and pfdtool trace read nothing further from such a file");
   }
-  if (!IsKindCode(document.integratorKind)) {
-    warnings.push_back("integratorKind: " + std::to_string(document.integratorKind) +
+  if (!IsKindCode(document.tracer().integratorKind)) {
+    warnings.push_back("integratorKind: " + std::to_string(document.tracer().integratorKind) +
                        " names no integrator (0 to 3); pfdtool trace will refuse the effect");
   }
   for (int position = 1; position <= 4; ++position) {
-    const int32_t kind = document.List(position).kind;
+    const int32_t kind = document.elements().List(position).kind;
     if (!IsKindCode(kind)) {
       warnings.push_back("elementLists[" + std::to_string(position - 1) +
                          "].kind: " + std::to_string(kind) +

@@ -48,7 +48,7 @@ bool ReadBuildInput(const std::string& name, const std::string& text, EffectDocu
   return problems.empty();
 }
 
-int RunBuild(const BuildOptions& options) {
+int RunBuild(const BuildOptions& options, const std::string& tmpdir) {
   std::string text;
   const std::string name = InputName(options.jsonPath);
   if (options.jsonPath == "-") {
@@ -56,7 +56,8 @@ int RunBuild(const BuildOptions& options) {
       std::fprintf(stderr, "pfdtool build: %s\n", read.message().c_str());
       return 1;
     }
-  } else if (const Status read = ReadWholeFile(options.jsonPath, text); !read.ok()) {
+  } else if (const Status read = ReadWholeFile(options.jsonPath, text, kMaxEffectInputBytes);
+             !read.ok()) {
     std::fprintf(stderr, "pfdtool build: cannot read %s: %s\n", options.jsonPath.c_str(),
                  read.message().c_str());
     return 1;
@@ -67,7 +68,7 @@ int RunBuild(const BuildOptions& options) {
     std::fprintf(stderr, "pfdtool build: %s: warning: %s\n", name.c_str(), warning.c_str());
   }
   const auto save = [&document](std::FILE* out) { return document.Save(out); };
-  if (!WriteReplacingFile(options.outputPath, save).ok()) {
+  if (!WriteReplacingFile(options.outputPath, save, tmpdir).ok()) {
     std::fprintf(stderr, "pfdtool build: cannot write %s\n",
                  OutputName(options.outputPath).c_str());
     return 1;
@@ -77,7 +78,7 @@ int RunBuild(const BuildOptions& options) {
 
 }  // namespace
 
-void AddBuildCommand(CLI::App& app, int& exitCode) {
+void AddBuildCommand(CLI::App& app, int& exitCode, const CommandEnvironment& environment) {
   auto options = std::make_shared<BuildOptions>();
   CLI::App* command = app.add_subcommand("build", "Write an effect file from its JSON form");
   command->add_option("effect", options->jsonPath, "Effect in JSON (- for standard input)")
@@ -106,7 +107,7 @@ void AddBuildCommand(CLI::App& app, int& exitCode) {
       "trace will refuse them. An existing output file is replaced only by a complete one.\n\n"
       "Exit codes: 0 written; 1 the JSON is unreadable or invalid, or the output cannot be\n"
       "written; 2 a command-line error; 18 not enough memory.");
-  command->callback([options, &exitCode] {
-    exitCode = RunReportingMemory("build", [&] { return RunBuild(*options); });
+  command->callback([options, &exitCode, &environment] {
+    exitCode = RunReportingMemory("build", [&] { return RunBuild(*options, environment.tmpdir); });
   });
 }

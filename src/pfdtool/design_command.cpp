@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -117,7 +116,7 @@ void RaiseDescriptorLimit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-int RunDesign(const DesignOptions& options, const EngineOptions& engine) {
+int RunDesign(const DesignOptions& options, const CommandEnvironment& environment) {
   if (options.effectPath == "-") {
     ReportError("'-' names no file to save to; design edits an effect file or JSON by its name");
     return DesignExit::kBadEffect;
@@ -125,14 +124,14 @@ int RunDesign(const DesignOptions& options, const EngineOptions& engine) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGTTIN, SIG_IGN);
   RaiseDescriptorLimit();
-  DesignSession session{EffectFile(options.effectPath)};
+  DesignSession session{EffectFile(options.effectPath, environment.tmpdir)};
   if (const Status opened = session.Open(); !opened.ok()) {
     ReportError(options.effectPath + ": " + opened.message());
     return DesignExit::kBadEffect;
   }
   // A large table compiled for the page shows its progress in the terminal that serves it.
   const bool quiet = options.quiet;
-  DesignApi api(session, engine, [quiet] {
+  DesignApi api(session, environment.engine, [quiet] {
     return ProgressBar::OnStandardError("pfdtool design: compiling", quiet);
   });
   DesignServer server(api);
@@ -150,8 +149,7 @@ int RunDesign(const DesignOptions& options, const EngineOptions& engine) {
   std::fflush(stdout);
   ForwardingPage page;
   if (options.open) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (std::string error = page.Write(runtime == nullptr ? "" : runtime, address); !error.empty())
+    if (std::string error = page.Write(environment.runtimeDir, address); !error.empty())
       ReportError(error + "; open the address yourself");
     else
       OpenInBrowser(page.path());
@@ -166,7 +164,7 @@ int RunDesign(const DesignOptions& options, const EngineOptions& engine) {
 
 }  // namespace
 
-void AddDesignCommand(CLI::App& app, int& exitCode, const EngineOptions& engine) {
+void AddDesignCommand(CLI::App& app, int& exitCode, const CommandEnvironment& environment) {
   auto options = std::make_shared<DesignOptions>();
   CLI::App* command = app.add_subcommand("design", "Design an effect in the browser, live");
   command
@@ -180,7 +178,7 @@ void AddDesignCommand(CLI::App& app, int& exitCode, const EngineOptions& engine)
   command->add_flag("-q,--quiet", options->quiet,
                     "Show no progress bar for the large tables compiled for the page");
   command->footer(kDesignFooter);
-  command->callback([options, &exitCode, &engine] {
-    exitCode = RunReportingMemory("design", [&] { return RunDesign(*options, engine); });
+  command->callback([options, &exitCode, &environment] {
+    exitCode = RunReportingMemory("design", [&] { return RunDesign(*options, environment); });
   });
 }

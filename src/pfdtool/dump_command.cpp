@@ -21,7 +21,7 @@ struct DumpOptions {
   std::string outputPath;
 };
 
-int RunDump(const DumpOptions& options) {
+int RunDump(const DumpOptions& options, const std::string& tmpdir) {
   EffectDocument document;
   const Status read = ReadAnyEffect(options.effectPath, document);
   if (read.code() == StatusCode::kIncomplete) {
@@ -32,7 +32,7 @@ int RunDump(const DumpOptions& options) {
     return 1;
   }
   const std::string text = JsonText(EffectToJson(document)) + "\n";
-  if (const Status written = WriteTextOutput(text, options.outputPath); !written.ok()) {
+  if (const Status written = WriteTextOutput(text, options.outputPath, tmpdir); !written.ok()) {
     std::fprintf(stderr, "pfdtool dump: %s\n", written.message().c_str());
     return 1;
   }
@@ -41,7 +41,7 @@ int RunDump(const DumpOptions& options) {
 
 }  // namespace
 
-void AddDumpCommand(CLI::App& app, int& exitCode) {
+void AddDumpCommand(CLI::App& app, int& exitCode, const CommandEnvironment& environment) {
   auto options = std::make_shared<DumpOptions>();
   CLI::App* command = app.add_subcommand("dump", "Write an effect file as JSON");
   command->add_option("effect", options->effectPath, "Effect (.pfd or .json, - for standard input)")
@@ -61,7 +61,7 @@ void AddDumpCommand(CLI::App& app, int& exitCode) {
       "as pfdtool build reads it and written in this same form, every key in place.\n\n"
       "Exit codes: 0 written; 1 the effect cannot be read or is invalid JSON, or the output\n"
       "cannot be written; 2 a command-line error; 18 not enough memory.");
-  command->callback([options, &exitCode] {
-    exitCode = RunReportingMemory("dump", [&] { return RunDump(*options); });
+  command->callback([options, &exitCode, &environment] {
+    exitCode = RunReportingMemory("dump", [&] { return RunDump(*options, environment.tmpdir); });
   });
 }

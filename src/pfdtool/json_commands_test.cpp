@@ -155,7 +155,7 @@ TEST(PfdtoolDumpBuild, ManyElementsBuildAndLoad) {
   EffectDocument loaded;
   LoadEffectBytes(loaded, ReadFileBytes(dir.File("many.pfd")));
   EXPECT_TRUE(loaded.IsComplete());
-  EXPECT_EQ(loaded.List(2).count, kCount);
+  EXPECT_EQ(loaded.elements().List(2).count, kCount);
 }
 
 struct CommandFailure {
@@ -169,6 +169,9 @@ const CommandFailure kFailures[] = {
      {"dump", "@/missing.pfd"},
      "pfdtool dump: cannot open effect file '@/missing.pfd': "},
     {"DumpFolder", {"dump", "@"}, "pfdtool dump: cannot read effect file '@': "},
+    {"DumpEndlessDevice",
+     {"dump", "/dev/zero"},
+     "pfdtool dump: cannot read effect file '/dev/zero': larger than 256 MiB\n"},
     {"DumpUnwritableOutput",
      {"dump", "@/effect.pfd", "-o", "@/no/such/folder.json"},
      "pfdtool dump: cannot write @/no/such/folder.json"},
@@ -178,6 +181,9 @@ const CommandFailure kFailures[] = {
     {"BuildFolder",
      {"build", "@", "-o", "@/out.pfd"},
      "pfdtool build: cannot read @: Is a directory\n"},
+    {"BuildEndlessDevice",
+     {"build", "/dev/zero", "-o", "@/out.pfd"},
+     "pfdtool build: cannot read /dev/zero: larger than 256 MiB\n"},
     {"BuildSyntaxError",
      {"build", "@/syntax.json", "-o", "@/out.pfd"},
      "pfdtool build: @/syntax.json:1:13: not valid JSON: "},
@@ -295,8 +301,8 @@ TEST(PfdtoolBuiltEffects, ExamplesMakeModerateTables) {
     EXPECT_FALSE(document.description.empty() || document.settings.empty() ||
                  document.extraInfo.empty());
     for (int position = 1; position <= 4; ++position) {
-      for (int32_t i = 0; i < document.List(position).count; ++i)
-        modulated += document.List(position)[i].modulated != 0;
+      for (int32_t i = 0; i < document.elements().List(position).count; ++i)
+        modulated += document.elements().List(position)[i].modulated != 0;
     }
   }
   EXPECT_GE(examples, 3);

@@ -13,6 +13,7 @@
 
 #include "base/out_of_memory.h"
 #include "base/output_cleanup.h"
+#include "base/output_paths.h"
 #include "pfdtool/command_line.h"
 #include "pfdtool/commands.h"
 #include "pfdtool/completion.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr char kNotEnoughMemory[] = "pfdtool: not enough memory\n";
 
-int Run(int argc, char** argv, const EngineOptions& engine) {
+int Run(int argc, char** argv, const CommandEnvironment& environment) {
   CLI::App app{
       "pfdtool: trace, dump, build, preview, portray and design flowtab effect files (.pfd)",
       "pfdtool"};
@@ -34,13 +35,13 @@ int Run(int argc, char** argv, const EngineOptions& engine) {
       "standard error when memory runs out, and with exit code 2 and one line on standard\n"
       "error, naming the nearest subcommand or option, when the command line is wrong.");
   int exitCode = 0;
-  AddTraceCommand(app, exitCode);
-  AddDumpCommand(app, exitCode);
-  AddBuildCommand(app, exitCode);
-  AddSchemaCommand(app, exitCode);
-  AddPreviewCommand(app, exitCode, engine);
-  AddPortraitCommand(app, exitCode, engine);
-  AddDesignCommand(app, exitCode, engine);
+  AddTraceCommand(app, exitCode, environment);
+  AddDumpCommand(app, exitCode, environment);
+  AddBuildCommand(app, exitCode, environment);
+  AddSchemaCommand(app, exitCode, environment);
+  AddPreviewCommand(app, exitCode, environment);
+  AddPortraitCommand(app, exitCode, environment);
+  AddDesignCommand(app, exitCode, environment);
   AddHelpCommand(app, exitCode);
   if (argc > 1 && std::string(argv[1]) == kCompleteCommand) {
     return PrintCompletionOffers(app, std::vector<std::string>(argv + 2, argv + argc));
@@ -54,9 +55,12 @@ int main(int argc, char** argv) {
   OutputCleanup::Install();
   EndUncaughtAllocationFailures(stderr, kNotEnoughMemory);
   try {
-    // The engine's settings are read here once; an invalid one counts as unset.
-    const EngineOptions engine = engine_settings::Options(engine_settings::TextsFrom(std::getenv));
-    return Run(argc, argv, engine);
+    // The environment is read here once; an invalid engine setting counts as unset.
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    const CommandEnvironment environment{
+        engine_settings::Options(engine_settings::TextsFrom(std::getenv)), TmpdirFrom(std::getenv),
+        runtimeDir != nullptr ? runtimeDir : ""};
+    return Run(argc, argv, environment);
   } catch (const std::bad_alloc&) {
     std::fputs(kNotEnoughMemory, stderr);
     return kNotEnoughMemoryExit;

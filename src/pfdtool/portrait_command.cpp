@@ -128,10 +128,11 @@ int LoadDrawable(const std::string& path, bool displacement, EffectDocument& doc
     return Fail(unreadable ? PortraitExit::kUnreadableEffect : PortraitExit::kIncompleteEffect,
                 read.message());
   }
-  if (!document.GetIntegrator()) {
-    return Fail(PortraitExit::kNoIntegrator, "'" + path + "' names integrator kind " +
-                                                 std::to_string(document.GetIntegratorKind()) +
-                                                 ", which does not exist (0 to 3)");
+  if (!document.tracer().GetIntegrator()) {
+    return Fail(PortraitExit::kNoIntegrator,
+                "'" + path + "' names integrator kind " +
+                    std::to_string(document.tracer().GetIntegratorKind()) +
+                    ", which does not exist (0 to 3)");
   }
   if (displacement &&
       (document.accuracy < INTEGRATOR_EULER || document.accuracy > INTEGRATOR_ADAPTIVE_RK4)) {
@@ -147,9 +148,9 @@ int LoadDrawable(const std::string& path, bool displacement, EffectDocument& doc
   return PortraitExit::kOk;
 }
 
-int RunPortrait(const PortraitArguments& arguments, const EngineOptions& engine) {
+int RunPortrait(const PortraitArguments& arguments, const CommandEnvironment& environment) {
   PortraitSettings settings;
-  settings.engine = engine;
+  settings.engine = environment.engine;
   PortraitFormat format = PortraitFormat::kPng;
   if (int code = Plan(arguments, settings, format)) return code;
   auto document = std::make_unique<EffectDocument>();
@@ -157,7 +158,7 @@ int RunPortrait(const PortraitArguments& arguments, const EngineOptions& engine)
   ProgressBar progress = ProgressBar::OnStandardError("pfdtool portrait", arguments.quiet);
   settings.progress = &progress;
   auto write = [&](std::FILE* out) { return WritePortrait(*document, settings, format, out); };
-  const Status written = WriteReplacingFile(arguments.outputPath, write);
+  const Status written = WriteReplacingFile(arguments.outputPath, write, environment.tmpdir);
   progress.Done();
   if (!written.ok()) {
     return Fail(PortraitExit::kCannotWrite, written.message());
@@ -167,7 +168,7 @@ int RunPortrait(const PortraitArguments& arguments, const EngineOptions& engine)
 
 }  // namespace
 
-void AddPortraitCommand(CLI::App& app, int& exitCode, const EngineOptions& engine) {
+void AddPortraitCommand(CLI::App& app, int& exitCode, const CommandEnvironment& environment) {
   auto arguments = std::make_shared<PortraitArguments>();
   CLI::App* command =
       app.add_subcommand("portrait", "Draw an effect's field as a picture (PNG or SVG)");
@@ -198,7 +199,7 @@ void AddPortraitCommand(CLI::App& app, int& exitCode, const EngineOptions& engin
   command->add_flag("-q,--quiet", arguments->quiet, "Show no progress bar on a terminal");
   AddTableOptions(*command, arguments->table, false);
   command->footer(kPortraitFooter);
-  command->callback([arguments, &exitCode, &engine] {
-    exitCode = RunReportingMemory("portrait", [&] { return RunPortrait(*arguments, engine); });
+  command->callback([arguments, &exitCode, &environment] {
+    exitCode = RunReportingMemory("portrait", [&] { return RunPortrait(*arguments, environment); });
   });
 }

@@ -401,7 +401,7 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
          PlayFrames(renderer, plan.frames, counted) && gif.Finish();
 }
 
-int RunPreview(const PreviewArguments& arguments, const EngineOptions& engine) {
+int RunPreview(const PreviewArguments& arguments, const CommandEnvironment& environment) {
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
   MediaLoader loader;
@@ -411,9 +411,9 @@ int RunPreview(const PreviewArguments& arguments, const EngineOptions& engine) {
   ProgressBar progress =
       ProgressBar::OnStandardError("pfdtool preview: compiling", arguments.quiet);
   const bool isTable = HasExtension(arguments.inputPath, ".tab");
-  if (int code = isTable
-                     ? ReadTableFile(arguments.inputPath, table)
-                     : CompileEffect(arguments.inputPath, plan.request, engine, progress, table)) {
+  if (int code = isTable ? ReadTableFile(arguments.inputPath, table)
+                         : CompileEffect(arguments.inputPath, plan.request, environment.engine,
+                                         progress, table)) {
     return code;
   }
   progress.Relabel("pfdtool preview: frames");
@@ -432,7 +432,7 @@ int RunPreview(const PreviewArguments& arguments, const EngineOptions& engine) {
   auto write = [&](std::FILE* out) {
     return WriteFrames(plan, table, std::move(picture), *sound, media, progress, out);
   };
-  const Status written = WriteReplacingFile(arguments.outputPath, write);
+  const Status written = WriteReplacingFile(arguments.outputPath, write, environment.tmpdir);
   progress.Done();
   if (!written.ok()) {
     return Fail(PreviewExit::kCannotWrite, written.message());
@@ -442,7 +442,7 @@ int RunPreview(const PreviewArguments& arguments, const EngineOptions& engine) {
 
 }  // namespace
 
-void AddPreviewCommand(CLI::App& app, int& exitCode, const EngineOptions& engine) {
+void AddPreviewCommand(CLI::App& app, int& exitCode, const CommandEnvironment& environment) {
   auto arguments = std::make_shared<PreviewArguments>();
   CLI::App* command =
       app.add_subcommand("preview", "Animate what a table does to the screen, as a GIF");
@@ -484,7 +484,7 @@ void AddPreviewCommand(CLI::App& app, int& exitCode, const EngineOptions& engine
   command->add_flag("-q,--quiet", arguments->quiet, "Show no progress bar on a terminal");
   AddTableOptions(*command, arguments->table, true);
   command->footer(kPreviewFooter);
-  command->callback([arguments, &exitCode, &engine] {
-    exitCode = RunReportingMemory("preview", [&] { return RunPreview(*arguments, engine); });
+  command->callback([arguments, &exitCode, &environment] {
+    exitCode = RunReportingMemory("preview", [&] { return RunPreview(*arguments, environment); });
   });
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-int RunSchema(const std::string& outputPath) {
-  if (const Status written = WriteTextOutput(JsonText(EffectSchema()) + "\n", outputPath);
+int RunSchema(const std::string& outputPath, const std::string& tmpdir) {
+  if (const Status written = WriteTextOutput(JsonText(EffectSchema()) + "\n", outputPath, tmpdir);
       !written.ok()) {
     std::fprintf(stderr, "pfdtool schema: %s\n", written.message().c_str());
     return 1;
@@ -24,7 +24,7 @@ int RunSchema(const std::string& outputPath) {
 
 }  // namespace
 
-void AddSchemaCommand(CLI::App& app, int& exitCode) {
+void AddSchemaCommand(CLI::App& app, int& exitCode, const CommandEnvironment& environment) {
   auto outputPath = std::make_shared<std::string>();
   CLI::App* command = app.add_subcommand(
       "schema", "Write the JSON Schema of the effect form that dump and build use");
@@ -44,7 +44,8 @@ void AddSchemaCommand(CLI::App& app, int& exitCode) {
       "from 5, so an integer written with \".0\" passes the schema but not pfdtool build.\n\n"
       "Exit codes: 0 written; 1 the output cannot be written; 2 a command-line error; 18 not\n"
       "enough memory.");
-  command->callback([outputPath, &exitCode] {
-    exitCode = RunReportingMemory("schema", [&] { return RunSchema(*outputPath); });
+  command->callback([outputPath, &exitCode, &environment] {
+    exitCode =
+        RunReportingMemory("schema", [&] { return RunSchema(*outputPath, environment.tmpdir); });
   });
 }

@@ -128,37 +128,38 @@ int LoadEffect(const std::string& path, EffectDocument& document) {
                ? TraceExit::kIncompleteEffect
                : TraceExit::kCannotOpen;
   }
-  if (!document.GetIntegrator()) {
+  if (!document.tracer().GetIntegrator()) {
     ReportError("'" + path + "' names integrator kind " +
-                std::to_string(document.GetIntegratorKind()) +
+                std::to_string(document.tracer().GetIntegratorKind()) +
                 ", which does not exist (kinds are 0 to 3)");
     return TraceExit::kNoIntegrator;
   }
   return TraceExit::kOk;
 }
 
-int RunTrace(const TraceArguments& arguments, bool separatorSeen) {
+int RunTrace(const TraceArguments& arguments, bool separatorSeen, const std::string& tmpdir) {
   std::vector<Vec2> starts;
   if (int code = ParseStartPoints(arguments.startWords, separatorSeen, starts)) return code;
   auto document = std::make_unique<EffectDocument>();
   if (int code = LoadEffect(arguments.effectPath, *document)) return code;
   if (arguments.maxPoints)
-    document->maxTracePoints = std::min(document->maxTracePoints, *arguments.maxPoints);
+    document->tracer().maxTracePoints =
+        std::min(document->tracer().maxTracePoints, *arguments.maxPoints);
 
   const auto lineCount = static_cast<int32_t>(starts.size());
-  document->SetLineCount(lineCount);
+  document->tracer().SetLineCount(lineCount);
   ProgressBar progress = ProgressBar::OnStandardError("pfdtool trace", arguments.quiet);
   auto write = [&](std::FILE* out) {
     TraceCsv csv(out);
     csv.Header();
     for (int32_t k = 0; k < lineCount; ++k) {
       progress.Update(k, lineCount);
-      document->TraceLine(starts[static_cast<std::size_t>(k)], k);
-      csv.Line(document->Line(k), k);
+      document->tracer().TraceLine(starts[static_cast<std::size_t>(k)], k);
+      csv.Line(document->tracer().Line(k), k);
     }
     return csv.Finish();
   };
-  const Status written = WriteReplacingFile(arguments.outputPath, write);
+  const Status written = WriteReplacingFile(arguments.outputPath, write, tmpdir);
   progress.Done();
   if (!written.ok()) {
     ReportError("cannot write to " + OutputName(arguments.outputPath) + ": " +
@@ -182,7 +183,7 @@ CLI::Validator WholeNumberUpTo(int64_t high) {
 
 }  // namespace
 
-void AddTraceCommand(CLI::App& app, int& exitCode) {
+void AddTraceCommand(CLI::App& app, int& exitCode, const CommandEnvironment& environment) {
   CLI::App* trace =
       app.add_subcommand("trace", "Trace streamlines from start points and print them as CSV");
   auto arguments = std::make_shared<TraceArguments>();
@@ -210,10 +211,11 @@ void AddTraceCommand(CLI::App& app, int& exitCode) {
   // begins with; this is what lets -10.5,4 or -.5,3 through as coordinates.
   trace->positionals_at_end();
   trace->footer(kTraceFooter);
-  trace->callback([trace, arguments, &exitCode] {
+  trace->callback([trace, arguments, &exitCode, &environment] {
     // A "--" before the effect file is consumed by the parser and left among the extras.
     const std::vector<std::string> extras = trace->remaining();
     bool separatorSeen = std::find(extras.begin(), extras.end(), "--") != extras.end();
-    exitCode = RunReportingMemory("trace", [&] { return RunTrace(*arguments, separatorSeen); });
+    exitCode = RunReportingMemory(
+        "trace", [&] { return RunTrace(*arguments, separatorSeen, environment.tmpdir); });
   });
 }

@@ -19,17 +19,17 @@ TEST(ReversedField, TracesAgainstTheFlowAndLeavesTheForwardFieldInPlace) {
   recipe.lists[0].push_back(stream);
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(recipe));
-  document.SetLineCount(1);
-  const Integrator* forward = document.GetIntegrator();
+  document.tracer().SetLineCount(1);
+  const Integrator* forward = document.tracer().GetIntegrator();
   ReversedField reversed(document);
   reversed.TraceLine({100.0, 50.0}, 0);
-  EXPECT_EQ(document.Line(0).GetValue(1, 0), 98.0) << "one Euler step against the stream";
-  EXPECT_EQ(document.GetIntegrator(), forward);
-  EXPECT_EQ(document.GetIntegratorKind(), 0);
-  document.TraceLine({100.0, 50.0}, 0);
-  EXPECT_EQ(document.Line(0).GetValue(1, 0), 102.0) << "with the stream";
+  EXPECT_EQ(document.tracer().Line(0).GetValue(1, 0), 98.0) << "one Euler step against the stream";
+  EXPECT_EQ(document.tracer().GetIntegrator(), forward);
+  EXPECT_EQ(document.tracer().GetIntegratorKind(), 0);
+  document.tracer().TraceLine({100.0, 50.0}, 0);
+  EXPECT_EQ(document.tracer().Line(0).GetValue(1, 0), 102.0) << "with the stream";
   reversed.TraceLine({100.0, 50.0}, 0);
-  EXPECT_EQ(document.Line(0).GetValue(1, 0), 98.0) << "the view still runs backwards";
+  EXPECT_EQ(document.tracer().Line(0).GetValue(1, 0), 98.0) << "the view still runs backwards";
 }
 
 }  // namespace

@@ -55,13 +55,13 @@ class LineGrowth {
     std::size_t stallStart = points.size() - 1;
     for (int32_t pieceLength = kFirstPiecePoints;;
          pieceLength = std::min(2 * pieceLength, kPiecePoints)) {
-      document_.maxTracePoints = pieceLength;
+      document_.tracer().maxTracePoints = pieceLength;
       if (reversed == nullptr) {
-        document_.TraceLine(points.back(), 0);
+        document_.tracer().TraceLine(points.back(), 0);
       } else {
         reversed->TraceLine(points.back(), 0);
       }
-      const PointList& piece = document_.Line(0);
+      const PointList& piece = document_.tracer().Line(0);
       const PointNode* node = piece.Head();
       bool inside = piece.nodeCount == pieceLength + 2;
       for (int32_t i = 0; node != nullptr && i < piece.nodeCount; ++i, node = node->next.get()) {
@@ -94,7 +94,7 @@ class LineGrowth {
 
   // Within the trace bounds (edges included).
   bool Inside(const Vec2& p) const {
-    const Rect& b = document_.traceBounds;
+    const Rect& b = document_.tracer().traceBounds;
     return p.x >= b.minX && p.x <= b.maxX && p.y >= b.minY && p.y <= b.maxY;
   }
 
@@ -164,9 +164,9 @@ std::vector<Streamline> TraceStreamlines(EffectDocument& document, const std::ve
                                          const PortraitLayout& layout,
                                          const std::function<void(std::size_t)>& onStart) {
   const Rect& d = document.domain;
-  document.traceBounds = Rect{std::min(d.minX, d.maxX), std::min(d.minY, d.maxY),
-                              std::max(d.minX, d.maxX), std::max(d.minY, d.maxY)};
-  document.SetLineCount(1);
+  document.tracer().traceBounds = Rect{std::min(d.minX, d.maxX), std::min(d.minY, d.maxY),
+                                       std::max(d.minX, d.maxX), std::max(d.minY, d.maxY)};
+  document.tracer().SetLineCount(1);
   PageSpacing spacing(layout);
   LineGrowth growth(document, layout, spacing);
   std::vector<Streamline> lines;

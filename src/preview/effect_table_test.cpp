@@ -54,18 +54,18 @@ TEST_P(EngineSeamTest, BytesAndCellsAreTheTableTheReferenceComputes) {
 
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(c.recipe));
-  document.random = flow::Random(c.randomState);
+  document.tracer().random = flow::Random(c.randomState);
   StdoutCapture capture;
   std::string bytes;
   const Status compiled = CompileTableBytes(document, RequestOf(c.run), EngineOptions{}, bytes);
   EXPECT_EQ(capture.Finish(), "") << "nothing reaches standard output";
   ASSERT_TRUE(compiled.ok()) << compiled.message();
   EXPECT_TRUE(bytes == expected.bytes);
-  EXPECT_EQ(document.random.state(), expected.randomState);
+  EXPECT_EQ(document.tracer().random.state(), expected.randomState);
 
-  document.random = flow::Random(c.randomState);
+  document.tracer().random = flow::Random(c.randomState);
   const CellEndGrid grid = CompileCellGrid(document, RequestOf(c.run), EngineOptions{});
-  EXPECT_EQ(document.random.state(), expected.randomState)
+  EXPECT_EQ(document.tracer().random.state(), expected.randomState)
       << "the same random draws in the same order";
   const int64_t cells = int64_t{grid.width} * grid.height;
   const std::size_t header = c.run.format == 1 ? 48 : 0;
@@ -135,12 +135,12 @@ TEST(CellEndGrid, TellsCellsInsideFromCellsThatLeftTheGridOrEndedOnNaN) {
 TEST(CellEndGrid, LeavesTheDocumentAsItWas) {
   EffectDocument document;
   LoadEffectBytes(document, BuildEffectBytes(StreamWithSource()));
-  document.point = Vec2{1.5, -2.5};
-  const Integrator* integrator = document.GetIntegrator();
+  document.tracer().point = Vec2{1.5, -2.5};
+  const Integrator* integrator = document.tracer().GetIntegrator();
   CompileCellGrid(document, TableRequest{}, EngineOptions{});
-  EXPECT_EQ(document.GetIntegrator(), integrator);
-  EXPECT_EQ(document.point.x, 1.5);
-  EXPECT_EQ(document.point.y, -2.5);
+  EXPECT_EQ(document.tracer().GetIntegrator(), integrator);
+  EXPECT_EQ(document.tracer().point.x, 1.5);
+  EXPECT_EQ(document.tracer().point.y, -2.5);
 }
 
 }  // namespace

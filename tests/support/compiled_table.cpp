@@ -1,8 +1,7 @@
 #include "support/compiled_table.h"
 
-#include "document/effect_document.h"
 #include "flow/random_generator.h"
-#include "support/document_io.h"
+#include "support/engine_inputs.h"
 #include "support/memory_stream.h"
 #include "support/stdout_capture.h"
 
@@ -19,20 +18,16 @@ TableRequest RequestOf(const TableRun& run) {
   return request;
 }
 
-CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run) {
+CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run, uint32_t randomState) {
+  const EngineInputs inputs(recipe);
+  const CompileJob job{inputs.settings, EngineOptions{}, flow::Random(randomState)};
   MemoryStream out;
   CompiledTable result;
   StdoutCapture capture;
-  result.written = document.CompileTable(out.stream(), RequestOf(run), EngineOptions{});
+  const EngineOutcome outcome = CompileTable(out.stream(), RequestOf(run), job, inputs.elements);
   result.progress = capture.Finish();
-  result.randomState = document.random.state();
+  result.written = outcome.complete;
+  result.randomState = outcome.random.state();
   result.bytes = out.Finish();
   return result;
-}
-
-CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run, uint32_t randomState) {
-  EffectDocument document;
-  LoadEffectBytes(document, BuildEffectBytes(recipe));
-  document.random = flow::Random(randomState);
-  return CompileToMemory(document, run);
 }

@@ -7,10 +7,8 @@
 #include "support/reference_table.h"
 #include "table/table_compiler.h"
 
-class EffectDocument;
-
-// One CompileTable call seen from outside: the bytes it wrote, what it printed, whether it
-// reported every write as complete, and the document's random generator's state afterwards.
+// One table compile seen from outside: the bytes it wrote, what it printed, whether it reported
+// every write as complete, and where it left the random generator.
 struct CompiledTable {
   std::string bytes;
   std::string progress;
@@ -21,10 +19,8 @@ struct CompiledTable {
 // The request of the table `run` describes (the reference computation's own plain form).
 TableRequest RequestOf(const TableRun& run);
 
-// Runs CompileTable on `document` with `run`, writing into memory and capturing standard output.
-CompiledTable CompileToMemory(EffectDocument& document, const TableRun& run);
-
-// Loads the effect file `recipe` describes into a new document, puts its random generator at
-// `randomState` and compiles it with `run`.
+// Compiles the table `run` describes for the effect `recipe` describes, the first cell drawing
+// from a generator at `randomState`, writing into memory and capturing standard output. The
+// engine's inputs come from the recipe as EngineInputs builds them.
 CompiledTable CompileEffect(const EffectRecipe& recipe, const TableRun& run,
                             uint32_t randomState = 1);

@@ -104,8 +104,8 @@ void AddLists(FieldCollector& out, const EffectDocument& document) {
 std::vector<FieldValue> DocumentFields(const EffectDocument& d) {
   FieldCollector out;
   out.Add("version", d.version);
-  out.Add("integrator", IntegratorClass(d.GetIntegrator()));
-  VisitFlowSettings(d, out.Visitor(""));
+  out.Add("integrator", IntegratorClass(d.tracer().GetIntegrator()));
+  VisitFlowSettings(d.tracer(), out.Visitor(""));
   AddLists(out, d);
   VisitTableSettings(d, out.Visitor(""));
   VisitTexts(d, out.Visitor(""));

@@ -38,14 +38,8 @@ std::array<double, EnvelopeField::kCount> ElementRecipe::DefaultBlock() {
           1.0, 0.0, 1.0};  // random: extra offset scale
 }
 
-std::string BuildEffectBytes(const EffectRecipe& recipe) {
+std::string BuildElementListBytes(const EffectRecipe& recipe) {
   ByteBuilder b;
-  b.Int32(recipe.version)
-      .Int32(recipe.lineCount)
-      .Int32(recipe.integratorKind)
-      .Int32(recipe.maxTracePoints);
-  b.Double(recipe.timeStep).Double(recipe.tolerance);
-  for (double v : recipe.traceBounds) b.Double(v);
   for (std::size_t list = 0; list < 4; ++list) {
     b.Int32(static_cast<int32_t>(recipe.lists[list].size())).Int32(recipe.listKinds[list]);
     for (const ElementRecipe& e : recipe.lists[list]) {
@@ -55,6 +49,18 @@ std::string BuildEffectBytes(const EffectRecipe& recipe) {
       if (recipe.listKinds[list] == 0) b.Double(e.angle);
     }
   }
+  return b.bytes();
+}
+
+std::string BuildEffectBytes(const EffectRecipe& recipe) {
+  ByteBuilder b;
+  b.Int32(recipe.version)
+      .Int32(recipe.lineCount)
+      .Int32(recipe.integratorKind)
+      .Int32(recipe.maxTracePoints);
+  b.Double(recipe.timeStep).Double(recipe.tolerance);
+  for (double v : recipe.traceBounds) b.Double(v);
+  b.Raw(BuildElementListBytes(recipe));
   for (double v : recipe.domain) b.Double(v);
   b.Int32(recipe.auxInt1).Int32(recipe.auxInt2).Int32(recipe.auxInt3).Int32(recipe.auxInt4);
   b.Byte(recipe.auxFlag).Int32(recipe.accuracy).Int32(recipe.steps);

@@ -112,3 +112,6 @@ struct EffectRecipe {
 
 // The bytes of the effect file that `recipe` describes.
 std::string BuildEffectBytes(const EffectRecipe& recipe);
+
+// The part of those bytes that holds the four element list records.
+std::string BuildElementListBytes(const EffectRecipe& recipe);

@@ -166,14 +166,14 @@ std::string UpToFirstZero(const std::string& text) { return text.substr(0, text.
 
 void FillFromRecipe(EffectDocument& d, const EffectRecipe& recipe) {
   d.version = recipe.version;
-  d.SetLineCount(recipe.lineCount);
-  d.SetIntegratorKind(recipe.integratorKind);
-  d.maxTracePoints = recipe.maxTracePoints;
-  d.timeStep = recipe.timeStep;
-  d.tolerance = recipe.tolerance;
+  d.tracer().SetLineCount(recipe.lineCount);
+  d.tracer().SetIntegratorKind(recipe.integratorKind);
+  d.tracer().maxTracePoints = recipe.maxTracePoints;
+  d.tracer().timeStep = recipe.timeStep;
+  d.tracer().tolerance = recipe.tolerance;
   using B = TraceBoundsSide;
-  d.traceBounds = Rect{recipe.traceBounds[B::kMinX], recipe.traceBounds[B::kMinY],
-                       recipe.traceBounds[B::kMaxX], recipe.traceBounds[B::kMaxY]};
+  d.tracer().traceBounds = Rect{recipe.traceBounds[B::kMinX], recipe.traceBounds[B::kMinY],
+                                recipe.traceBounds[B::kMaxX], recipe.traceBounds[B::kMaxY]};
   d.elements().Clear();
   for (int position = 1; position <= 4; ++position) {
     ElementList& list = d.elements().List(position);

@@ -7,8 +7,8 @@
 // exactly (u, v), which no angle gives through sine and cosine. Returns the stream, so a test
 // can give it an envelope as well.
 inline UniformFlow& AddPinnedStream(EffectDocument& document, double u, double v) {
-  document.List(1).Append();
-  auto& stream = static_cast<UniformFlow&>(document.List(1)[0]);
+  document.elements().List(1).Append();
+  auto& stream = static_cast<UniformFlow&>(document.elements().List(1)[0]);
   stream.Set(1.0, 0.0, Vec2{0.0, 0.0});
   stream.strengthCos = u;
   stream.strengthSin = v;

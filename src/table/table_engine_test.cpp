@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "document/effect_document.h"
 #include "flow/random_generator.h"
-#include "support/document_io.h"
+#include "support/engine_inputs.h"
 #include "support/exact_double.h"
 #include "support/flowtab_cli.h"
 #include "support/generated_effect.h"
@@ -31,11 +30,6 @@
 #include "table/table_layout.h"
 
 namespace {
-
-CompileSettings SettingsOf(const EffectDocument& document) {
-  return CompileSettings{document.domain, document.steps, document.timeStep, document.accuracy,
-                         document.tolerance};
-}
 
 CellMapping MappingOf(const TableRun& run) {
   const TableLayout layout = TableLayout::For(static_cast<TableFormat>(run.format), run.tableWidth,
@@ -54,8 +48,7 @@ struct EngineRun {
 
 EngineRun RunEngine(const EffectRecipe& recipe, const TableRun& run, uint32_t randomState,
                     const EngineOptions& options) {
-  EffectDocument document;
-  LoadEffectBytes(document, BuildEffectBytes(recipe));
+  const EngineInputs inputs(recipe);
   MemoryStream out;
   const TableLayout layout = TableLayout::For(static_cast<TableFormat>(run.format), run.tableWidth,
                                               run.tableHeight, run.blend);
@@ -63,8 +56,8 @@ EngineRun RunEngine(const EffectRecipe& recipe, const TableRun& run, uint32_t ra
   ConsoleProgress progress;
   EngineRun result;
   StdoutCapture capture;
-  result.outcome = RunTableEngine(document.elements(), SettingsOf(document), MappingOf(run), sink,
-                                  progress, options, flow::Random(randomState));
+  result.outcome = RunTableEngine(inputs.elements, inputs.settings, MappingOf(run), sink, progress,
+                                  options, flow::Random(randomState));
   result.printed = capture.Finish();
   result.randomState = result.outcome.random.state();
   result.bytes = out.Finish();
@@ -278,14 +271,13 @@ TEST(EngineStopTest, NothingIsComputedAfterTheFirstRowThatFailsToWrite) {
       SCOPED_TRACE(testing::Message()
                    << "accuracy " << accuracy << ", " << options.threads << " threads"
                    << (options.kernel == TableKernel::kReference ? ", reference" : ""));
-      EffectDocument document;
-      LoadEffectBytes(document, BuildEffectBytes(RandomDrawingRecipe(accuracy)));
+      const EngineInputs inputs(RandomDrawingRecipe(accuracy));
       FailingSink sink(4);
       ConsoleProgress progress;
       StdoutCapture capture;
-      const EngineOutcome outcome = RunTableEngine(document.elements(), SettingsOf(document),
-                                                   CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink,
-                                                   progress, options, flow::Random());
+      const EngineOutcome outcome =
+          RunTableEngine(inputs.elements, inputs.settings, CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink,
+                         progress, options, flow::Random());
       EXPECT_EQ(capture.Finish(), RowProgressText(11, 4));
       EXPECT_FALSE(outcome.complete);
       EXPECT_EQ(sink.lastRow, 4);
@@ -304,14 +296,13 @@ TEST(EngineStopTest, AHeaderThatFailsToWriteComputesNothing) {
   std::FILE* full = fullFile.get();
   if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
   std::setvbuf(full, nullptr, _IONBF, 0);
-  EffectDocument document;
-  LoadEffectBytes(document, BuildEffectBytes(RandomDrawingRecipe(2)));
+  const EngineInputs inputs(RandomDrawingRecipe(2));
   TableFileSink sink(full, TableLayout::For(FORMAT_LINUX_MAC, 9, 11, 0), "name");
   ConsoleProgress progress;
   StdoutCapture capture;
   const EngineOutcome outcome =
-      RunTableEngine(document.elements(), SettingsOf(document), CellMapping{OOB_WRAP, 9, 11, 0, 0},
-                     sink, progress, {8}, flow::Random(5));
+      RunTableEngine(inputs.elements, inputs.settings, CellMapping{OOB_WRAP, 9, 11, 0, 0}, sink,
+                     progress, {8}, flow::Random(5));
   EXPECT_EQ(capture.Finish(), "");
   EXPECT_FALSE(outcome.complete);
   EXPECT_FALSE(outcome.computedAny);
@@ -336,14 +327,13 @@ EffectRecipe StatusRecipe() {
 }
 
 TEST(CompileCellsTest, EveryCellInGridOrderWithItsStatus) {
-  EffectDocument document;
-  LoadEffectBytes(document, BuildEffectBytes(StatusRecipe()));
+  const EngineInputs inputs(StatusRecipe());
   for (const int32_t mode : {OOB_WRAP, OOB_STILL}) {
     for (const int32_t threads : {1, 3}) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << threads << " threads");
       flow::Random random;
       const std::vector<TableCell> cells = CompileCells(
-          document.elements(), SettingsOf(document),
+          inputs.elements, inputs.settings,
           CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0},
           AllThreads(threads, TableKernel::kFlat), random);
       ASSERT_EQ(cells.size(), 48u);

@@ -1,31 +1,21 @@
-// EffectDocument::CompileTable: whole tables against an independent computation over many
-// generated effects, the tables of a field without flow, the out-of-bounds modes at work, the
-// progress text, the number of steps per cell, the adaptive step per cell, and the document as
-// the compiler leaves it.
+// CompileTable: whole tables against an independent computation over many generated effects,
+// the tables of a field without flow, the out-of-bounds modes at work, the progress text, the
+// number of steps per cell and the adaptive step per cell.
+
+#include "table/table_compiler.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
-#include "base/file_handle.h"
-#include "document/effect_document.h"
-#include "flow/random_generator.h"
-#include "integrate/adaptive_rk4_integrator.h"
-#include "integrate/euler_integrator.h"
-#include "integrate/midpoint_integrator.h"
-#include "integrate/rk4_integrator.h"
 #include "support/compiled_table.h"
-#include "support/document_io.h"
 #include "support/effect_bytes.h"
 #include "support/generated_effect.h"
 #include "support/reference_table.h"
-#include "support/stdout_capture.h"
 #include "table/cell_mapping.h"
 #include "table/table_layout.h"
 
@@ -323,65 +313,6 @@ TEST(AdaptiveCompileTest, EveryCellStartsFromTheTimeStep) {
       wrong += CellAt(table.bytes, shape, j * 64 + i) != (i + 3) % 64 + j * 64;
   }
   EXPECT_EQ(wrong, 0u);
-}
-
-// After compiling, the forward evaluators are back, bound to the point and the elements, and
-// the integrator is a new one of kind `accuracy` with the initial step size 0.
-TEST(CompileTableStateTest, RestoresForwardEvaluatorsAndAFreshIntegrator) {
-  const std::type_info* const kinds[] = {&typeid(EulerIntegrator), &typeid(MidpointIntegrator),
-                                         &typeid(RK4Integrator), &typeid(AdaptiveRK4Integrator)};
-  for (int32_t accuracy = 0; accuracy < 4; ++accuracy) {
-    SCOPED_TRACE(accuracy);
-    EffectRecipe recipe;
-    recipe.accuracy = accuracy;
-    recipe.integratorKind = 3 - accuracy;
-    recipe.lists[1].push_back(ElementRecipe{});  // a source of strength 1 at the origin
-    EffectDocument document;
-    LoadEffectBytes(document, BuildEffectBytes(recipe));
-    CompileToMemory(document, GridRun(FORMAT_LINUX_MAC, 3, 2));
-    EXPECT_EQ(document.GetIntegratorKind(), accuracy);
-    ASSERT_NE(document.GetIntegrator(), nullptr);
-    const Integrator& integrator = *document.GetIntegrator();
-    EXPECT_EQ(typeid(integrator), *kinds[accuracy]);
-    EXPECT_EQ(integrator.StepSize(), 0.0);
-    if (accuracy == 3) {
-      EXPECT_EQ(static_cast<const AdaptiveRK4Integrator&>(integrator).Tolerance(), 1e-6);
-    }
-    EXPECT_EQ(document.velocityX, &document.forwardField.X());
-    EXPECT_EQ(document.velocityY, &document.forwardField.Y());
-    EXPECT_EQ(document.forwardField.direction(), FieldDirection::kForward);
-    EXPECT_EQ(document.velocityX->Variable(), &document.point.x);
-    EXPECT_EQ(document.velocityY->Variable(), &document.point.y);
-    document.point = Vec2{3.0, 4.0};
-    EXPECT_EQ(document.velocityX->Evaluate(), 0.01909859317102746);
-    EXPECT_EQ(document.velocityY->Evaluate(), 0.02546479089470328);
-  }
-}
-
-// Unbuffered, the full device refuses the first row: no progress, and the random draws show
-// that only that row was computed (320 cells of 6 midpoint steps of 2 sweeps).
-TEST(CompileTableStateTest, StopsAtAShortWrite) {
-  const FileHandle fullFile = FileHandle::Open("/dev/full", "wb");
-  std::FILE* full = fullFile.get();
-  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
-  std::setvbuf(full, nullptr, _IONBF, 0);
-  ElementRecipe element;
-  element.modulated = 1;
-  element.flags[EnvelopeFlag::kUseRandom] = 1;
-  element.block[EnvelopeField::kRandomOffset] = 1.0;
-  element.block[EnvelopeField::kRandomScale] = 0.0;
-  EffectRecipe recipe;
-  recipe.lists[0] = {element};
-  EffectDocument document;
-  LoadEffectBytes(document, BuildEffectBytes(recipe));
-  StdoutCapture capture;
-  const bool written = document.CompileTable(full, TableRequest{}, EngineOptions{});
-  const std::string progress = capture.Finish();
-  EXPECT_FALSE(written);
-  EXPECT_EQ(progress, "");
-  uint32_t state = 1;
-  for (int draw = 0; draw < 320 * 6 * 2; ++draw) state = state * 214013u + 2531011u;
-  EXPECT_EQ(document.random.state(), state);
 }
 
 }  // namespace

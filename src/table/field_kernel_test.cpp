@@ -8,11 +8,10 @@
 
 #include <vector>
 
-#include "document/effect_document.h"
 #include "flow/field_velocity.h"
 #include "flow/random_generator.h"
-#include "support/document_io.h"
 #include "support/effect_samples.h"
+#include "support/engine_inputs.h"
 #include "support/exact_double.h"
 #include "support/generated_effect.h"
 
@@ -34,9 +33,9 @@ std::vector<Vec2> SamplePoints(const EffectRecipe& recipe) {
 }
 
 // The reverse evaluators' pair at `p` with the generator at `state`; `state` moves on.
-void ReferencePair(EffectDocument& document, Vec2 p, flow::Random& random, double& u, double& v) {
+void ReferencePair(const ElementSet& elements, Vec2 p, flow::Random& random, double& u, double& v) {
   Vec2 point = p;
-  FieldVelocity reversed(point, document.elements(), random, FieldDirection::kReversed);
+  FieldVelocity reversed(point, elements, random, FieldDirection::kReversed);
   u = reversed.X().Evaluate();
   v = reversed.Y().Evaluate();
 }
@@ -44,8 +43,8 @@ void ReferencePair(EffectDocument& document, Vec2 p, flow::Random& random, doubl
 // Evaluates the kernel on the points L at a time, each lane with its own generator state, and
 // compares every lane with the reference pair from the same state.
 template <std::size_t L>
-void ExpectSameAsEvaluators(EffectDocument& document, const std::vector<Vec2>& points) {
-  const FieldKernel kernel(document.elements());
+void ExpectSameAsEvaluators(const ElementSet& elements, const std::vector<Vec2>& points) {
+  const FieldKernel kernel(elements);
   for (std::size_t first = 0; first + L <= points.size(); first += L) {
     double x[L], y[L], u[L], v[L];
     flow::Random rng[L], expectedRng[L];
@@ -57,7 +56,7 @@ void ExpectSameAsEvaluators(EffectDocument& document, const std::vector<Vec2>& p
     kernel.Velocities<L>(x, y, u, v, rng);
     for (std::size_t l = 0; l < L; ++l) {
       double expectedU, expectedV;
-      ReferencePair(document, points[first + l], expectedRng[l], expectedU, expectedV);
+      ReferencePair(elements, points[first + l], expectedRng[l], expectedU, expectedV);
       SCOPED_TRACE(testing::Message() << L << " lanes, point " << first + l);
       EXPECT_SAME_DOUBLE(expectedU, u[l]);
       EXPECT_SAME_DOUBLE(expectedV, v[l]);
@@ -67,13 +66,12 @@ void ExpectSameAsEvaluators(EffectDocument& document, const std::vector<Vec2>& p
 }
 
 void ExpectKernelMatches(const EffectRecipe& recipe) {
-  EffectDocument document;
-  LoadEffectBytes(document, BuildEffectBytes(recipe));
+  const EngineInputs inputs(recipe);
   const std::vector<Vec2> points = SamplePoints(recipe);
-  ExpectSameAsEvaluators<1>(document, points);
-  ExpectSameAsEvaluators<2>(document, points);
-  ExpectSameAsEvaluators<4>(document, points);
-  ExpectSameAsEvaluators<8>(document, points);
+  ExpectSameAsEvaluators<1>(inputs.elements, points);
+  ExpectSameAsEvaluators<2>(inputs.elements, points);
+  ExpectSameAsEvaluators<4>(inputs.elements, points);
+  ExpectSameAsEvaluators<8>(inputs.elements, points);
 }
 
 TEST(FieldKernelTest, EqualsTheReverseEvaluatorsOnGeneratedEffects) {
@@ -105,9 +103,7 @@ TEST(FieldKernelTest, UniformFlowsAroundAModulatedOneKeepTheirOrder) {
   recipe.lists[0][2].modulated = 1;
   recipe.lists[0][2].flags = {0, 0, 0, 1, 0, 1};  // linear and random terms
   ExpectKernelMatches(recipe);
-  EffectDocument document;
-  LoadEffectBytes(document, BuildEffectBytes(recipe));
-  EXPECT_EQ(FieldKernel(document.elements()).RandomElementCount(), 1);
+  EXPECT_EQ(FieldKernel(EngineInputs(recipe).elements).RandomElementCount(), 1);
 }
 
 }  // namespace

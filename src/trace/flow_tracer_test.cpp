@@ -6,7 +6,6 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "document/effect_document.h"
 #include "integrate/adaptive_rk4_integrator.h"
 #include "integrate/euler_integrator.h"
 #include "integrate/midpoint_integrator.h"
@@ -105,18 +104,6 @@ TEST_F(TracerWithScriptedField, KindOutsideZeroToThreeLeavesNoIntegratorAndNothi
   }
   tracer.SetIntegratorKind(INTEGRATOR_EULER);
   EXPECT_TRUE(tracer.StepIntegrator());
-}
-
-TEST(EffectDocumentIntegrator, NewDocumentHoldsAnAdaptiveIntegratorOnItsPoint) {
-  EffectDocument document;
-  EXPECT_EQ(document.GetIntegratorKind(), INTEGRATOR_ADAPTIVE_RK4);
-  Integrator* integrator = document.GetIntegrator();
-  ASSERT_NE(integrator, nullptr);
-  EXPECT_EQ(std::type_index(typeid(*integrator)), std::type_index(typeid(AdaptiveRK4Integrator)));
-  integrator->SetVariable(0, 3.0);
-  integrator->SetVariable(1, 4.0);
-  EXPECT_EQ(document.point.x, 3.0);
-  EXPECT_EQ(document.point.y, 4.0);
 }
 
 }  // namespace
