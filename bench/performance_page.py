@@ -153,9 +153,11 @@ def benchmarks(build, work):
             continue
         note(f"in-process: {name}")
         out = os.path.join(work, name + ".json")
-        subprocess.run([path, "--benchmark_filter=" + pattern, "--benchmark_format=json",
-                        "--benchmark_out=" + out, "--benchmark_out_format=json"],
-                       check=True, capture_output=True, cwd=work)
+        done = subprocess.run([path, "--benchmark_filter=" + pattern, "--benchmark_out=" + out,
+                               "--benchmark_out_format=json"], capture_output=True, cwd=work)
+        if done.returncode != 0 or not os.path.exists(out):
+            note(f"{name} failed ({done.returncode}); left out")
+            continue
         with open(out) as text:
             for entry in json.load(text).get("benchmarks", []):
                 if entry.get("run_type", "iteration") == "iteration":
