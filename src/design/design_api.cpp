@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "base/memory_stream.h"
+#include "design/page_kinds.h"
+#include "design/page_palettes.h"
 #include "design/request_fields.h"
 #include "design/streamlines.h"
 #include "design/table_options.h"
@@ -220,6 +222,10 @@ ApiReply DesignApi::Save(const std::string& body) {
 }
 
 ApiReply DesignApi::Schema() const { return JsonReply(200, EffectSchema()); }
+
+ApiReply DesignApi::Kinds() const { return JsonReply(200, PageKinds()); }
+
+ApiReply DesignApi::Palettes() const { return JsonReply(200, PagePalettes()); }
 
 ApiReply DesignApi::Reload() {
   DesignSession::Snapshot result;

@@ -62,6 +62,10 @@ class DesignApi {
   ApiReply Reload();
   // GET: the JSON Schema of the effect's JSON form, whose descriptions the page shows as help.
   ApiReply Schema() const;
+  // GET: the element kinds and what the page needs to draw, name and add them (page_kinds.h).
+  ApiReply Kinds() const;
+  // GET: the built-in palettes, colour by colour (page_palettes.h).
+  ApiReply Palettes() const;
 
  private:
   ApiReply StateReply(const DesignSession::Snapshot& snapshot) const;

@@ -361,6 +361,48 @@ class NewEffectTest(PageFixture):
         self.assertEqual(read_bytes(compiled), table)
 
 
+    def test_the_listed_kinds_are_offered_and_each_starts_as_its_new_item(self):
+        page = self.page
+        kinds = json.loads(self.server.request("GET", "/api/kinds")[1])["kinds"]
+        self.assertEqual([kind["code"] for kind in kinds], [0, 1, 2, 3])
+        self.assertEqual(
+            page.script("return [...document.querySelectorAll('.add-kind')]"
+                        ".map((b) => [Number(b.dataset.kind), b.textContent, b.title])"),
+            [[k["code"], k["buttonLabel"], "Click in the field to add a " + k["label"]] for k in kinds])
+        self.assertEqual(
+            page.script("return [...document.getElementById('element-kind').options]"
+                        ".map((o) => [Number(o.value), o.textContent])"),
+            [[k["code"], k["label"]] for k in kinds])
+        for k, kind in enumerate(kinds):
+            page.driver.find_element(By.CSS_SELECTOR, f'.add-kind[data-kind="{kind["code"]}"]').click()
+            page.click_plane(100 + 140 * k, 240)
+            page.press(Keys.ESCAPE)
+        page.settle()
+
+        def items_of(code):
+            lists = self.server.effect_state()["effect"]["elementLists"]
+            return next(entry["items"] for entry in lists if entry["kind"] == code)
+
+        own = {name for kind in kinds for name in kind["fields"]}
+        for kind in kinds:
+            items = items_of(kind["code"])
+            self.assertEqual(len(items), 1, kind["name"])
+            for key, value in kind["newItem"].items():
+                self.assertEqual(items[0][key], value, f"{kind['name']} {key}")
+            self.assertEqual(own & set(items[0]), set(kind["fields"]), kind["name"])
+
+        # A uniform flow made a vortex loses its angle, and takes it back as a uniform flow.
+        page.click_plane(100, 240)
+        wait_until(lambda: page.driver.find_element(By.ID, "element-kind").is_displayed(), "the element inspector")
+        for code, count in [(3, 2), (0, 1)]:
+            page.script("const s = document.getElementById('element-kind'); s.value = arguments[0];"
+                        "s.dispatchEvent(new Event('change'));", str(code))
+            page.settle()
+            moved = items_of(code)
+            self.assertEqual(len(moved), count)
+            self.assertEqual("angle" in moved[-1], code == 0)
+
+
 class ExampleEditTest(PageFixture):
     """Edits on a copy of a shipped example: drags, the inspector, undo, the preview and a
     change made elsewhere."""

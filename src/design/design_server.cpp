@@ -69,6 +69,9 @@ const std::vector<Route>& ApiRoutes() {
        [](DesignApi& api, const std::string&) { return api.Reload(); }},
       {"GET", "/api/schema", false,
        [](DesignApi& api, const std::string&) { return api.Schema(); }},
+      {"GET", "/api/kinds", false, [](DesignApi& api, const std::string&) { return api.Kinds(); }},
+      {"GET", "/api/palettes", false,
+       [](DesignApi& api, const std::string&) { return api.Palettes(); }},
   };
   return routes;
 }

@@ -33,7 +33,8 @@ TEST(AddedElementKindJson, DumpAndBuildCarryItsFields) {
   EXPECT_EQ(SaveEffectBytes(built), SaveEffectBytes(document));
 }
 
-// The schema describes the kind with the note its entry brings for its own field.
+// The schema describes the kind with the note its entry brings for its own field, and its
+// strength among the others'.
 TEST(AddedElementKindJson, TheSchemaDescribesItsFields) {
   const EffectJson schema = EffectSchema();
   ASSERT_TRUE(schema["$defs"].contains("Spiral")) << schema["$defs"].dump();
@@ -41,6 +42,9 @@ TEST(AddedElementKindJson, TheSchemaDescribesItsFields) {
   const std::string text = spiral.dump();
   EXPECT_NE(text.find("pitch"), std::string::npos) << text;
   EXPECT_NE(text.find("How much the spiral pushes out"), std::string::npos) << text;
+  const std::string strength = spiral["properties"]["strength"]["description"];
+  EXPECT_NE(strength.find(", circulation of a vortex, circulation of a spiral"), std::string::npos)
+      << strength;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "effect_json/field_notes.h"
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "flow/element_registry.h"
@@ -68,18 +70,8 @@ const FieldNote kNotes[] = {
     {"maxY", "Largest y"},
     {"x", "x coordinate"},
     {"y", "y coordinate"},
-    // The element kinds and their fields.
-    {"UniformFlow",
-     "A uniform stream of speed strength in the direction angle, the same "
-     "everywhere"},
-    {"Source", "A point source of volume rate strength (a sink when strength is negative)"},
-    {"Doublet", "A doublet of the given strength"},
-    {"Vortex", "A point vortex of circulation strength"},
+    // The fields every element has (each kind's entry brings the notes of its own).
     {"position", "Where the element stands; its envelope centres default to it"},
-    {"strength",
-     "Speed of a uniform stream, volume rate of a source (negative: a sink), "
-     "strength of a doublet, circulation of a vortex"},
-    {"angle", "Direction of the uniform stream, in radians"},
     {"modulated", "Nonzero multiplies the element's velocity by its envelope factor", kSwitch},
     {"modulation",
      "The element's envelope: the product of the terms whose flags are nonzero, "
@@ -119,20 +111,30 @@ const FieldNote kNotes[] = {
      "Constants computed from strength (and angle); written by pfdtool dump, "
      "ignored by pfdtool build",
      kReadOnly},
-    {"cosAngle", "cos(angle)"},
-    {"sinAngle", "sin(angle)"},
-    {"strengthCos", "strength * cos(angle)"},
-    {"strengthSin", "strength * sin(angle)"},
-    {"strengthOverPi", "strength / pi"},
-    {"strengthOver2Pi", "strength / (2 pi)"},
-    {"strengthOver4Pi", "strength / (4 pi)"},
 };
 
-// The notes the kinds bring for fields of their own, gathered once.
+// What the strength means, kind by kind in list order.
+const std::string& StrengthNote() {
+  static const std::string note = [] {
+    std::string text;
+    for (const ElementKindInfo& kind : ElementKinds()) {
+      if (*kind.strengthMeaning == '\0') continue;
+      text += (text.empty() ? "" : ", ") + std::string(kind.strengthMeaning);
+    }
+    if (!text.empty())
+      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+  }();
+  return note;
+}
+
+// What each kind is, what the strength means and the notes each kind brings for fields of its
+// own, gathered once.
 const std::vector<FieldNote>& KindNotes() {
   static const std::vector<FieldNote> notes = [] {
-    std::vector<FieldNote> gathered;
+    std::vector<FieldNote> gathered{FieldNote{"strength", StrengthNote().c_str()}};
     for (const ElementKindInfo& kind : ElementKinds()) {
+      gathered.push_back(FieldNote{kind.name, kind.description});
       for (const ElementKindInfo::FieldNote& note : kind.notes)
         gathered.push_back(FieldNote{note.name, note.description});
     }

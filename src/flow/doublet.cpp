@@ -1,6 +1,37 @@
 #include "flow/doublet.h"
 
+#include "flow/element_registry.h"
 #include "flow/flow_constants.h"
+
+namespace {
+constexpr ElementKindInfo::FieldNote kNotes[] = {
+    {"strengthOverPi", "strength / pi", nullptr, nullptr},
+    kStrengthOver2PiNote,
+};
+}  // namespace
+
+// The glyph's arrow is the flow through the centre, against the x axis for a positive strength.
+constinit const ElementKindInfo kDoubletKind = {
+    .code = CodeOf(ElementKind::kDoublet),
+    .name = "Doublet",
+    .make = MakeElementOf<Doublet>,
+    .notes = kNotes,
+    .description = "A doublet of the given strength",
+    .strengthMeaning = "strength of a doublet",
+    .look = {.shape = GlyphShape::kLobes,
+             .flow = {-1.0, 0.0},
+             .angleField = nullptr,
+             .fill = kGlyphFill,
+             .negativeFill = kGlyphFill,
+             .pageColour = "#c792ea",
+             .legend = "doublet",
+             .negativeLegend = nullptr,
+             .stillLegend = nullptr,
+             .label = "doublet",
+             .buttonLabel = "Doublet",
+             .newStrength = 2000.0,
+             .local = true},
+};
 
 double Doublet::StreamFunction(const Vec2& point, flow::Random& random) const {
   Vec2 d = Difference(point, position);

@@ -2,6 +2,8 @@
 
 #include "flow/flow_element.h"
 
+struct ElementKindInfo;
+
 // A doublet: u = (strength/2pi)(dy^2 - dx^2)/r^4, v = -(strength/pi) dx dy / r^4.
 class Doublet : public FlowElement {
  public:
@@ -40,3 +42,6 @@ class Doublet : public FlowElement {
   double strengthOverPi = 0.0;
   double strengthOver2Pi = 0.0;
 };
+
+// The kind's entry in the list of kinds.
+extern const ElementKindInfo kDoubletKind;

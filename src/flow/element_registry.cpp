@@ -1,6 +1,5 @@
 #include "flow/element_registry.h"
 
-#include <iterator>
 #include <vector>
 
 #include "flow/doublet.h"
@@ -10,12 +9,9 @@
 
 namespace {
 
-const ElementKindInfo kKinds[] = {
-    {CodeOf(ElementKind::kUniformFlow), "UniformFlow", MakeElementOf<UniformFlow>},
-    {CodeOf(ElementKind::kSource), "Source", MakeElementOf<Source>},
-    {CodeOf(ElementKind::kDoublet), "Doublet", MakeElementOf<Doublet>},
-    {CodeOf(ElementKind::kVortex), "Vortex", MakeElementOf<Vortex>},
-};
+// Each kind's entry is defined beside its class.
+const ElementKindInfo* const kKinds[] = {&kUniformFlowKind, &kSourceKind, &kDoubletKind,
+                                         &kVortexKind};
 
 }  // namespace
 
@@ -24,7 +20,8 @@ extern const std::span<const ElementKindInfo> kAddedElementKinds __attribute__((
 
 std::span<const ElementKindInfo> ElementKinds() {
   static const std::vector<ElementKindInfo> all = [] {
-    std::vector<ElementKindInfo> kinds(std::begin(kKinds), std::end(kKinds));
+    std::vector<ElementKindInfo> kinds;
+    for (const ElementKindInfo* kind : kKinds) kinds.push_back(*kind);
     if (&kAddedElementKinds != nullptr) {
       kinds.insert(kinds.end(), kAddedElementKinds.begin(), kAddedElementKinds.end());
     }
@@ -33,16 +30,16 @@ std::span<const ElementKindInfo> ElementKinds() {
   return all;
 }
 
-bool IsElementKind(int32_t kind) {
+const ElementKindInfo* FindElementKind(int32_t code) {
   for (const ElementKindInfo& info : ElementKinds()) {
-    if (info.code == kind) return true;
-  }
-  return false;
-}
-
-std::unique_ptr<FlowElement> MakeElement(int32_t kind) {
-  for (const ElementKindInfo& info : ElementKinds()) {
-    if (info.code == kind) return info.make();
+    if (info.code == code) return &info;
   }
   return nullptr;
+}
+
+bool IsElementKind(int32_t kind) { return FindElementKind(kind) != nullptr; }
+
+std::unique_ptr<FlowElement> MakeElement(int32_t kind) {
+  const ElementKindInfo* info = FindElementKind(kind);
+  return info == nullptr ? nullptr : info->make();
 }

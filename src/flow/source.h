@@ -2,6 +2,8 @@
 
 #include "flow/flow_element.h"
 
+struct ElementKindInfo;
+
 // A point source (a sink for negative strength): radial flow of magnitude strength / (2 pi r).
 class Source : public FlowElement {
  public:
@@ -31,3 +33,6 @@ class Source : public FlowElement {
 
   double strengthOver2Pi = 0.0;
 };
+
+// The kind's entry in the list of kinds.
+extern const ElementKindInfo kSourceKind;

@@ -2,6 +2,8 @@
 
 #include "flow/flow_element.h"
 
+struct ElementKindInfo;
+
 // A uniform stream of speed `strength` in direction `angle`; its velocity does not depend on
 // the point (only its envelope does). The derived constants change only through the
 // three-argument Set.
@@ -43,3 +45,6 @@ class UniformFlow : public FlowElement {
   double strengthCos = 0.0;
   double strengthSin = 0.0;
 };
+
+// The kind's entry in the list of kinds.
+extern const ElementKindInfo kUniformFlowKind;

@@ -2,6 +2,8 @@
 
 #include "flow/flow_element.h"
 
+struct ElementKindInfo;
+
 // A point vortex of circulation `strength`: u = (strength/2pi) dy / r^2,
 // v = -(strength/2pi) dx / r^2.
 class Vortex : public FlowElement {
@@ -33,3 +35,6 @@ class Vortex : public FlowElement {
   double strengthOver2Pi = 0.0;
   double strengthOver4Pi = 0.0;
 };
+
+// The kind's entry in the list of kinds.
+extern const ElementKindInfo kVortexKind;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "document/effect_document.h"
-#include "flow/uniform_flow.h"
+#include "flow/element_registry.h"
 #include "portrait/page_angles.h"
 #include "portrait/page_arrow.h"
 #include "portrait/portrait_layout.h"
@@ -13,20 +14,18 @@ namespace {
 
 constexpr double kRadius = 9.0;
 
-using Colour = const double (&)[3];
+using Colour = const GlyphColour&;
 
-void Outline(cairo_t* cr, double width, Colour colour = kGlyphFill) {
+void Outline(cairo_t* cr, double width, Colour colour) {
   cairo_set_line_width(cr, width + 2.0);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_stroke_preserve(cr);
   cairo_set_line_width(cr, width);
-  cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
+  cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
   cairo_stroke(cr);
 }
 
-void Fill(cairo_t* cr, Colour colour = kGlyphFill) {
-  cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
-}
+void Fill(cairo_t* cr, Colour colour) { cairo_set_source_rgb(cr, colour.r, colour.g, colour.b); }
 
 void CentreMark(cairo_t* cr, const Vec2& c, Colour colour) {
   cairo_new_sub_path(cr);
@@ -42,20 +41,18 @@ Vec2 At(const Vec2& c, const Vec2& d, double distance) {
   return {c.x + d.x * distance, c.y + d.y * distance};
 }
 
-void UniformGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
+void ArrowGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow, Colour colour) {
   cairo_move_to(cr, c.x - flow.x * 1.4 * kRadius, c.y - flow.y * 1.4 * kRadius);
   cairo_line_to(cr, c.x + flow.x * 0.9 * kRadius, c.y + flow.y * 0.9 * kRadius);
-  Outline(cr, 2.0);
-  Fill(cr);
+  Outline(cr, 2.0, colour);
+  Fill(cr, colour);
   DrawArrowHead(cr, At(c, flow, 1.6 * kRadius), flow, 8.0);
 }
 
-Colour SourceColour(double strength) { return strength < 0 ? kSinkFill : kSourceFill; }
-
-// A ring with six rays: a source's run out from the ring and end in heads pointing away, a
-// sink's come in from further out and end in heads on the ring pointing at the centre.
-void SourceGlyph(cairo_t* cr, const Vec2& c, double strength) {
-  Colour colour = SourceColour(strength);
+// A ring with six rays: for a positive strength they run out from the ring and end in heads
+// pointing away, for a negative one they come in from further out and end in heads on the ring
+// pointing at the centre.
+void RaysGlyph(cairo_t* cr, const Vec2& c, double strength, Colour colour) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, c.x, c.y, kRadius * 0.8, 0, 2 * kPagePi);
   Outline(cr, 1.5, colour);
@@ -75,25 +72,25 @@ void SourceGlyph(cairo_t* cr, const Vec2& c, double strength) {
   }
 }
 
-void DoubletGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
+void LobesGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow, Colour colour) {
   const Vec2 normal{-flow.y, flow.x};
   for (double side : {-1.0, 1.0}) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, c.x + normal.x * side * kRadius * 0.6, c.y + normal.y * side * kRadius * 0.6,
               kRadius * 0.6, 0, 2 * kPagePi);
   }
-  Outline(cr, 1.5);
-  Fill(cr);
+  Outline(cr, 1.5, colour);
+  Fill(cr, colour);
   DrawArrowHead(cr, At(c, flow, 1.9 * kRadius), flow, 7.0);
 }
 
 // An arc of 300 degrees; `clockwise` on the page when the flow right of the centre goes down.
-void VortexGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
+void TurnGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow, Colour colour) {
   if (flow.x == 0.0 && flow.y == 0.0) {
-    // A vortex of strength 0 turns neither way: a closed ring without an arrow.
+    // Strength 0 turns neither way: a closed ring without an arrow.
     cairo_new_sub_path(cr);
     cairo_arc(cr, c.x, c.y, kRadius, 0, 2 * kPagePi);
-    Outline(cr, 2.0);
+    Outline(cr, 2.0, colour);
     return;
   }
   const bool clockwise = flow.y > 0;
@@ -106,29 +103,39 @@ void VortexGlyph(cairo_t* cr, const Vec2& c, const Vec2& flow) {
   } else {
     cairo_arc_negative(cr, c.x, c.y, kRadius, start, end);
   }
-  Outline(cr, 2.0);
+  Outline(cr, 2.0, colour);
   const Vec2 tip{c.x + kRadius * std::cos(end), c.y + kRadius * std::sin(end)};
   const Vec2 tangent =
       clockwise ? Vec2{-std::sin(end), std::cos(end)} : Vec2{std::sin(end), -std::cos(end)};
-  Fill(cr);
+  Fill(cr, colour);
   DrawArrowHead(cr, At(tip, tangent, 4.0), tangent, 8.0);
 }
 
-// The page direction of an element's arrow (see DrawGlyph).
-Vec2 FlowDirection(const FlowElement& element, const PortraitLayout& layout) {
-  const double s = element.strength;
-  switch (element.Kind()) {
-    case ElementKind::kUniformFlow: {
-      const double angle = static_cast<const UniformFlow&>(element).angle;
-      return layout.PageDirection({s * std::cos(angle), s * std::sin(angle)});
-    }
-    case ElementKind::kDoublet:
-      return layout.PageDirection({-s, 0.0});
-    case ElementKind::kVortex:
-      return layout.PageDirection({0.0, -s});
-    default:
-      return {0.0, 0.0};
+// `unit` times `strength`, a zero part staying zero whatever the strength.
+double Scaled(double unit, double strength) { return unit == 0.0 ? 0.0 : unit * strength; }
+
+// The value of the element's own stored field `name`, 0 when it has none of that name.
+double StoredField(const FlowElement& element, const char* name) {
+  double found = 0.0;
+  element.ShowStoredFields([&](const char* field, const double& value) {
+    if (std::string_view(field) == name) found = value;
+  });
+  return found;
+}
+
+// The page direction of an element's arrow (see DrawGlyph): the kind's arrow for strength 1,
+// turned by its angle field, scaled by the strength.
+Vec2 FlowDirection(const FlowElement& element, const ElementLook& look,
+                   const PortraitLayout& layout) {
+  Vec2 unit = look.flow;
+  if (unit.x == 0.0 && unit.y == 0.0) return {0.0, 0.0};
+  if (look.angleField != nullptr) {
+    const double angle = StoredField(element, look.angleField);
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    unit = {Scaled(unit.x, c) - Scaled(unit.y, s), Scaled(unit.x, s) + Scaled(unit.y, c)};
   }
+  return layout.PageDirection({Scaled(unit.x, element.strength), Scaled(unit.y, element.strength)});
 }
 
 void EnvelopeRings(cairo_t* cr, const FlowElement& element, const PortraitLayout& layout) {
@@ -163,25 +170,32 @@ void Keep(std::vector<double>& radii, double radius) {
 
 }  // namespace
 
-void DrawGlyph(cairo_t* cr, ElementKind kind, double strength, const Vec2& centre,
+void DrawGlyph(cairo_t* cr, const ElementLook& look, double strength, const Vec2& centre,
                const Vec2& flow) {
+  Colour colour = strength < 0 ? look.negativeFill : look.fill;
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  switch (kind) {
-    case ElementKind::kUniformFlow:
-      UniformGlyph(cr, centre, flow);
+  switch (look.shape) {
+    case GlyphShape::kArrow:
+      ArrowGlyph(cr, centre, flow, colour);
       break;
-    case ElementKind::kSource:
-      SourceGlyph(cr, centre, strength);
+    case GlyphShape::kRays:
+      RaysGlyph(cr, centre, strength, colour);
       break;
-    case ElementKind::kDoublet:
-      DoubletGlyph(cr, centre, flow);
+    case GlyphShape::kLobes:
+      LobesGlyph(cr, centre, flow, colour);
       break;
-    case ElementKind::kVortex:
-      VortexGlyph(cr, centre, flow);
+    case GlyphShape::kTurn:
+      TurnGlyph(cr, centre, flow, colour);
       break;
   }
-  CentreMark(cr, centre, kind == ElementKind::kSource ? SourceColour(strength) : kGlyphFill);
+  CentreMark(cr, centre, colour);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+const ElementLook& LookOf(const FlowElement& element) {
+  static const ElementLook unknown{};
+  const ElementKindInfo* kind = FindElementKind(CodeOf(element.Kind()));
+  return kind == nullptr ? unknown : kind->look;
 }
 
 void DrawElementGlyphs(cairo_t* cr, const EffectDocument& document, const PortraitLayout& layout) {
@@ -190,8 +204,9 @@ void DrawElementGlyphs(cairo_t* cr, const EffectDocument& document, const Portra
     for (int32_t e = 0; e < list.count; ++e) {
       const FlowElement& element = list[e];
       if (element.modulated != 0) EnvelopeRings(cr, element, layout);
-      DrawGlyph(cr, element.Kind(), element.strength, layout.ToPage(element.position),
-                FlowDirection(element, layout));
+      const ElementLook& look = LookOf(element);
+      DrawGlyph(cr, look, element.strength, layout.ToPage(element.position),
+                FlowDirection(element, look, layout));
     }
   }
 }

@@ -90,7 +90,7 @@ std::vector<LegendItem> Items(const LegendContent& content) {
   std::vector<LegendItem> items;
   for (const LegendGlyph& glyph : content.glyphs) {
     items.push_back({[glyph](cairo_t* cr, const Vec2& c) {
-                       DrawGlyph(cr, glyph.kind, glyph.strength, c, glyph.flow);
+                       DrawGlyph(cr, *glyph.look, glyph.strength, c, glyph.flow);
                      },
                      glyph.text});
   }
@@ -104,31 +104,24 @@ std::vector<LegendItem> Items(const LegendContent& content) {
   return items;
 }
 
-// The legend entry of one element: its kind, and for sources and vortices the sign.
+// The legend entry of one element: its kind, and the sign of its strength where its kind's
+// glyph shows it. The swatch is the glyph of a unit strength of that sign at angle 0, on a page
+// whose y grows downwards.
 LegendGlyph EntryOf(const FlowElement& element) {
+  const ElementLook& look = LookOf(element);
   const double s = element.strength;
-  switch (element.Kind()) {
-    case ElementKind::kUniformFlow:
-      return {ElementKind::kUniformFlow, 1.0, {1.0, 0.0}, "uniform flow"};
-    case ElementKind::kSource:
-      return s < 0 ? LegendGlyph{ElementKind::kSource, -1.0, {}, "sink (negative strength)"}
-                   : LegendGlyph{ElementKind::kSource, 1.0, {}, "source"};
-    case ElementKind::kDoublet:
-      return {ElementKind::kDoublet, 1.0, {-1.0, 0.0}, "doublet"};
-    case ElementKind::kVortex:
-      break;
+  double sign = 1.0;
+  const char* text = look.legend;
+  if (s < 0 && look.negativeLegend != nullptr) {
+    sign = -1.0;
+    text = look.negativeLegend;
+  } else if (!(s > 0) && !(s < 0) && look.stillLegend != nullptr) {
+    sign = 0.0;
+    text = look.stillLegend;
   }
-  // On the page, y grows downwards: a glyph flow pointing down right of the centre turns
-  // clockwise, which a positive strength does.
-  if (s > 0)
-    return {ElementKind::kVortex, 1.0, {0.0, 1.0}, "vortex, positive strength (turning clockwise)"};
-  if (s < 0)
-    return {ElementKind::kVortex,
-            -1.0,
-            {0.0, -1.0},
-            "vortex, negative strength (turning counter-clockwise)"};
-  // Drawn as the field draws it: a ring without an arrow.
-  return {ElementKind::kVortex, 0.0, {0.0, 0.0}, "vortex of strength 0 (still)"};
+  // Adding to +0 keeps a zero part +0 whatever the sign.
+  const Vec2 flow = sign == 0.0 ? Vec2{} : Vec2{0.0 + look.flow.x * sign, 0.0 - look.flow.y * sign};
+  return {&look, sign, flow, text};
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "base/vec2.h"
-#include "flow/flow_element.h"
+#include "flow/element_look.h"
 
 class EffectDocument;
 class PageText;
 
-// One glyph the legend shows: a kind drawn with a strength of this sign and this page flow.
+// One glyph the legend shows: a kind's look drawn with a strength of this sign and this page
+// flow.
 struct LegendGlyph {
-  ElementKind kind;
+  const ElementLook* look;
   double strength;
   Vec2 flow;
   std::string text;

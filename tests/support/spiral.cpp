@@ -8,10 +8,29 @@
 // The one line a kind adds to the list (here the test binary's own list of added kinds).
 namespace {
 constexpr ElementKindInfo::FieldNote kSpiralNotes[] = {
-    {"pitch", "How much the spiral pushes out per unit of circulation (negative: draws in)"},
+    {"pitch", "How much the spiral pushes out per unit of circulation (negative: draws in)",
+     "Pitch", "per turn"},
 };
 constexpr ElementKindInfo kSpiralKinds[] = {
-    {CodeOf(Spiral::kKind), "Spiral", MakeElementOf<Spiral>, kSpiralNotes},
+    {.code = CodeOf(Spiral::kKind),
+     .name = "Spiral",
+     .make = MakeElementOf<Spiral>,
+     .notes = kSpiralNotes,
+     .description = "A vortex of circulation strength that also pushes out by pitch",
+     .strengthMeaning = "circulation of a spiral",
+     .look = {.shape = GlyphShape::kTurn,
+              .flow = {0.0, -1.0},
+              .angleField = nullptr,
+              .fill = {0.55, 1.0, 0.55},
+              .negativeFill = {0.55, 1.0, 0.55},
+              .pageColour = "#ff9e64",
+              .legend = "spiral, turning clockwise",
+              .negativeLegend = "spiral, turning counter-clockwise",
+              .stillLegend = "spiral of strength 0 (still)",
+              .label = "spiral",
+              .buttonLabel = "Spiral",
+              .newStrength = 300.0,
+              .local = true}},
 };
 }  // namespace
 const std::span<const ElementKindInfo> kAddedElementKinds = kSpiralKinds;

@@ -59,4 +59,6 @@ export const api = {
   save: (revision) => call('POST', '/api/save', { revision }),
   reload: () => call('POST', '/api/reload', {}),
   schema: () => call('GET', '/api/schema'),
+  kinds: () => call('GET', '/api/kinds'),
+  palettes: () => call('GET', '/api/palettes'),
 };

@@ -1,9 +1,5 @@
 // Reading and editing an effect in its JSON form (as pfdtool dump writes it).
-
-export const KIND_NAMES = ['uniform flow', 'source', 'doublet', 'vortex'];
-
-// The strength a new element of each kind starts with.
-const NEW_STRENGTH = [10, 100, 2000, 300];
+import { kindOf } from './kinds.js';
 
 // A double as the JSON form writes it: a number, or "inf", "-inf", "nan", "-nan", "nan:0x...".
 export function realValue(value) {
@@ -44,8 +40,8 @@ export function addElement(effect, kind, x, y) {
   if (list < 0) return null;
   const entry = effect.elementLists[list];
   entry.items = entry.items || [];
-  const item = { position: { x, y }, strength: NEW_STRENGTH[kind] };
-  if (kind === 0) item.angle = 0.0;
+  const known = kindOf(kind);
+  const item = Object.assign({ position: { x, y } }, known ? structuredClone(known.newItem) : {});
   entry.items.push(item);
   return { list, index: entry.items.length - 1 };
 }

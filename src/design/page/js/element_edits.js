@@ -3,6 +3,7 @@
 import { clone, elementAt, elementsOf, moveElement, realValue } from './effect_model.js';
 import { snapTo } from './grid.js';
 import { jsonText } from './json_text.js';
+import { kinds, kindOf } from './kinds.js';
 
 // What the clipboard holds when elements are copied.
 const CLIPBOARD_TYPE = 'flowtab-elements';
@@ -57,14 +58,18 @@ export function coversAny(effect, copies) {
 }
 
 // Moves one element to the first list of `kind`; returns its new reference, or null when no list
-// holds that kind. A uniform flow takes an angle; the other kinds have none.
+// holds that kind. It loses the own fields of other kinds and takes those of its new kind.
 export function moveToKind(draft, ref, kind) {
   const list = draft.elementLists.findIndex((entry) => entry.kind === kind);
   if (list < 0) return null;
   const [item] = draft.elementLists[ref.list].items.splice(ref.index, 1);
   delete item.derived;
-  if (kind === 0 && item.angle === undefined) item.angle = 0.0;
-  if (kind !== 0) delete item.angle;
+  const target = kindOf(kind);
+  const own = target ? target.fields : [];
+  for (const other of kinds()) {
+    for (const name of other.fields) if (!own.includes(name)) delete item[name];
+  }
+  for (const name of own) if (item[name] === undefined) item[name] = target.newItem[name];
   draft.elementLists[list].items.push(item);
   return { list, index: draft.elementLists[list].items.length - 1 };
 }

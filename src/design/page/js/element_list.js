@@ -1,7 +1,8 @@
 // The element list panel: every element by list and index with its kind's glyph and a line
 // of position and strength; a click selects it (Shift+click adds it), and the selection in the
 // field is highlighted here.
-import { KIND_NAMES, elementsOf, realValue } from './effect_model.js';
+import { elementsOf, realValue } from './effect_model.js';
+import { angleOf, kindLabel } from './kinds.js';
 import { drawGlyph } from './glyphs.js';
 
 const GLYPH_SIZE = 26;
@@ -13,7 +14,7 @@ function number(value) {
 
 // "vortex 1", the element's name in lists, history steps and titles.
 export function elementName(kind, index) {
-  return `${KIND_NAMES[kind] || 'element'} ${index + 1}`;
+  return `${kindLabel(kind) || 'element'} ${index + 1}`;
 }
 
 export class ElementList {
@@ -25,7 +26,7 @@ export class ElementList {
   }
 
   update(effect, selection) {
-    const signature = JSON.stringify([selection, elementsOf(effect).map((e) => [e.kind, e.item.position, e.item.strength, e.item.angle, e.item.modulated])]);
+    const signature = JSON.stringify([selection, elementsOf(effect).map((e) => [e.kind, e.item.position, e.item.strength, angleOf(e.kind, e.item), e.item.modulated])]);
     if (signature === this.signature) return;
     this.signature = signature;
     const rows = elementsOf(effect).map((element) => this.row(element, selection));
@@ -44,7 +45,7 @@ export class ElementList {
     glyph.width = glyph.height = GLYPH_SIZE * ratio;
     const ctx = glyph.getContext('2d');
     ctx.scale(ratio, ratio);
-    drawGlyph(ctx, kind, GLYPH_SIZE / 2, GLYPH_SIZE / 2, realValue(item.strength), realValue(item.angle || 0), false);
+    drawGlyph(ctx, kind, GLYPH_SIZE / 2, GLYPH_SIZE / 2, realValue(item.strength), realValue(angleOf(kind, item) || 0), false);
     const name = document.createElement('span');
     name.className = 'name';
     name.textContent = elementName(kind, index);

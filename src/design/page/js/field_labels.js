@@ -1,6 +1,7 @@
 // What the inspector says about each key of the effect's JSON form: a human label, a unit,
 // and the help line and menu codes read from the effect schema (the one source of both).
 import { splitPath } from './effect_model.js';
+import { kinds } from './kinds.js';
 
 const WORDS = {
   version: 'Version word', lineCount: 'Line count', integratorKind: 'Streamline integrator',
@@ -9,16 +10,15 @@ const WORDS = {
   maxX: 'Right (max x)', maxY: 'Top (max y)', auxInt1: 'Spare integer 1', auxInt2: 'Spare integer 2',
   auxInt3: 'Spare integer 3', auxInt4: 'Spare integer 4', auxFlag: 'Spare flag', accuracy: 'Table integrator',
   steps: 'Steps per cell', author: 'Author', description: 'Description', settings: 'Settings',
-  extraInfo: 'Extra info', position: 'Position', x: 'x', y: 'y', strength: 'Strength', angle: 'Direction',
-  modulated: 'Envelope on', modulation: 'Envelope', derived: 'Derived (read-only)',
-  strengthOver2Pi: 'Strength / 2π', strengthOver4Pi: 'Strength / 4π', kind: 'Element kind',
+  extraInfo: 'Extra info', position: 'Position', x: 'x', y: 'y', strength: 'Strength',
+  modulated: 'Envelope on', modulation: 'Envelope', derived: 'Derived (read-only)', kind: 'Element kind',
 };
 
 // The envelope's terms by the prefix of their keys.
 const TERMS = { cosine: 'cosine', log: 'logarithm', exp: 'exponential', linear: 'linear', power: 'power', random: 'random' };
 
 const UNITS = {
-  angle: 'rad', timeStep: 'time per step', cosineFrequency: 'rad per unit', steps: 'per cell',
+  timeStep: 'time per step', cosineFrequency: 'rad per unit', steps: 'per cell',
   maxTracePoints: 'points', x: 'units', y: 'units', minX: 'units', minY: 'units', maxX: 'units', maxY: 'units',
 };
 
@@ -33,8 +33,19 @@ export function termOf(key) {
   return Object.keys(TERMS).find((term) => key.startsWith(term) && /^[A-Z0-9]/.test(key.slice(term.length))) || null;
 }
 
+// The label or unit the kinds give one of their own fields, or null.
+function kindWord(key, part) {
+  for (const kind of kinds()) {
+    const entry = kind.labels && kind.labels[key];
+    if (entry && entry[part]) return entry[part];
+  }
+  return null;
+}
+
 export function labelOf(key) {
   if (WORDS[key]) return WORDS[key];
+  const own = kindWord(key, 'label');
+  if (own) return own;
   const term = termOf(key);
   if (term && key.startsWith('use')) return `Envelope: ${TERMS[term]} term`;
   if (term) {
@@ -45,7 +56,7 @@ export function labelOf(key) {
 }
 
 export function unitOf(key) {
-  return UNITS[key] || '';
+  return UNITS[key] || kindWord(key, 'unit') || '';
 }
 
 // The schema node that describes the key path `path` ("elementLists[3].items[0].strength") of

@@ -3,6 +3,7 @@
 // intents for the page (select, move, set the strength, add); the view never changes the effect.
 import { elementsOf, realValue, viewBounds } from './effect_model.js';
 import { drawGlyph, drawHandle, glyphRadius, handlePoint, strengthAt } from './glyphs.js';
+import { angleField, angleOf } from './kinds.js';
 import { gridStep, snapTo } from './grid.js';
 
 const MARGIN = 0.06;
@@ -255,7 +256,7 @@ export class FieldView {
       if (!place) continue;
       const selected = this.isSelected(element);
       drawGlyph(this.ctx, element.kind, place.x, place.y, realValue(element.item.strength),
-        realValue(element.item.angle || 0), selected);
+        realValue(angleOf(element.kind, element.item) || 0), selected);
       if (selected && this.selection.length === 1) drawHandle(this.ctx, place, this.handleOf(element, place));
     }
     this.drawStackMarks(elements);
@@ -304,7 +305,7 @@ export class FieldView {
   }
 
   handleOf(element, place) {
-    return handlePoint(element.kind, place.x, place.y, realValue(element.item.strength), realValue(element.item.angle || 0));
+    return handlePoint(element.kind, place.x, place.y, realValue(element.item.strength), realValue(angleOf(element.kind, element.item) || 0));
   }
 
   // Every element whose glyph covers the CSS pixel (sx, sy), the topmost first.
@@ -448,7 +449,7 @@ export class FieldView {
     const dx = at.x - drag.place.x;
     const dy = at.y - drag.place.y;
     const size = roundStrength(strengthAt(Math.hypot(dx, dy)));
-    if (drag.kind === 0) {
+    if (angleField(drag.kind)) {
       this.intents.onStrength(drag.ref, size, roundAngle(Math.atan2(-dy, dx)));
     } else {
       this.intents.onStrength(drag.ref, dx < 0 ? -size : size, null);

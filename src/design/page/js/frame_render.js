@@ -1,5 +1,6 @@
 // The visualiser's frame in integers, step for step as pfdtool preview makes it (its C++ twin is
-// src/render/: wave_sine, sound_source, wave_feed, fade, palettes, frame_renderer), so that frame
+// src/render/: wave_sine, sound_source, wave_feed, fade, frame_renderer; the palettes come from
+// the server), so that frame
 // k here, for the built-in signal, holds the same indices as frame k of `pfdtool preview`.
 // Every division below truncates as C++ integer division does; every product stays well inside
 // the 2^53 a JavaScript number holds exactly.
@@ -115,33 +116,22 @@ export function blurPicture(from, to, width, height, decay) {
   }
 }
 
-// The built-in palettes: stops from index 0 (black) to 255, as in src/render/palettes.cpp.
-const RAMPS = {
-  fire: [[0, 0, 0, 0], [64, 128, 0, 0], [128, 255, 64, 0], [192, 255, 192, 0], [255, 255, 255, 255]],
-  ice: [[0, 0, 0, 0], [80, 0, 0, 128], [160, 0, 128, 255], [220, 128, 224, 255], [255, 255, 255, 255]],
-  rainbow: [[0, 0, 0, 0], [32, 96, 0, 128], [64, 0, 0, 255], [96, 0, 255, 255], [128, 0, 255, 0],
-    [160, 255, 255, 0], [192, 255, 128, 0], [224, 255, 0, 0], [255, 255, 255, 255]],
-  greys: [[0, 0, 0, 0], [255, 255, 255, 255]],
-  sunset: [[0, 0, 0, 0], [64, 64, 0, 96], [128, 192, 0, 128], [192, 255, 96, 64], [255, 255, 224, 128]],
-  toxic: [[0, 0, 0, 0], [96, 0, 96, 0], [192, 128, 255, 0], [255, 240, 255, 200]],
-};
+// The built-in palettes as the server lists them (GET /api/palettes): the very colours pfdtool
+// preview draws with, by name.
+let palettes = new Map();
 
-export const PALETTE_NAMES = Object.keys(RAMPS);
+export function setPalettes(list) {
+  palettes = new Map((Array.isArray(list) ? list : []).map((entry) => [entry.name, entry.colours]));
+}
 
-// 256 x RGBA of a built-in palette.
+export function paletteNames() {
+  return [...palettes.keys()];
+}
+
+// 256 x RGBA of a built-in palette (black for a name the server does not list).
 export function builtinPalette(name) {
-  const stops = RAMPS[name];
   const palette = new Uint8ClampedArray(256 * 4);
-  for (let s = 0; s + 1 < stops.length; s += 1) {
-    const [i0, r0, g0, b0] = stops[s];
-    const [i1, r1, g1, b1] = stops[s + 1];
-    for (let i = i0; i <= i1; i += 1) {
-      const step = i - i0;
-      const steps = i1 - i0;
-      palette.set([r0 + div((r1 - r0) * step, steps), g0 + div((g1 - g0) * step, steps),
-        b0 + div((b1 - b0) * step, steps), 255], 4 * i);
-    }
-  }
+  (palettes.get(name) || []).forEach(([r, g, b], i) => palette.set([r, g, b, 255], 4 * i));
   return palette;
 }
 

@@ -1,7 +1,8 @@
-// The glyph of each element kind, drawn at a canvas point, and its strength handle.
+// The glyph of each element kind, drawn at a canvas point in its kind's shape and colour (as
+// the server lists them), and its strength handle.
+import { angleField, kindOf } from './kinds.js';
 
 const GLYPH_RADIUS = 11;
-const COLOURS = ['#7fd1ff', '#ffd166', '#c792ea', '#7ee787'];
 
 // The handle's distance from the glyph in canvas pixels grows with the logarithm of the
 // strength, so that both small and large strengths can be set by dragging.
@@ -19,11 +20,12 @@ export function strengthAt(distance) {
   return HANDLE_UNIT * Math.expm1((distance - HANDLE_BASE) / HANDLE_SCALE);
 }
 
-// Where the strength handle of an element drawn at (x, y) sits: along the angle for a uniform
-// flow, else to the right for a positive strength and to the left for a negative one.
+// Where the strength handle of an element drawn at (x, y) sits: along the angle for a kind
+// with an angle field, else to the right for a positive strength and to the left for a
+// negative one.
 export function handlePoint(kind, x, y, strength, angle) {
   const distance = handleDistance(strength);
-  if (kind === 0) {
+  if (angleField(kind)) {
     const direction = strength < 0 ? angle + Math.PI : angle;
     return { x: x + Math.cos(direction) * distance, y: y - Math.sin(direction) * distance };
   }
@@ -43,7 +45,7 @@ function arrowHead(ctx, x, y, direction, size) {
   ctx.fill();
 }
 
-function uniformGlyph(ctx, x, y, strength, angle) {
+function arrowGlyph(ctx, x, y, strength, angle) {
   const direction = -(strength < 0 ? angle + Math.PI : angle);
   const dx = Math.cos(direction) * GLYPH_RADIUS;
   const dy = Math.sin(direction) * GLYPH_RADIUS;
@@ -54,7 +56,7 @@ function uniformGlyph(ctx, x, y, strength, angle) {
   arrowHead(ctx, x + dx, y + dy, direction, 7);
 }
 
-function sourceGlyph(ctx, x, y, strength) {
+function raysGlyph(ctx, x, y, strength) {
   ctx.beginPath();
   ctx.arc(x, y, GLYPH_RADIUS * 0.55, 0, 2 * Math.PI);
   ctx.stroke();
@@ -72,7 +74,7 @@ function sourceGlyph(ctx, x, y, strength) {
   }
 }
 
-function doubletGlyph(ctx, x, y, strength) {
+function lobesGlyph(ctx, x, y, strength) {
   const side = strength < 0 ? -1 : 1;
   for (const sign of [-1, 1]) {
     ctx.beginPath();
@@ -81,9 +83,9 @@ function doubletGlyph(ctx, x, y, strength) {
   }
 }
 
-// A vortex of positive strength turns clockwise on the screen: its x velocity is strength/2pi
-// times dy / r^2, so above its centre the flow runs towards +x.
-function vortexGlyph(ctx, x, y, strength) {
+// A positive strength turns clockwise on the screen (a vortex's x velocity is strength/2pi
+// times dy / r^2, so above its centre the flow runs towards +x).
+function turnGlyph(ctx, x, y, strength) {
   const clockwise = strength >= 0;
   ctx.beginPath();
   ctx.arc(x, y, GLYPH_RADIUS * 0.8, 0.3, 2 * Math.PI - 0.3);
@@ -97,12 +99,13 @@ function vortexGlyph(ctx, x, y, strength) {
   ctx.fill();
 }
 
-const DRAW = [uniformGlyph, sourceGlyph, doubletGlyph, vortexGlyph];
+const SHAPES = { arrow: arrowGlyph, rays: raysGlyph, lobes: lobesGlyph, turn: turnGlyph };
 
-// Draws the glyph of an element of `kind` (0 to 3) at canvas point (x, y).
+// Draws the glyph of an element of kind code `kind` at canvas point (x, y).
 export function drawGlyph(ctx, kind, x, y, strength, angle, selected) {
   ctx.save();
-  const colour = COLOURS[kind] || '#ffffff';
+  const known = kindOf(kind);
+  const colour = known ? known.colour : '#ffffff';
   ctx.strokeStyle = colour;
   ctx.fillStyle = colour;
   ctx.lineWidth = 2;
@@ -116,7 +119,7 @@ export function drawGlyph(ctx, kind, x, y, strength, angle, selected) {
     ctx.strokeStyle = colour;
   }
   ctx.fillStyle = colour;
-  (DRAW[kind] || sourceGlyph)(ctx, x, y, strength, angle);
+  ((known && SHAPES[known.shape]) || raysGlyph)(ctx, x, y, strength, angle);
   ctx.restore();
 }
 

@@ -4,7 +4,7 @@
 // exactly the indices of frame k of `pfdtool preview` with the same options), a local audio
 // file decoded and played with Web Audio (it never leaves the browser), or the microphone.
 import {
-  FrameRenderer, PALETTE_NAMES, SOUND_RATE, brightestIndex, builtinPalette, builtinSignal, frameStart,
+  FrameRenderer, SOUND_RATE, brightestIndex, builtinPalette, builtinSignal, frameStart, paletteNames,
   recordedSound,
 } from './frame_render.js';
 import { visualiserTestPalette, visualiserTestPicture } from './visualiser_picture.js';
@@ -60,7 +60,7 @@ export class LiveView {
     controls.className = 'controls';
     const feed = choice('Feed', 'live-feed', FEEDS);
     const fade = choice('Fade', 'live-fade', FADES);
-    const palette = choice('Palette', 'live-palette', [...PALETTE_NAMES, 'test picture']);
+    const palette = choice('Palette', 'live-palette', [...paletteNames(), 'test picture']);
     const sound = choice('Sound', 'live-sound', ['signal', 'file', 'microphone']);
     this.decayInput = Object.assign(document.createElement('input'), { id: 'live-decay', size: 2, value: '2' });
     const decay = document.createElement('label');

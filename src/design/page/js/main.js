@@ -2,8 +2,10 @@
 // input into named edits, and redraws the field, the streamlines, the preview, the element
 // list, the history and the inspector.
 import { api } from './api.js';
-import { addElement, clone, elementAt, elementPath, elementsOf, getPath, moveElement, realValue, setPath,
-  KIND_NAMES } from './effect_model.js';
+import { addElement, clone, elementAt, elementPath, elementsOf, getPath, moveElement, realValue, setPath }
+  from './effect_model.js';
+import { angleField, isLocal, kindLabel, kinds, setKinds } from './kinds.js';
+import { setPalettes } from './frame_render.js';
 import { changeName, fieldName, refName, selectionName } from './edit_names.js';
 import { clipboardText, copiesOf, coversAny, insertCopies, moveElementsBy, moveToKind, readClipboard,
   removeElements } from './element_edits.js';
@@ -64,9 +66,9 @@ const field = new FieldView($('field'), {
     for (const move of moves) moveElement(elementAt(draft, move.ref).item, move.x, move.y);
   }, { group: `drag ${dragGroup}`, kind: 'drag' }),
   onStrength: (ref, strength, angle) => edit(strengthName(ref, strength), (draft) => {
-    const item = elementAt(draft, ref).item;
+    const { kind, item } = elementAt(draft, ref);
     item.strength = strength;
-    if (angle !== null) item.angle = angle;
+    if (angle !== null && angleField(kind)) item[angleField(kind)] = angle;
   }, { group: `drag ${dragGroup}`, kind: 'drag' }),
   onDragEnd: () => {},
   onView: () => render(),
@@ -78,6 +80,17 @@ function strengthName(ref, strength) {
   const before = dragStart ? elementAt(dragStart, ref) : null;
   return `strength of ${refName(state.local, ref)}: ${changeName(before && before.item.strength, strength)}`;
 }
+
+// The element kinds and the built-in palettes the server lists, learnt before any panel that
+// shows them is built.
+const listFailed = (error) => {
+  $('status').textContent = error.message;
+  $('status').classList.add('error');
+  return {};
+};
+const [kindList, paletteList] = await Promise.all([api.kinds().catch(listFailed), api.palettes().catch(listFailed)]);
+setKinds(kindList.kinds);
+setPalettes(paletteList.palettes);
 
 const preview = new Preview($('preview'), $('frame-count'));
 const liveView = new LiveView($('live-view-pane'));
@@ -318,7 +331,7 @@ function startPoints(effect) {
   for (const element of elementsOf(effect)) {
     const x = realValue(element.item.position.x);
     const y = realValue(element.item.position.y);
-    if (element.kind === 0 || !Number.isFinite(x) || !Number.isFinite(y)) continue;
+    if (!isLocal(element.kind) || !Number.isFinite(x) || !Number.isFinite(y)) continue;
     for (let k = 0; k < RING_POINTS; k += 1) {
       const angle = (k + 0.5) * 2 * Math.PI / RING_POINTS;
       starts.push([x + radius * Math.cos(angle), y + radius * Math.sin(angle)]);
@@ -566,7 +579,7 @@ function addAt(x, y) {
     return added !== null;
   });
   if (!added) {
-    setStatus(`No element list holds kind ${kind} (${KIND_NAMES[kind]})`, true);
+    setStatus(`No element list holds kind ${kind} (${kindLabel(kind)})`, true);
     return;
   }
   select([added]);
@@ -615,7 +628,7 @@ function pasteText(text) {
   const copies = readClipboard(text);
   if (!copies) return false;
   const step = coversAny(state.local, copies) ? 2 * field.gridStep() : 0;
-  const what = copies.length === 1 ? KIND_NAMES[copies[0].kind] || 'element' : `${copies.length} elements`;
+  const what = copies.length === 1 ? kindLabel(copies[0].kind) || 'element' : `${copies.length} elements`;
   addCopies(`paste ${what}`, copies, step, -step);
   return true;
 }
@@ -625,12 +638,12 @@ function changeKind(kind) {
   const found = ref ? elementAt(state.local, ref) : null;
   if (!found || found.kind === kind) return;
   let moved = null;
-  edit(`make ${refName(state.local, ref)} a ${KIND_NAMES[kind]}`, (draft) => {
+  edit(`make ${refName(state.local, ref)} a ${kindLabel(kind)}`, (draft) => {
     moved = moveToKind(draft, ref, kind);
     return moved !== null;
   });
   if (moved) select([moved]);
-  else setStatus(`No element list holds kind ${kind} (${KIND_NAMES[kind]})`, true);
+  else setStatus(`No element list holds kind ${kind} (${kindLabel(kind)})`, true);
 }
 
 // Goes to another step of the history.
@@ -759,6 +772,17 @@ function togglePreviewSize(large) {
 
 // ---- wiring ----
 
+// One add button and one kind choice per kind the server lists.
+function showKinds() {
+  for (const kind of kinds()) {
+    $('add-kinds').append(Object.assign(document.createElement('button'), {
+      type: 'button', className: 'add-kind', title: `Click in the field to add a ${kind.label}`, textContent: kind.buttonLabel,
+    }));
+    $('add-kinds').lastChild.dataset.kind = String(kind.code);
+    $('element-kind').append(Object.assign(document.createElement('option'), { value: String(kind.code), textContent: kind.label }));
+  }
+}
+
 function wire() {
   for (const button of document.querySelectorAll('.add-kind')) {
     button.addEventListener('click', () => setAddKind(Number(button.dataset.kind)));
@@ -873,6 +897,7 @@ function keyDown(event) {
 }
 
 async function start() {
+  showKinds();
   wire();
   showTableOptions();
   showSideTab('inspector');
