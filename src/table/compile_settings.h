@@ -39,8 +39,8 @@ enum class VectorPath {
 // runs on fewer threads, 0 starts all of them. The reference kernel and the adaptive
 // integrator with a random term always use one thread.
 struct EngineOptions {
-  // Starting and joining a thread costs about what 0.2 ms of computing does on the fastest
-  // vector path (measured with bench/engine_bench and whole runs on small grids).
+  // Starting a thread takes 0.06 to 0.5 ms on a busy virtual machine; below about 0.2 ms of
+  // work each (on the AVX-512 path), more threads made small tables no faster in whole runs.
   static constexpr double kWorkPerThread = 4.0e5;
 
   int32_t threads = 1;
