@@ -5,14 +5,15 @@ Whole runs are timed with hyperfine: flowtab on the anchors' 16-element effect
 (bench/anchor_effect.json) for the DOS, Winamp and 2560 x 1920 tables, at one thread and at
 every processor, on each vector path the processor offers (FLOWTAB_SIMD), beside the odeint
 anchors (built from their sources into a scratch folder) and their division floors; a 1 x 1
-table for the fixed cost of a run; and the same effect with a cosine envelope on every element.
+table for the fixed cost of a run; and the same effect with a cosine envelope on every element
+(bench/anchor_cosine_effect.json).
 The in-process figures come from the Google Benchmark programs in build/bench: engine_bench's
 table compiles and every floor benchmark that exists (by name).
 
 usage: bench/performance_page.py [--build build] [--anchors DIR] [--out docs/performance.md]
                                  [--quick]
-Needs hyperfine; the anchors need make, g++ and libboost-dev. Takes a few minutes (--quick:
-about a minute, with fewer runs and without the one-thread 2560 x 1920 runs).
+Needs hyperfine; the anchors need make, g++ and libboost-dev. Takes about ten minutes (--quick:
+about three, with fewer runs and without the one-thread 2560 x 1920 runs).
 """
 import argparse
 import datetime
@@ -37,9 +38,6 @@ TABLES = [  # name, flowtab's options, grid
     ("Winamp 640 x 480", ["-f3"], (640, 480)),
     ("2560 x 1920", ["-f2", "-x2560", "-y1920"], (2560, 1920)),
 ]
-# The cosine envelope of the anchors' effect script, on every element.
-COSINE = {"useCosine": 1, "cosineFrequency": 0.039269908169872414, "cosineAmplitude": 0.5,
-          "cosineOffset": 0.5}
 BENCH_FILTER = ("Anchor(640x480|2560x1920)/rk4/flat/|[Ff]loor|[Ll]ibm|[Mm]aths|[Ee]nvelope|"
                 "[Cc]osine")
 
@@ -119,22 +117,12 @@ def floors(limit, grid, threads, work, repeats):
 
 
 def effects(pfdtool, work):
-    with open(os.path.join(HERE, "anchor_effect.json")) as text:
-        plain = json.load(text)
-    cosine = json.loads(json.dumps(plain))
-    cosine["description"] = "anchor effect K=16, a cosine envelope on every element"
-    for element_list in cosine["elementLists"]:
-        for item in element_list["items"]:
-            item["modulated"] = 1
-            item["modulation"] = dict(COSINE)
+    """The anchors' effect and its cosine-envelope form (bench/*.json) built into .pfd files."""
     made = {}
-    for name, doc in (("e16", plain), ("e16cos", cosine)):
-        source = os.path.join(work, name + ".json")
-        with open(source, "w") as text:
-            json.dump(doc, text)
+    for name, source in (("e16", "anchor_effect.json"), ("e16cos", "anchor_cosine_effect.json")):
         made[name] = os.path.join(work, name + ".pfd")
-        subprocess.run([pfdtool, "build", source, "-o", made[name]], check=True,
-                       capture_output=True)
+        subprocess.run([pfdtool, "build", os.path.join(HERE, source), "-o", made[name]],
+                       check=True, capture_output=True)
     return made
 
 

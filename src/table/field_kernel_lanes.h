@@ -54,16 +54,44 @@ inline void Splat(double value, Group<L>& group) {
   for (std::size_t n = 0; n < Group<L>::N; ++n) group.pack[n] = value - Pack{};
 }
 
-// Adds a run of `count` elements of one kind to every lane's totals sx, sy, element by element.
-// px, py: the lanes' points as doubles. The envelope factors are the scalar glibc calls, once
-// per lane, each lane with its own draws.
+// The envelopes' factors for all lanes at once, term by term.
+#include "table/lane_envelope.h"
+
+// Adds one element's velocities at the lanes' points, with envelope factors m, to the totals.
 template <class Kind, bool Modulated, std::size_t L>
-void AddRun(const Element* elements, int32_t count, const Modulation* envelopes, const double* px,
-            const double* py, const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy,
-            flow::Random* rng) {
+[[gnu::always_inline]] inline void AddElement(const Element& e, const Group<L>& x,
+                                              const Group<L>& y, const Group<L>& m, Group<L>& sx,
+                                              Group<L>& sy) {
+#pragma GCC unroll 8
+  for (std::size_t n = 0; n < Group<L>::N; ++n) {
+    typename Group<L>::Pack vx, vy;
+    Kind::template Formula<Modulated>(e.constants, x.pack[n], y.pack[n], m.pack[n], vx, vy);
+    sx.pack[n] = sx.pack[n] + vx;
+    sy.pack[n] = sy.pack[n] + vy;
+  }
+}
+
+// Adds a run of `count` elements of one kind to every lane's totals sx, sy, element by element.
+// The envelope factors are the scalar glibc calls, once per lane, each lane with its own draws,
+// made for up to kEnvelopeBatch elements at once before their formulas.
+template <class Kind, bool Modulated, std::size_t L>
+void AddRun(const Element* elements, int32_t count, const Modulation* envelopes, const Group<L>& x,
+            const Group<L>& y, Group<L>& sx, Group<L>& sy, flow::Random* rng) {
+  if constexpr (Modulated) {
+    for (int32_t first = 0; first < count; first += kEnvelopeBatch) {
+      const int32_t batch = std::min(kEnvelopeBatch, count - first);
+      const Modulation* envelope[kEnvelopeBatch];
+      for (int32_t k = 0; k < batch; ++k) envelope[k] = &envelopes[elements[first + k].envelope];
+      Group<L> m[kEnvelopeBatch];
+      EnvelopeFactors<L>(envelope, batch, x, y, rng, m);
+      for (int32_t k = 0; k < batch; ++k)
+        AddElement<Kind, true, L>(elements[first + k], x, y, m[k], sx, sy);
+    }
+    return;
+  }
   for (int32_t k = 0; k < count; ++k) {
     const Element& e = elements[k];
-    if constexpr (std::is_same_v<Kind, UniformFlow> && !Modulated) {
+    if constexpr (std::is_same_v<Kind, UniformFlow>) {
       // The same at every point: the formula once, its values added to every lane.
       double vx, vy;
       Kind::template Formula<false>(e.constants, 0.0, 0.0, 1.0, vx, vy);
@@ -73,22 +101,8 @@ void AddRun(const Element* elements, int32_t count, const Modulation* envelopes,
         sy.pack[n] = sy.pack[n] + vy;
       }
     } else {
-      Group<L> m = {};
-      if constexpr (Modulated) {
-        const Modulation& envelope = envelopes[e.envelope];
-        double factors[L];
-        for (std::size_t l = 0; l < L; ++l) {
-          factors[l] = envelope.Factor(Vec2{px[l], py[l]}, rng[l]);
-        }
-        LoadGroup<L>(factors, m);
-      }
-#pragma GCC unroll 8
-      for (std::size_t n = 0; n < Group<L>::N; ++n) {
-        typename Group<L>::Pack vx, vy;
-        Kind::template Formula<Modulated>(e.constants, x.pack[n], y.pack[n], m.pack[n], vx, vy);
-        sx.pack[n] = sx.pack[n] + vx;
-        sy.pack[n] = sy.pack[n] + vy;
-      }
+      const Group<L> m = {};
+      AddElement<Kind, false, L>(e, x, y, m, sx, sy);
     }
   }
 }
@@ -123,17 +137,17 @@ void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* e
   const bool m = run.modulated;
   switch (run.kind) {
     case ElementKind::kUniformFlow:
-      if (m) return AddRun<UniformFlow, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-      return AddRun<UniformFlow, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+      if (m) return AddRun<UniformFlow, true, L>(e, n, envelopes, x, y, sx, sy, rng);
+      return AddRun<UniformFlow, false, L>(e, n, envelopes, x, y, sx, sy, rng);
     case ElementKind::kSource:
-      if (m) return AddRun<Source, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-      return AddRun<Source, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+      if (m) return AddRun<Source, true, L>(e, n, envelopes, x, y, sx, sy, rng);
+      return AddRun<Source, false, L>(e, n, envelopes, x, y, sx, sy, rng);
     case ElementKind::kDoublet:
-      if (m) return AddRun<Doublet, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-      return AddRun<Doublet, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+      if (m) return AddRun<Doublet, true, L>(e, n, envelopes, x, y, sx, sy, rng);
+      return AddRun<Doublet, false, L>(e, n, envelopes, x, y, sx, sy, rng);
     case ElementKind::kVortex:
-      if (m) return AddRun<Vortex, true, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
-      return AddRun<Vortex, false, L>(e, n, envelopes, px, py, x, y, sx, sy, rng);
+      if (m) return AddRun<Vortex, true, L>(e, n, envelopes, x, y, sx, sy, rng);
+      return AddRun<Vortex, false, L>(e, n, envelopes, x, y, sx, sy, rng);
   }
   AddRunByClass<L>(e, n, px, py, sx, sy, rng);
 }

@@ -90,6 +90,10 @@ TEST(FieldKernelTest, EqualsTheReverseEvaluatorsOnTheRichEffect) {
   ExpectKernelMatches(RichEffectRecipe());
 }
 
+TEST(FieldKernelTest, EqualsTheReverseEvaluatorsOnLongEnvelopeRuns) {
+  ExpectKernelMatches(LongEnvelopeRunsRecipe());
+}
+
 // Leading unmodulated uniform flows are summed once; a modulated one between them keeps its
 // place in the running total.
 TEST(FieldKernelTest, UniformFlowsAroundAModulatedOneKeepTheirOrder) {

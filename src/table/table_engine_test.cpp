@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "flow/random_generator.h"
+#include "support/effect_samples.h"
 #include "support/engine_inputs.h"
 #include "support/exact_double.h"
 #include "support/flowtab_cli.h"
@@ -119,6 +120,22 @@ GeneratedCase OverflowingCase(int32_t accuracy) {
   return c;
 }
 
+// Long runs of modulated elements, each with its own mix of envelope terms, on a grid whose rows
+// end in short lane groups.
+GeneratedCase LongEnvelopeRunsCase(int32_t accuracy) {
+  GeneratedCase c;
+  c.recipe = LongEnvelopeRunsRecipe();
+  c.recipe.accuracy = accuracy;
+  c.recipe.steps = 2;
+  c.recipe.timeStep = 1.5;
+  c.run.format = FORMAT_LINUX_MAC;
+  c.run.tableWidth = 37;
+  c.run.tableHeight = 23;
+  c.randomState = 77;
+  c.label = "long envelope runs, accuracy " + std::to_string(accuracy);
+  return c;
+}
+
 struct DifferentialCase {
   GeneratedCase generated;
   bool randomTerm;
@@ -153,6 +170,8 @@ std::vector<DifferentialCase> DifferentialCases() {
     cases.push_back({SingularCase(accuracy), accuracy % 2 == 0});
   for (int32_t accuracy = 0; accuracy < 4; ++accuracy)
     cases.push_back({OverflowingCase(accuracy), accuracy == 3, accuracy < 3});
+  for (int32_t accuracy = 0; accuracy < 4; ++accuracy)
+    cases.push_back({LongEnvelopeRunsCase(accuracy), false});
   for (DifferentialCase& c : cases) {
     if (c.randomTerm) AddRandomTerm(c.generated.recipe);
   }

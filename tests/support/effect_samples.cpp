@@ -41,6 +41,31 @@ EffectRecipe RichEffectRecipe() {
   return recipe;
 }
 
+EffectRecipe LongEnvelopeRunsRecipe() {
+  EffectRecipe recipe;
+  for (int i = 0; i < 31; ++i) {
+    ElementRecipe e{40.0 + 19.0 * i, 30.0 + 37.0 * (i % 11), i % 2 == 0 ? 900.0 : -700.0};
+    e.modulated = 1;
+    const int mix = (11 * i + 5) % 64;  // one bit per term, in flag order
+    for (std::size_t term = 0; term < 6; ++term) e.flags[term] = (mix >> term) & 1;
+    e.block[EnvelopeField::kCosineFrequency] = 0.01 + 0.003 * i;
+    e.block[EnvelopeField::kCosineAmplitude] = 0.5;
+    e.block[EnvelopeField::kCosineOffset] = 0.25 * i;
+    e.block[EnvelopeField::kLogScale] = 0.1 + 0.01 * i;
+    e.block[EnvelopeField::kExpScale] = 1e-250;
+    e.block[EnvelopeField::kExpOffset] = 0.5;
+    e.block[EnvelopeField::kLinearScale] = 0.002 * i;
+    e.block[EnvelopeField::kLinearOffset] = 0.75;
+    e.block[EnvelopeField::kPowerExponent] = 0.25 + 0.125 * i;
+    e.block[EnvelopeField::kPowerScale] = 1e-3;
+    e.block[EnvelopeField::kPowerOffset] = 1.0;
+    e.block[EnvelopeField::kRandomScale] = 0.5;
+    e.block[EnvelopeField::kRandomOffset] = 0.75;
+    recipe.lists[i < 21 ? 3 : 2].push_back(e);
+  }
+  return recipe;
+}
+
 const std::array<EnvelopeFieldRef, 34> kEnvelopeFieldsInFileOrder = {{
     {"useCosine", [](const Modulation& m) -> double { return m.useCosine; },
      EnvelopeFieldRef::kNotCentre},

@@ -14,6 +14,11 @@ class Modulation;
 // settings and trailer fields away from their defaults, and four texts.
 EffectRecipe RichEffectRecipe();
 
+// Long runs of modulated elements of one kind (21 vortices, 10 doublets), each element with its
+// own mix of envelope terms (random ones among them) and term constants: more envelopes in a
+// run than the lanes evaluate in one pass, and passes where a term is on for some only.
+EffectRecipe LongEnvelopeRunsRecipe();
+
 // Stores six flags and 28 doubles (file order) into `modulation`, naming every field, so that a
 // test's expectation does not depend on the loader's own field list.
 void AssignBlock(Modulation& modulation, const std::array<int32_t, 6>& flags,
