@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """`cmake --install` into an empty prefix, and the installed programs run from there.
 
-The prefix holds exactly the programs, their compressed manual pages, the shell completions, the
-effect schema and the examples (JSON and .pfd). The installed flowtab and pfdtool, run from an
+The prefix holds exactly the programs, pfdtool's sound and video module, their compressed
+manual pages, the shell completions, the effect schema and the examples (JSON and .pfd). The installed flowtab and pfdtool, run from an
 unrelated folder with a plain PATH, compile, dump, build and trace the installed examples
 exactly as the programs in the build folder do, and no installed text names the source or
 build folder.
@@ -64,6 +64,7 @@ class InstallTest(unittest.TestCase):
             "share/doc/flowtab/copyright",
             "share/doc/flowtab/changelog.gz",
             "share/doc/flowtab/README.md",
+            f"{ARGS.media_dir}/flowtab-media.so",
         }
         for name in self.examples:
             expected |= {f"share/doc/flowtab/examples/{name}.json",
@@ -134,10 +135,17 @@ class InstallTest(unittest.TestCase):
                                             capture_output=True, check=False)
                 self.assertEqual(registered.stdout.decode().split()[-1], program, registered.stderr)
 
+    def test_installed_pfdtool_loads_its_sound_and_video_module(self):
+        name = self.examples[0]
+        made = run(self.pfdtool, "preview", self.example(name, ".pfd"), "--frames", "2", "-o",
+                   self.work / "preview.webm", cwd=self.work)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertGreater((self.work / "preview.webm").stat().st_size, 0)
+
     def test_no_installed_text_names_the_source_or_build_folder(self):
         folders = [str(self.source.resolve()).encode(), str(self.build.resolve()).encode()]
         for path in self.prefix.rglob("*"):
-            if path.is_dir() or path.parent.name == "bin":
+            if path.is_dir() or path.parent.name == "bin" or path.suffix == ".so":
                 continue
             content = path.read_bytes()
             if path.suffix == ".gz":
@@ -153,6 +161,7 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--media-dir", required=True)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

@@ -14,6 +14,9 @@
 namespace {
 
 constexpr mode_t kPrivateMode = 0600;
+// A temporary is written in pieces of this size (stdio's default is the file system's block,
+// 4 KB): a Winamp table then takes 19 write calls instead of 300.
+constexpr std::size_t kTemporaryBuffer = std::size_t{64} << 10;
 
 // The mode a file created by opening it "wb" would get: 0666 less the umask.
 mode_t NewFileMode() {
@@ -144,7 +147,10 @@ bool OutputFile::StartTemporary(const std::string& pattern, unsigned mode) {
   }
   fchmod(fd, static_cast<mode_t>(mode));
   stream_ = FileHandle(fdopen(fd, "wb"));
-  if (stream_) return true;
+  if (stream_) {
+    std::setvbuf(stream_.get(), nullptr, _IOFBF, kTemporaryBuffer);
+    return true;
+  }
   close(fd);
   OutputCleanup::Hold hold;
   unlink(temporary_.c_str());

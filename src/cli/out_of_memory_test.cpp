@@ -20,9 +20,9 @@
 namespace {
 
 constexpr rlim_t kMemoryLimit = 64u << 20;
-// pfdtool maps FFmpeg's libraries (and theirs) at start, some 190 MB of address space before
-// main; its limit leaves about the same room above that.
-constexpr rlim_t kPfdtoolMemoryLimit = 256u << 20;
+// pfdtool maps its libraries (Cairo's and theirs; FFmpeg's only for sound and video) at start,
+// some 30 MB of address space before main; its limit leaves about 64 MB of room above that.
+constexpr rlim_t kPfdtoolMemoryLimit = 96u << 20;
 constexpr std::size_t kSourceRecordBytes = 280;
 // Where the second element list record (the sources) starts in a file without elements.
 constexpr std::size_t kSourceListOffset = 72;

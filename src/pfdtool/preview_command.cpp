@@ -20,6 +20,7 @@
 #include "document/table_bytes.h"
 #include "effect_json/effect_source.h"
 #include "pfdtool/commands.h"
+#include "pfdtool/media_loader.h"
 #include "pfdtool/memory_guard.h"
 #include "pfdtool/option_words.h"
 #include "pfdtool/progress_report.h"
@@ -27,14 +28,11 @@
 #include "pfdtool/table_options.h"
 #include "preview/animation.h"
 #include "preview/cover_picture.h"
-#include "preview/ffmpeg_handles.h"
 #include "preview/frame_sheet.h"
 #include "preview/gif_animation.h"
 #include "preview/palette_file.h"
-#include "preview/sound_file.h"
 #include "preview/spaced_frames.h"
 #include "preview/test_picture.h"
-#include "preview/video_file.h"
 #include "render/frame_renderer.h"
 #include "render/palettes.h"
 #include "render/sound_source.h"
@@ -70,6 +68,7 @@ struct PreviewExit {
     kBadSeconds = 22,
     kBadScale = 23,
     kNoEncoder = 24,
+    kNoMediaModule = 25,
   };
 };
 
@@ -124,7 +123,8 @@ constexpr const char* kPreviewFooter =
     "256 colours; 18 not enough memory; 19 the .png palette is not 256 x 1; 20 --audio cannot\n"
     "be opened; 21 --audio holds no sound FFmpeg decodes; 22 --seconds is not 0.01 to 600 or\n"
     "makes more than 10000 frames; 23 --scale is not 1 to 16; 24 this FFmpeg lacks the\n"
-    "video's encoder. Errors are one line on standard error.";
+    "video's encoder; 25 the sound and video module (FFmpeg) cannot be loaded. Errors are\n"
+    "one line on standard error.";
 
 struct PreviewArguments {
   std::string inputPath;
@@ -173,11 +173,6 @@ int PlanOutput(const PreviewArguments& arguments, PreviewPlan& plan) {
   } else if (HasExtension(path, ".webm") || HasExtension(path, ".mp4")) {
     plan.output = OutputKind::kVideo;
     plan.video = HasExtension(path, ".mp4") ? VideoKind::kMp4 : VideoKind::kWebm;
-    std::string missing;
-    if (!HasVideoEncoders(plan.video, missing)) {
-      return Fail(PreviewExit::kNoEncoder, "this FFmpeg has no " + missing + " encoder for '" +
-                                               path + "'; try the other of .webm and .mp4");
-    }
   } else if (!HasExtension(path, ".gif") && !IsStandardStream(path)) {
     return Fail(PreviewExit::kBadOutputName,
                 "'" + path + "' ends in none of .gif, .png, .webm and .mp4");
@@ -248,6 +243,25 @@ int Plan(const PreviewArguments& arguments, PreviewPlan& plan) {
   if (int code = PlanOutput(arguments, plan)) return code;
   plan.delay = static_cast<int32_t>(std::lround(100.0 / *fps));
   plan.render.fpsHundredths = static_cast<int32_t>(std::lround(*fps * 100));
+  return PreviewExit::kOk;
+}
+
+// FFmpeg, through the media module, for a preview that reads a sound file or writes a video
+// (`media` stays null for the others); a video also needs its encoders.
+int LoadMedia(const PreviewArguments& arguments, const PreviewPlan& plan, MediaLoader& loader,
+              const MediaFunctions*& media) {
+  if (plan.output != OutputKind::kVideo && arguments.render.audio.empty()) return PreviewExit::kOk;
+  std::string error;
+  media = loader.Get(error);
+  if (media == nullptr)
+    return Fail(PreviewExit::kNoMediaModule, "cannot load the sound and video support: " + error);
+  media->silenceMessages();
+  std::string missing;
+  if (plan.output == OutputKind::kVideo && !media->hasVideoEncoders(plan.video, missing)) {
+    return Fail(PreviewExit::kNoEncoder, "this FFmpeg has no " + missing + " encoder for '" +
+                                             arguments.outputPath +
+                                             "'; try the other of .webm and .mp4");
+  }
   return PreviewExit::kOk;
 }
 
@@ -333,7 +347,7 @@ int ChoosePalette(const std::string& choice, IndexedPicture& picture) {
 }
 
 // The sound the frames draw and a video carries: --audio, else the built-in signal.
-int ChooseSound(const std::string& path, const PreviewPlan& plan,
+int ChooseSound(const std::string& path, const PreviewPlan& plan, const MediaFunctions* media,
                 std::unique_ptr<SoundSource>& sound) {
   if (path.empty()) {
     sound = std::make_unique<BuiltinSignal>();
@@ -342,7 +356,7 @@ int ChooseSound(const std::string& path, const PreviewPlan& plan,
   SoundFileFault fault = SoundFileFault::kNone;
   std::string error;
   std::optional<std::vector<int16_t>> samples =
-      ReadSoundFile(path, FrameStart(plan.frames, plan.render.fpsHundredths), fault, error);
+      media->readSoundFile(path, FrameStart(plan.frames, plan.render.fpsHundredths), fault, error);
   if (!samples) {
     return Fail(
         fault == SoundFileFault::kMissing ? PreviewExit::kMissingAudio : PreviewExit::kNotAudio,
@@ -354,7 +368,8 @@ int ChooseSound(const std::string& path, const PreviewPlan& plan,
 
 // Plays the frames into the output file.
 bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, IndexedPicture picture,
-                 const SoundSource& sound, ProgressBar& progress, std::FILE* out) {
+                 const SoundSource& sound, const MediaFunctions* media, ProgressBar& progress,
+                 std::FILE* out) {
   const Palette palette = picture.palette;
   RenderSettings settings = plan.render;
   settings.colour = BrightestIndex(palette);
@@ -368,13 +383,13 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
       return PlayFrames(renderer, plan.frames, counted) && sheet.WriteTo(out);
     }
     case OutputKind::kVideo: {
-      VideoFile video;
+      const std::unique_ptr<VideoWriter> video = media->newVideoFile();
       const VideoSettings wanted{
           plan.video,  table.width, table.height, plan.scale, settings.fpsHundredths,
           plan.frames, palette};
-      FramesOnBar counted(video, progress, plan.frames);
-      return video.Begin(out, wanted, sound) && PlayFrames(renderer, plan.frames, counted) &&
-             video.Finish();
+      FramesOnBar counted(*video, progress, plan.frames);
+      return video->Begin(out, wanted, sound) && PlayFrames(renderer, plan.frames, counted) &&
+             video->Finish();
     }
     case OutputKind::kGif:
       break;
@@ -387,9 +402,11 @@ bool WriteFrames(const PreviewPlan& plan, const TranslationTable& table, Indexed
 }
 
 int RunPreview(const PreviewArguments& arguments, const CommandEnvironment& environment) {
-  SilenceFfmpegMessages();
   PreviewPlan plan;
   if (int code = Plan(arguments, plan)) return code;
+  MediaLoader loader;
+  const MediaFunctions* media = nullptr;
+  if (int code = LoadMedia(arguments, plan, loader, media)) return code;
   TranslationTable table;
   ProgressBar progress =
       ProgressBar::OnStandardError("pfdtool preview: compiling", arguments.quiet);
@@ -411,9 +428,9 @@ int RunPreview(const PreviewArguments& arguments, const CommandEnvironment& envi
   if (int code = FirstFrame(arguments.imagePath, table, plan.render.feed, picture)) return code;
   if (int code = ChoosePalette(arguments.render.palette, picture)) return code;
   std::unique_ptr<SoundSource> sound;
-  if (int code = ChooseSound(arguments.render.audio, plan, sound)) return code;
+  if (int code = ChooseSound(arguments.render.audio, plan, media, sound)) return code;
   auto write = [&](std::FILE* out) {
-    return WriteFrames(plan, table, std::move(picture), *sound, progress, out);
+    return WriteFrames(plan, table, std::move(picture), *sound, media, progress, out);
   };
   const Status written = WriteReplacingFile(arguments.outputPath, write, environment.tmpdir);
   progress.Done();

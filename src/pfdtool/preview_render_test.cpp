@@ -285,4 +285,39 @@ TEST(PfdtoolPreviewVideo, EveryRefusalOfTheVisualiserOptionsHasItsCodeAndWritesN
       });
 }
 
+// FFmpeg lives in the media module, which pfdtool finds beside itself or in the install's
+// library folder. Without it only the previews that read sound or write video are refused.
+TEST(PfdtoolPreviewVideo, TheMediaModuleIsNeededForSoundAndVideoAlone) {
+  TempDir dir;
+  dir.Write("turn.tab", TurningTable(32, 24));
+  dir.Write("tone.wav", ToneWav());
+  std::filesystem::create_directories(dir.File("bin"));
+  const std::string alone = dir.File("bin/pfdtool");
+  std::filesystem::copy_file(PFDTOOL_BINARY, alone);
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "preview");
+    return RunProgram(alone, args, dir.path());
+  };
+  EXPECT_EQ(run({"turn.tab", "--frames", "2", "-o", "out.gif"}).exitCode, 0);
+  const std::string refusal = std::string("pfdtool preview: cannot load the sound and video "
+                                          "support: no flowtab-media.so beside pfdtool or in ") +
+                              FLOWTAB_MEDIA_DIR + "\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"turn.tab", "--frames", "2", "-o", "out.webm"},
+        std::vector<std::string>{"turn.tab", "--frames", "2", "--audio", "tone.wav", "-o",
+                                 "sound.gif"}}) {
+    const ProgramRun refused = run(args);
+    EXPECT_EQ(refused.exitCode, 25) << args.back();
+    EXPECT_EQ(refused.err, refusal);
+    EXPECT_FALSE(std::filesystem::exists(dir.File(args.back())));
+  }
+  // Installed: <prefix>/bin/pfdtool and the module in <prefix>/FLOWTAB_MEDIA_DIR.
+  std::filesystem::create_directories(dir.File(FLOWTAB_MEDIA_DIR));
+  std::filesystem::copy_file(MEDIA_MODULE,
+                             dir.File(std::string(FLOWTAB_MEDIA_DIR) + "/flowtab-media.so"));
+  const ProgramRun video = run({"turn.tab", "--frames", "2", "--audio", "tone.wav", "-o", "out.webm"});
+  EXPECT_EQ(video.exitCode, 0) << video.err;
+  EXPECT_TRUE(ProbeVideo(dir.File("out.webm")).ok);
+}
+
 }  // namespace

@@ -29,22 +29,31 @@ struct VideoSettings {
 // Whether FFmpeg here has the encoders `kind` needs; false with the missing one's name.
 bool HasVideoEncoders(VideoKind kind, std::string& missing);
 
+// A video being written: set up with its settings and sound, given its frames, finished.
+class VideoWriter : public FrameSink {
+ public:
+  // Sets up the encoders and writes the header; `sound` must outlive the writer. False when
+  // FFmpeg refuses anything.
+  [[nodiscard]] virtual bool Begin(std::FILE* out, const VideoSettings& settings,
+                                   const SoundSource& sound) = 0;
+  // Writes the rest of the sound, empties the encoders and writes the trailer.
+  [[nodiscard]] virtual bool Finish() = 0;
+};
+
 // A video with sound written frame by frame to an open, seekable stream: VP9 and Opus in
 // WebM, or H.264 and AAC in MP4. The sound of frame k is written with it, so picture and sound
 // stay in step.
-class VideoFile : public FrameSink {
+class VideoFile : public VideoWriter {
  public:
   VideoFile();
   ~VideoFile() override;
   VideoFile(const VideoFile&) = delete;
   VideoFile& operator=(const VideoFile&) = delete;
 
-  // Sets up the encoders and writes the header; `sound` must outlive the writer. False when
-  // FFmpeg refuses anything.
-  [[nodiscard]] bool Begin(std::FILE* out, const VideoSettings& settings, const SoundSource& sound);
+  [[nodiscard]] bool Begin(std::FILE* out, const VideoSettings& settings,
+                           const SoundSource& sound) override;
   [[nodiscard]] bool AddFrame(const uint8_t* pixels) override;
-  // Writes the rest of the sound, empties the encoders and writes the trailer.
-  [[nodiscard]] bool Finish();
+  [[nodiscard]] bool Finish() override;
 
  private:
   struct State;

@@ -53,7 +53,8 @@ TEST(AddedElementKind, BothKernelsOnEveryPathComputeTheSameTable) {
       for (int32_t threads : {1, 3}) {
         SCOPED_TRACE(testing::Message() << "accuracy " << accuracy << ", path "
                                         << static_cast<int>(path) << ", " << threads << " threads");
-        const Compiled flat = CompileWith(elements, accuracy, {threads, TableKernel::kFlat, path});
+        const Compiled flat =
+            CompileWith(elements, accuracy, {threads, TableKernel::kFlat, path, 0.0});
         EXPECT_TRUE(flat.cells == reference.cells);
         EXPECT_EQ(flat.randomState, reference.randomState);
       }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
+#include <memory>
 #include <mutex>
-#include <system_error>
+#include <new>
 #include <thread>
 
 namespace {
@@ -24,23 +26,36 @@ int64_t RunInline(const BlockPlan& plan, BlockWork& work) {
   return plan.blockCount();
 }
 
-// The shared state of a threaded run: a ring of result slots, the next block to start and the
-// number delivered. Block b uses slot b % window and may start once b < delivered + window.
+// The shared state of a threaded run: a ring of places for the blocks in flight, the next
+// block to start and the number delivered. Block b goes to place b % size and may start once
+// b < delivered + size. The result buffers circulate: a block takes a spare one (one is made
+// when none is spare) and its delivery hands it back, so a run makes about as many as blocks are
+// computed at once, by the threads that first need them, not one per place up front.
+// The calling thread and the workers share it, and whichever lets go of it last frees it: the
+// calling thread returns once no block is being computed, without waiting for the workers to
+// end (on a virtual machine a thread's end costs up to a millisecond, and one still being
+// started may come later still). A worker that finds the run over touches nothing else.
 class Window {
  public:
-  Window(const BlockPlan& plan, int64_t size)
-      : plan_(plan),
-        slots_(static_cast<std::size_t>(size)),
-        ready_(static_cast<std::size_t>(size), false) {
-    for (BlockResult& slot : slots_) slot.cells.resize(static_cast<std::size_t>(plan.maxCells()));
+  // `threads`: the threads that will compute, the calling one included; as many buffers are
+  // made at once, in the calling thread.
+  Window(const BlockPlan& plan, int64_t size, int64_t threads)
+      : plan_(plan), places_(static_cast<std::size_t>(size)) {
+    for (int64_t k = 0; k < std::min(size, threads); ++k) spare_.push_back(NewResult());
+  }
+
+  // Whether blocks are left to start: starting another worker is still of use.
+  bool Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Left();
   }
 
   // Worker threads: start blocks until none is left or the run stops.
   void Work(BlockWork& work) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      roomy_.wait(lock, [&] { return stopped_ || next_ == plan_.blockCount() || Startable(); });
-      if (stopped_ || next_ == plan_.blockCount()) return;
+      roomy_.wait(lock, [&] { return !Left() || Startable(); });
+      if (!Left()) return;
       ComputeNext(work, lock);
     }
   }
@@ -49,24 +64,26 @@ class Window {
   // to deliver is not ready; returns how many it delivered.
   int64_t Deliver(BlockWork& work) {
     for (int64_t block = 0; block < plan_.blockCount(); ++block) {
+      std::unique_ptr<BlockResult> result;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!ready_[Index(block)]) {
+        while (!Place(block)) {
           if (Startable()) {
             ComputeNext(work, lock);
           } else {
-            computed_.wait(lock, [&] { return ready_[Index(block)]; });
+            computed_.wait(lock, [&] { return Place(block) != nullptr; });
           }
         }
+        result = std::move(Place(block));
       }
-      const bool more = work.Deliver(block, Slot(block));
+      const bool more = work.Deliver(block, *result);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        ready_[Index(block)] = false;
+        spare_.push_back(std::move(result));
         delivered_ = block + 1;
         stopped_ = !more;
       }
-      // One slot came free: one waiting worker can start a block.
+      // One place and one buffer came free: one waiting worker can start a block.
       if (more) {
         roomy_.notify_one();
       } else {
@@ -77,53 +94,109 @@ class Window {
     return plan_.blockCount();
   }
 
-  // Ends the run early: workers start nothing more.
-  void Stop() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopped_ = true;
-    }
+  // Ends the run: no block starts any more; returns once none is being computed, after which
+  // no worker calls the work again.
+  void Finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopped_ = true;
     roomy_.notify_all();
+    idle_.wait(lock, [&] { return computing_ == 0; });
   }
 
  private:
-  int64_t Size() const { return static_cast<int64_t>(slots_.size()); }
-  std::size_t Index(int64_t block) const { return static_cast<std::size_t>(block % Size()); }
-  BlockResult& Slot(int64_t block) { return slots_[Index(block)]; }
+  std::unique_ptr<BlockResult> NewResult() const {
+    auto result = std::make_unique<BlockResult>();
+    result->cells.resize(static_cast<std::size_t>(plan_.maxCells()));
+    return result;
+  }
+  int64_t Size() const { return static_cast<int64_t>(places_.size()); }
+  std::unique_ptr<BlockResult>& Place(int64_t block) {
+    return places_[static_cast<std::size_t>(block % Size())];
+  }
+  // The run goes on and blocks are left to start (with the lock held).
+  bool Left() const { return !stopped_ && next_ < plan_.blockCount(); }
+  // A block may start: one is left, its place is free and a buffer is spare or may be made.
   bool Startable() const {
-    return !stopped_ && next_ < plan_.blockCount() && next_ < delivered_ + Size();
+    return Left() && next_ < delivered_ + Size() && (!spare_.empty() || growable_);
   }
 
-  // Takes the next block, computes it with the lock released and marks it ready.
+  // Takes the next block and a spare buffer, computes the block with the lock released and
+  // puts it in its place; where no buffer is spare, makes one instead.
   void ComputeNext(BlockWork& work, std::unique_lock<std::mutex>& lock) {
+    if (spare_.empty()) {
+      MakeSpare(lock);
+      return;
+    }
     const int64_t block = next_++;
+    std::unique_ptr<BlockResult> result = std::move(spare_.back());
+    spare_.pop_back();
+    ++computing_;
     lock.unlock();
-    work.Compute(block, Slot(block));
+    work.Compute(block, *result);
     lock.lock();
-    ready_[Index(block)] = true;
+    Place(block) = std::move(result);
+    if (--computing_ == 0) idle_.notify_all();
     if (block == delivered_) computed_.notify_one();
   }
 
-  const BlockPlan& plan_;
-  std::vector<BlockResult> slots_;
-  std::vector<bool> ready_;
+  // Makes one more buffer with the lock released. When memory runs out the run goes on with
+  // the buffers it has: the calling thread made one for every thread.
+  void MakeSpare(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    std::unique_ptr<BlockResult> result;
+    try {
+      result = NewResult();
+    } catch (const std::bad_alloc&) {
+    }
+    lock.lock();
+    if (result) {
+      spare_.push_back(std::move(result));
+    } else {
+      growable_ = false;
+    }
+  }
+
+  const BlockPlan plan_;
+  std::vector<std::unique_ptr<BlockResult>> places_;
+  std::vector<std::unique_ptr<BlockResult>> spare_;
   std::mutex mutex_;
   std::condition_variable roomy_;
   std::condition_variable computed_;
+  std::condition_variable idle_;
   int64_t next_ = 0;
   int64_t delivered_ = 0;
+  int64_t computing_ = 0;
   bool stopped_ = false;
+  bool growable_ = true;
 };
 
-// Joins the workers however the delivering thread leaves, stopping them first.
-class Workers {
- public:
-  explicit Workers(Window& window) : window_(window) {}
-  ~Workers() {
-    window_.Stop();
-    for (std::thread& thread : threads) thread.join();
+// Starts the workers that thread `parent` of `count` starts. The threads start as a tree, so
+// that none starts more than two and the calling thread gets to its own blocks at once: thread
+// 0 (the calling one) starts 1 and 2, thread k starts 2k + 1 and 2k + 2. None is started once no
+// block is left, and a thread the system refuses leaves its part of the tree out.
+void StartWorkers(const std::shared_ptr<Window>& window, BlockWork* work, int64_t parent,
+                  int64_t count) {
+  for (int64_t child = 2 * parent + 1; child <= 2 * parent + 2; ++child) {
+    if (child >= count || !window->Open()) return;
+    try {
+      std::thread([window, work, child, count] {
+        StartWorkers(window, work, child, count);
+        window->Work(*work);
+      }).detach();
+    } catch (const std::exception&) {
+      // The system refused a thread (or the memory for it): go on without that part.
+      return;
+    }
   }
-  std::vector<std::thread> threads;
+}
+
+// Finishes the run however the calling thread leaves it.
+class FinishedRun {
+ public:
+  explicit FinishedRun(Window& window) : window_(window) {}
+  ~FinishedRun() { window_.Finish(); }
+  FinishedRun(const FinishedRun&) = delete;
+  FinishedRun& operator=(const FinishedRun&) = delete;
 
  private:
   Window& window_;
@@ -135,16 +208,10 @@ int64_t RunBlocks(const BlockPlan& plan, int32_t threads, BlockWork& work) {
   const int64_t workers = std::min<int64_t>(threads, plan.blockCount());
   if (workers <= 1) return RunInline(plan, work);
   const int64_t size = std::min({kWindowPerThread * workers, kMaxWindow, plan.blockCount()});
-  Window window(plan, size);
-  Workers pool(window);
-  try {
-    // The calling thread computes too: it is one of the `threads`.
-    for (int64_t t = 1; t < std::min(workers, size); ++t) {
-      pool.threads.emplace_back([&window, &work] { window.Work(work); });
-    }
-  } catch (const std::system_error&) {
-    // The system refused a thread: carry on with those already running (if none, the calling
-    // thread computes every block itself).
-  }
-  return window.Deliver(work);
+  const int64_t count = std::min(workers, size);
+  const auto window = std::make_shared<Window>(plan, size, count);
+  FinishedRun finished(*window);
+  // The calling thread computes too: it is thread 0 of the `threads`.
+  StartWorkers(window, &work, 0, count);
+  return window->Deliver(work);
 }

@@ -29,5 +29,6 @@ class BlockWork {
 // thread; with N, computes them on N - 1 worker threads and the calling thread, which also
 // delivers them in block order. At most a fixed window of blocks is in flight (computed or
 // being computed but not yet delivered), so memory stays bounded whatever the grid size.
-// Returns the number of blocks delivered, counting a delivery that stopped the run.
+// Returns the number of blocks delivered, counting a delivery that stopped the run, once no
+// block is being computed: `work` is not called again, and the workers end on their own.
 int64_t RunBlocks(const BlockPlan& plan, int32_t threads, BlockWork& work);

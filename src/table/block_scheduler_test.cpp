@@ -1,12 +1,14 @@
 // RunBlocks: blocks delivered in order on the calling thread whatever the thread count, each
-// computed once, and a refused delivery stops the computing.
+// computed once, every thread asked for computing, and a refused delivery stops the computing.
 
 #include "table/block_scheduler.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -66,6 +68,47 @@ TEST(RunBlocksTest, StopsComputingWhenADeliveryIsRefused) {
     EXPECT_EQ(work.delivered.size(), 11u);
     EXPECT_EQ(work.delivered.back(), 10);
     EXPECT_LT(work.computed.load(), plan.blockCount() / 8) << threads << " threads";
+  }
+}
+
+// Holds each of the first `threads` blocks until that many are being computed at once: the run
+// gets past them only when every thread asked for is computing (the calling one among them).
+class GatheringWork : public BlockWork {
+ public:
+  explicit GatheringWork(int32_t threads) : threads_(threads) {}
+
+  void Compute(int64_t block, BlockResult& result) override {
+    if (block < threads_) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      threadsSeen.insert(std::this_thread::get_id());
+      ++gathered_;
+      all_.notify_all();
+      all_.wait(lock, [&] { return gathered_ >= threads_; });
+    }
+    result.lastEnd = Vec2{static_cast<double>(block), 0.0};
+  }
+  bool Deliver(int64_t block, const BlockResult& result) override {
+    inOrder = inOrder && result.lastEnd.x == static_cast<double>(block);
+    return true;
+  }
+
+  std::set<std::thread::id> threadsSeen;
+  bool inOrder = true;
+
+ private:
+  int32_t threads_;
+  std::mutex mutex_;
+  std::condition_variable all_;
+  int32_t gathered_ = 0;
+};
+
+TEST(RunBlocksTest, StartsEveryThreadAskedForWhileBlocksAreLeft) {
+  const BlockPlan plan(1000, 300, false);  // a row to a block
+  for (int32_t threads : {2, 3, 7, 15, 32}) {
+    GatheringWork work(threads);
+    EXPECT_EQ(RunBlocks(plan, threads, work), plan.blockCount());
+    EXPECT_EQ(work.threadsSeen.size(), static_cast<std::size_t>(threads)) << threads << " threads";
+    EXPECT_TRUE(work.inOrder);
   }
 }
 

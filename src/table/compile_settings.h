@@ -33,11 +33,18 @@ enum class VectorPath {
   kAvx512,
 };
 
-// How the engine runs: the thread count (1 computes in the calling thread), the kernel and the
-// vector path of the flat kernel. The reference kernel and the adaptive integrator with a
-// random term always use one thread.
+// How the engine runs: the most threads it may use (1 computes in the calling thread), the
+// kernel, the vector path of the flat kernel, and the least work worth a thread of its own, in
+// element evaluations (one element's velocity at one point): a table with less work per thread
+// runs on fewer threads, 0 starts all of them. The reference kernel and the adaptive
+// integrator with a random term always use one thread.
 struct EngineOptions {
+  // Starting a thread takes 0.06 to 0.5 ms on a busy virtual machine; below about 0.2 ms of
+  // work each (on the AVX-512 path), more threads made small tables no faster in whole runs.
+  static constexpr double kWorkPerThread = 4.0e5;
+
   int32_t threads = 1;
   TableKernel kernel = TableKernel::kFlat;
   VectorPath vectors = VectorPath::kWidest;
+  double workPerThread = kWorkPerThread;
 };

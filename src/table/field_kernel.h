@@ -29,6 +29,10 @@ class FieldKernel {
   // The number of modulated elements whose envelope has the random term: the draws that one
   // evaluation makes.
   int32_t RandomElementCount() const { return randomElements_; }
+  // The elements an evaluation visits (the leading plain uniform flows of a list count as its
+  // starting sums, not as elements) and how many of them are modulated.
+  int32_t ElementCount() const { return static_cast<int32_t>(elements_.size()); }
+  int32_t ModulatedElementCount() const { return static_cast<int32_t>(envelopes_.size()); }
 
   // One element: what its kind's Formula reads, its envelope's index in envelopes_ when
   // modulated, and the element itself, which a kind without a compiled form is evaluated by.

@@ -16,6 +16,10 @@ uint64_t SweepsPerStep(int32_t accuracy) {
   }
 }
 
+// Field evaluations in one step of the adaptive integrator at the least: a whole step and two
+// half steps, which share their first evaluation.
+constexpr uint64_t kFewestAdaptiveSweeps = 11;
+
 int64_t StepsPerCell(int32_t steps) { return steps > 0 ? int64_t{steps} + 1 : 1; }
 
 namespace {
@@ -59,6 +63,14 @@ Vec2 KernelProducer::Produce(int64_t first, int32_t count, TableCell* cells) {
     default:
       return StartPoints(first, count, cells);
   }
+}
+
+double KernelProducer::WorkPerCell() const {
+  const uint64_t sweeps = adaptive_ ? kFewestAdaptiveSweeps : SweepsPerStep(job_.accuracy);
+  const FieldKernel& kernel = job_.kernel;
+  const double elements = (kernel.ElementCount() - kernel.ModulatedElementCount()) +
+                          kModulatedWork * kernel.ModulatedElementCount() + 1.0;
+  return static_cast<double>(job_.stepsPerCell) * static_cast<double>(sweeps) * elements;
 }
 
 flow::Random KernelProducer::RandomAfter(int64_t cells) const {

@@ -28,6 +28,12 @@ class KernelProducer : public CellProducer {
                  flow::Random random, VectorPath path);
 
   bool Sequential() const override { return adaptive_ && job_.kernel.RandomElementCount() > 0; }
+  // About how much computing one cell takes, in element evaluations: the field evaluations of
+  // its steps (the adaptive integrator counted at the fewest a step makes) times the elements,
+  // a modulated one counted as kModulatedWork and the integrator's own arithmetic as one more.
+  // An estimate for choosing how many threads to start; the cells do not depend on it.
+  double WorkPerCell() const;
+  static constexpr double kModulatedWork = 16.0;
   Vec2 Produce(int64_t first, int32_t count, TableCell* cells) override;
   flow::Random RandomAfter(int64_t cells) const override;
 

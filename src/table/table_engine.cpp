@@ -76,20 +76,32 @@ EngineOutcome RunTableEngine(const ElementSet& elements, const CompileSettings& 
   const CellGrid grid(settings.domain, mapping);
   std::unique_ptr<FieldKernel> kernel;
   std::unique_ptr<CellProducer> producer;
+  double workPerCell = 0.0;
   if (options.kernel == TableKernel::kReference) {
     producer = std::make_unique<ReferenceProducer>(elements, settings, grid, random);
   } else {
     kernel = std::make_unique<FieldKernel>(elements);
-    producer = std::make_unique<KernelProducer>(*kernel, settings, grid, random, options.vectors);
+    auto flat = std::make_unique<KernelProducer>(*kernel, settings, grid, random, options.vectors);
+    workPerCell = flat->WorkPerCell();
+    producer = std::move(flat);
   }
   const bool sequential = producer->Sequential();
   const BlockPlan plan(grid.width(), grid.height(), sequential);
   RowDelivery delivery(*producer, plan, grid.width(), grid.height(), sink, progress);
-  RunBlocks(plan, sequential ? 1 : std::max(options.threads, 1), delivery);
+  const double work = workPerCell * static_cast<double>(grid.cellCount());
+  RunBlocks(plan, sequential ? 1 : ThreadsWorthStarting(work, options), delivery);
   delivery.outcome.random = producer->RandomAfter(int64_t{delivery.rowsComputed} * grid.width());
   delivery.outcome.complete = delivery.rowsWritten == grid.height();
   if (delivery.outcome.complete) progress.Finished();
   return delivery.outcome;
+}
+
+int32_t ThreadsWorthStarting(double work, const EngineOptions& options) {
+  const int32_t asked = std::max(options.threads, 1);
+  if (!(options.workPerThread > 0.0)) return asked;
+  const double worth = work / options.workPerThread;
+  if (!(worth >= 1.0)) return 1;
+  return worth >= asked ? asked : static_cast<int32_t>(worth);
 }
 
 std::vector<TableCell> CompileCells(const ElementSet& elements, const CompileSettings& settings,

@@ -35,6 +35,10 @@ struct EngineOutcome {
                                            TableProgress& progress, const EngineOptions& options,
                                            flow::Random random);
 
+// The threads worth starting for a table of `work` element evaluations: options.threads at the
+// most, fewer where each would get less than options.workPerThread, and at least one.
+int32_t ThreadsWorthStarting(double work, const EngineOptions& options);
+
 // Every cell of the grid, in memory, row-major (cell (i, j) at j * W + i), without progress;
 // the cells draw from `random`, which is left after the last of them.
 std::vector<TableCell> CompileCells(const ElementSet& elements, const CompileSettings& settings,

@@ -178,20 +178,25 @@ std::vector<DifferentialCase> DifferentialCases() {
   return cases;
 }
 
+// Every thread asked for is started, however little work the table holds.
+EngineOptions AllThreads(int32_t threads, TableKernel kernel,
+                         VectorPath path = VectorPath::kWidest) {
+  return {threads, kernel, path, 0.0};
+}
+
 // The flat kernel's runs: the processor's preferred vector path at 1, 2, 3 and 8 threads, then
 // every path this processor offers at 1 and 3 threads; and the reference kernel at 8 threads.
 std::vector<EngineOptions> ComparedOptions() {
-  std::vector<EngineOptions> options = {{1, TableKernel::kFlat},
-                                        {2, TableKernel::kFlat},
-                                        {3, TableKernel::kFlat},
-                                        {8, TableKernel::kFlat},
-                                        {8, TableKernel::kReference}};
+  std::vector<EngineOptions> options = {
+      AllThreads(1, TableKernel::kFlat), AllThreads(2, TableKernel::kFlat),
+      AllThreads(3, TableKernel::kFlat), AllThreads(8, TableKernel::kFlat),
+      AllThreads(8, TableKernel::kReference)};
   std::vector<VectorPath> offered;
   for (VectorPath path :
        {VectorPath::kScalar, VectorPath::kSse2, VectorPath::kAvx2, VectorPath::kAvx512}) {
     if (AvailableVectorPath(path) != path) continue;
-    options.push_back({1, TableKernel::kFlat, path});
-    options.push_back({3, TableKernel::kFlat, path});
+    options.push_back(AllThreads(1, TableKernel::kFlat, path));
+    options.push_back(AllThreads(3, TableKernel::kFlat, path));
   }
   return options;
 }
@@ -280,8 +285,8 @@ TEST(EngineStopTest, NothingIsComputedAfterTheFirstRowThatFailsToWrite) {
   const int32_t sweeps[] = {1, 2, 4};
   for (int32_t accuracy = 0; accuracy < 4; ++accuracy) {
     for (const EngineOptions options :
-         {EngineOptions{1, TableKernel::kFlat}, EngineOptions{8, TableKernel::kFlat},
-          EngineOptions{4, TableKernel::kReference}}) {
+         {AllThreads(1, TableKernel::kFlat), AllThreads(8, TableKernel::kFlat),
+          AllThreads(4, TableKernel::kReference)}) {
       SCOPED_TRACE(testing::Message()
                    << "accuracy " << accuracy << ", " << options.threads << " threads"
                    << (options.kernel == TableKernel::kReference ? ", reference" : ""));
@@ -348,7 +353,8 @@ TEST(CompileCellsTest, EveryCellInGridOrderWithItsStatus) {
       flow::Random random;
       const std::vector<TableCell> cells = CompileCells(
           inputs.elements, inputs.settings,
-          CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0}, {threads}, random);
+          CellMapping{static_cast<OutOfBoundsMode>(mode), 8, 6, 0, 0},
+          AllThreads(threads, TableKernel::kFlat), random);
       ASSERT_EQ(cells.size(), 48u);
       for (int32_t j = 0; j < 6; ++j) {
         for (int32_t i = 0; i < 8; ++i) {
@@ -370,6 +376,30 @@ TEST(CompileCellsTest, EveryCellInGridOrderWithItsStatus) {
         }
       }
     }
+  }
+}
+
+// A thread is started for each share of the least work worth one, up to the threads asked for;
+// a table that is not worth one more runs on the calling thread alone.
+TEST(ThreadsWorthStartingTest, OneThreadPerShareOfWorkUpToTheThreadsAsked) {
+  const struct {
+    double work;
+    int32_t threads;
+    double perThread;
+    int32_t started;
+  } cases[] = {
+      {0.0, 8, 100.0, 1},       {99.0, 8, 100.0, 1},  {100.0, 8, 100.0, 1},
+      {299.0, 8, 100.0, 2},     {300.0, 8, 100.0, 3}, {1e12, 8, 100.0, 8},
+      {1e12, 1, 100.0, 1},      {0.0, 8, 0.0, 8},     {1e300, 1024, 1e-300, 1024},
+      {std::nan(""), 8, 100.0, 1}, {300.0, 0, 100.0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.work << " work, " << c.threads << " threads, "
+                                    << c.perThread << " a thread");
+    EngineOptions options;
+    options.threads = c.threads;
+    options.workPerThread = c.perThread;
+    EXPECT_EQ(ThreadsWorthStarting(c.work, options), c.started);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "table/table_file_sink.h"
 
+#include "base/early_writeback.h"
+
 TableFileSink::TableFileSink(std::FILE* out, const TableLayout& layout, std::string tableName)
     : out_(out),
       layout_(layout),
@@ -20,7 +22,13 @@ void TableFileSink::PutCells(int32_t, int32_t firstColumn, std::span<const Table
     layout_.StoreCell(row_.data(), column++, layout_.CellValue(cell.column, cell.row));
 }
 
-bool TableFileSink::FinishRow(int32_t) { return Write(row_.data(), row_.size()); }
+bool TableFileSink::FinishRow(int32_t) {
+  if (!Write(row_.data(), row_.size())) return false;
+  unsent_ += row_.size();
+  if (unsent_ < kWritebackBytes) return true;
+  unsent_ = 0;
+  return StartWriteback(out_);
+}
 
 bool TableFileSink::Write(const void* bytes, std::size_t count) {
   return std::fwrite(bytes, 1, count, out_) == count;

@@ -9,9 +9,14 @@
 
 // Packs rows into a table layout and writes them to an open stream: the header first (for
 // the Linux/Mac layout, in three writes: magic, name field, size), then each row in a single
-// write of W cells. A row fails when its write comes up short.
+// write of W cells. A row fails when its write comes up short. After every kWritebackBytes the
+// stream is flushed and the system asked to start writing the file out (StartWriteback), so
+// that a large table is mostly on the disk by the time its file is synced; a row whose flush
+// fails fails too.
 class TableFileSink : public TableSink {
  public:
+  static constexpr std::size_t kWritebackBytes = std::size_t{256} << 10;
+
   // `out` stays the caller's; `tableName` goes into the header's name field.
   TableFileSink(std::FILE* out, const TableLayout& layout, std::string tableName);
 
@@ -26,4 +31,6 @@ class TableFileSink : public TableSink {
   TableLayout layout_;
   std::string tableName_;
   std::vector<unsigned char> row_;
+  // Bytes written since the last writeback.
+  std::size_t unsent_ = 0;
 };
