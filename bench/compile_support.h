@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/effect_document.h"
+#include "document/effect_input.h"
 #include "table/lane_path.h"
 #include "table/table_layout.h"
 #include "table/table_sink.h"
@@ -37,23 +38,29 @@ class DroppingSink : public TableSink {
   std::vector<unsigned char> row_;
 };
 
-// The effect file at `path`, loaded; null when it cannot be opened.
-inline std::unique_ptr<EffectDocument> LoadEffectFile(const char* path) {
+// The effect file at `path`, loaded; null when it cannot be read.
+inline std::unique_ptr<EffectDocument> LoadBenchEffect(const std::string& path) {
   auto document = std::make_unique<EffectDocument>();
-  std::FILE* in = std::fopen(path, "rb");
-  if (in == nullptr) return nullptr;
-  document->Load(in);
-  std::fclose(in);
+  if (!LoadEffectFile(path, *document).ok()) return nullptr;
   return document;
 }
 
-// The flat kernel's vector paths that this processor runs as asked, with their names.
-inline std::vector<std::pair<VectorPath, std::string>> OfferedPaths() {
-  std::vector<std::pair<VectorPath, std::string>> offered;
-  for (const auto& [path, name] :
-       {std::pair{VectorPath::kScalar, "off"}, std::pair{VectorPath::kSse2, "sse2"},
-        std::pair{VectorPath::kAvx2, "avx2"}, std::pair{VectorPath::kAvx512, "avx512"}}) {
-    if (AvailableVectorPath(path) == path) offered.emplace_back(path, name);
+// A flat kernel's vector path with its name and the register width of its packs: 0 to 3 for
+// one to eight doubles, the index of its floor in bench/division_floor.h's kWidths.
+struct OfferedPath {
+  VectorPath path;
+  std::string name;
+  std::size_t width;
+};
+
+// The flat kernel's vector paths that this processor runs as asked.
+inline std::vector<OfferedPath> OfferedPaths() {
+  std::vector<OfferedPath> offered;
+  for (const OfferedPath& p : {OfferedPath{VectorPath::kScalar, "off", 0},
+                               OfferedPath{VectorPath::kSse2, "sse2", 1},
+                               OfferedPath{VectorPath::kAvx2, "avx2", 2},
+                               OfferedPath{VectorPath::kAvx512, "avx512", 3}}) {
+    if (AvailableVectorPath(p.path) == p.path) offered.push_back(p);
   }
   return offered;
 }

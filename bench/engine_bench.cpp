@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "compile_support.h"
 #include "division_floor.h"
 
 #include "document/effect_document.h"
@@ -31,33 +32,8 @@
 
 namespace {
 
-// Packs each row as a table would and drops it.
-class DroppingSink : public TableSink {
- public:
-  explicit DroppingSink(int32_t width)
-      : layout_(TableLayout::For(FORMAT_LINUX_MAC, width, 1, 0)),
-        row_(4 * static_cast<std::size_t>(width)) {}
-  void PutCells(int32_t, int32_t firstColumn, std::span<const TableCell> cells) override {
-    for (const TableCell& cell : cells)
-      layout_.StoreCell(row_.data(), firstColumn++, layout_.CellValue(cell.column, cell.row));
-  }
-  bool FinishRow(int32_t) override {
-    benchmark::DoNotOptimize(row_.data());
-    return true;
-  }
-
- private:
-  TableLayout layout_;
-  std::vector<unsigned char> row_;
-};
-
 std::unique_ptr<EffectDocument> LoadAnchorEffect() {
-  auto document = std::make_unique<EffectDocument>();
-  std::FILE* in = std::fopen(FLOWTAB_BUILD_DIR "/bench/anchor_effect.pfd", "rb");
-  if (in == nullptr) return nullptr;
-  document->Load(in);
-  std::fclose(in);
-  return document;
+  return LoadBenchEffect(FLOWTAB_BUILD_DIR "/bench/anchor_effect.pfd");
 }
 
 void CompileAnchor(benchmark::State& state, EngineOptions options, int32_t accuracy, int32_t width,
@@ -88,26 +64,6 @@ void Register(const std::string& name, EngineOptions options, int32_t accuracy, 
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->MinTime(1.0);
-}
-
-// A flat kernel's vector path with its name and the register width of its packs (an index
-// into division_floor::kWidths).
-struct OfferedPath {
-  VectorPath path;
-  std::string name;
-  std::size_t width;
-};
-
-// The flat kernel's vector paths that this processor runs as asked.
-std::vector<OfferedPath> OfferedPaths() {
-  std::vector<OfferedPath> offered;
-  for (const OfferedPath& p : {OfferedPath{VectorPath::kScalar, "off", 0},
-                               OfferedPath{VectorPath::kSse2, "sse2", 1},
-                               OfferedPath{VectorPath::kAvx2, "avx2", 2},
-                               OfferedPath{VectorPath::kAvx512, "avx512", 3}}) {
-    if (AvailableVectorPath(p.path) == p.path) offered.push_back(p);
-  }
-  return offered;
 }
 
 // The divisions of the anchors' table at width x height with RK4.

@@ -270,14 +270,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::string effect =
       argc > 1 ? argv[1] : FLOWTAB_BUILD_DIR "/bench/anchor_cosine_effect.pfd";
-  const std::unique_ptr<EffectDocument> document = LoadEffectFile(effect.c_str());
+  const std::unique_ptr<EffectDocument> document = LoadBenchEffect(effect);
   if (document == nullptr || Library().unary[kCos] == nullptr) {
     std::fprintf(stderr, "cannot read %s (build the anchor_cosine_effect target first)\n",
                  effect.c_str());
     return 1;
   }
   std::vector<std::unique_ptr<PathFloor>> floors;
-  for (const auto& [path, name] : OfferedPaths()) {
+  for (const auto& [path, name, width] : OfferedPaths()) {
     floors.push_back(
         std::make_unique<PathFloor>(PathFloor{name, {*document, path}, false, {}, {}, {}}));
     PathFloor* floor = floors.back().get();
