@@ -1,15 +1,19 @@
+#include <sys/platform/x86.h>
+
 #include "table/lane_path.h"
 
 namespace {
 
-// What the processor (and the system, which must save the wider registers) supports.
+// What the processor (and the system, which must save the wider registers) supports, as the C
+// library found it at start-up to choose its own functions. (The compiler's own test,
+// __builtin_cpu_supports, asks the processor again in a constructor at every start: about
+// 30 microseconds on a virtual machine, where each question traps.)
 bool Supports(VectorPath path) {
-  __builtin_cpu_init();
   switch (path) {
     case VectorPath::kAvx2:
-      return __builtin_cpu_supports("avx2") != 0;
+      return CPU_FEATURE_ACTIVE(AVX2);
     case VectorPath::kAvx512:
-      return __builtin_cpu_supports("avx512f") != 0;
+      return CPU_FEATURE_ACTIVE(AVX512F);
     case VectorPath::kWidest:
     case VectorPath::kScalar:
     case VectorPath::kSse2:
