@@ -54,7 +54,11 @@ class Window {
   void Work(BlockWork& work) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      roomy_.wait(lock, [&] { return !Left() || Startable(); });
+      if (Left() && !Startable()) {
+        ++waiting_;
+        roomy_.wait(lock, [&] { return !Left() || Startable(); });
+        --waiting_;
+      }
       if (!Left()) return;
       ComputeNext(work, lock);
     }
@@ -77,15 +81,16 @@ class Window {
         result = std::move(Place(block));
       }
       const bool more = work.Deliver(block, *result);
+      bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         spare_.push_back(std::move(result));
         delivered_ = block + 1;
         stopped_ = !more;
+        wake = WakeWorkers();
       }
-      // One place and one buffer came free: one waiting worker can start a block.
       if (more) {
-        roomy_.notify_one();
+        if (wake) roomy_.notify_all();
       } else {
         roomy_.notify_all();
         return block + 1;
@@ -115,6 +120,15 @@ class Window {
   }
   // The run goes on and blocks are left to start (with the lock held).
   bool Left() const { return !stopped_ && next_ < plan_.blockCount(); }
+  // Whether the workers waiting for a free place should be woken now (with the lock held): once
+  // a quarter of the window is free, all at once, rather than one per delivered block. Waking a
+  // thread is a system call, and on a virtual machine it can cost more than delivering a block,
+  // so that one wake per block made the delivering thread the bottleneck of large tables.
+  bool WakeWorkers() const {
+    if (waiting_ == 0) return false;
+    const int64_t free = delivered_ + Size() - next_;
+    return !Left() || free >= std::max<int64_t>(Size() / 4, 1);
+  }
   // A block may start: one is left, its place is free and a buffer is spare or may be made.
   bool Startable() const {
     return Left() && next_ < delivered_ + Size() && (!spare_.empty() || growable_);
@@ -166,6 +180,8 @@ class Window {
   int64_t next_ = 0;
   int64_t delivered_ = 0;
   int64_t computing_ = 0;
+  // Workers waiting on roomy_.
+  int64_t waiting_ = 0;
   bool stopped_ = false;
   bool growable_ = true;
 };

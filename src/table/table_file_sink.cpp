@@ -17,9 +17,7 @@ bool TableFileSink::Begin() {
 }
 
 void TableFileSink::PutCells(int32_t, int32_t firstColumn, std::span<const TableCell> cells) {
-  int32_t column = firstColumn;
-  for (const TableCell& cell : cells)
-    layout_.StoreCell(row_.data(), column++, layout_.CellValue(cell.column, cell.row));
+  layout_.StoreCells(row_.data(), firstColumn, cells);
 }
 
 bool TableFileSink::FinishRow(int32_t) {
