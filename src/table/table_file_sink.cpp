@@ -20,9 +20,12 @@ void TableFileSink::PutCells(int32_t, int32_t firstColumn, std::span<const Table
   layout_.StoreCells(row_.data(), firstColumn, cells);
 }
 
-bool TableFileSink::FinishRow(int32_t) {
+bool TableFileSink::FinishRow(int32_t row) {
   if (!Write(row_.data(), row_.size())) return false;
   unsent_ += row_.size();
+  // The last row goes out at once, so that a failure of the stream's last pieces is that row's
+  // and shows before the run is reported done.
+  if (row == layout_.height - 1) return std::fflush(out_) == 0;
   if (unsent_ < kWritebackBytes) return true;
   unsent_ = 0;
   return StartWriteback(out_);
