@@ -25,8 +25,7 @@ class DroppingSink : public TableSink {
       : layout_(TableLayout::For(FORMAT_LINUX_MAC, width, 1, 0)),
         row_(4 * static_cast<std::size_t>(width)) {}
   void PutCells(int32_t, int32_t firstColumn, std::span<const TableCell> cells) override {
-    for (const TableCell& cell : cells)
-      layout_.StoreCell(row_.data(), firstColumn++, layout_.CellValue(cell.column, cell.row));
+    layout_.StoreCells(row_.data(), firstColumn, cells);
   }
   bool FinishRow(int32_t) override {
     benchmark::DoNotOptimize(row_.data());

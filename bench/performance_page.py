@@ -319,8 +319,19 @@ def main():
         for (title, who), by_threads in speedups.items():
             if 1 in by_threads and all_threads in by_threads and all_threads > 1:
                 rows.append([title, who, f"{by_threads[1] / by_threads[all_threads]:.2f}"])
+        # The floors' own speed-up: how far this machine lets the bare divisions of each width
+        # scale over its processors (vector units or clock shared between busy processors show
+        # here first).
+        for title, _, grid in TABLES:
+            one, every = floors_seen.get((grid, 1), {}), floors_seen.get((grid, all_threads), {})
+            for kind in ("scalar", "packed2", "packed4"):
+                if all_threads > 1 and one.get(kind) and every.get(kind):
+                    rows.append([title, f"division floor, {kind}",
+                                 f"{one[kind] / every[kind]:.2f}"])
         if rows:
-            page.add(f"### Speed-up from 1 to {all_threads} threads (whole runs)", "")
+            page.add(f"### Speed-up from 1 to {all_threads} threads (whole runs)", "",
+                     "The division floors' rows are the same divisions alone, compute only: the "
+                     "speed-up this machine allows each register width.", "")
             page.table(["table", "program", "speed-up"], rows)
 
         note("the cosine-envelope effect")

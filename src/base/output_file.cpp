@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "base/file_copy.h"
 #include "base/output_cleanup.h"
@@ -14,9 +15,6 @@
 namespace {
 
 constexpr mode_t kPrivateMode = 0600;
-// A temporary is written in pieces of this size (stdio's default is the file system's block,
-// 4 KB): a Winamp table then takes 19 write calls instead of 300.
-constexpr std::size_t kTemporaryBuffer = std::size_t{64} << 10;
 
 // The mode a file created by opening it "wb" would get: 0666 less the umask.
 mode_t NewFileMode() {
@@ -148,7 +146,7 @@ bool OutputFile::StartTemporary(const std::string& pattern, unsigned mode) {
   fchmod(fd, static_cast<mode_t>(mode));
   stream_ = FileHandle(fdopen(fd, "wb"));
   if (stream_) {
-    std::setvbuf(stream_.get(), nullptr, _IOFBF, kTemporaryBuffer);
+    UseTemporaryBuffer();
     return true;
   }
   close(fd);
@@ -157,6 +155,15 @@ bool OutputFile::StartTemporary(const std::string& pattern, unsigned mode) {
   OutputCleanup::Unregister(hold, temporary_.c_str());
   temporary_.clear();
   return false;
+}
+
+void OutputFile::UseTemporaryBuffer() {
+  // The C library takes the size only together with the storage: given none, it keeps its own
+  // default of one file system block.
+  if (!streamBuffer_)
+    streamBuffer_.reset(new (std::nothrow) char[kTemporaryBufferBytes]);
+  if (streamBuffer_)
+    std::setvbuf(stream_.get(), streamBuffer_.get(), _IOFBF, kTemporaryBufferBytes);
 }
 
 bool OutputFile::StartCopyTemporary(const std::string& name) {

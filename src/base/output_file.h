@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // A temporary is written in pieces of this size (stdio's default is the file system's block,
+  // 4 KB): a Winamp table then takes 19 write calls instead of 300.
+  static constexpr std::size_t kTemporaryBufferBytes = std::size_t{64} << 10;
+
   [[nodiscard]] bool Open(const std::string& path);
   // Writes straight into the open descriptor `fd`, which it takes over, as it stands: at its
   // offset, appending where it was opened for appending. Commit only flushes the stream.
@@ -60,6 +65,8 @@ class OutputFile {
   bool StartTemporaryBeside(const std::string& name, unsigned mode);
   // Creates and registers a temporary from `pattern` with `mode` and opens the stream on it.
   bool StartTemporary(const std::string& pattern, unsigned mode);
+  // Gives the temporary's stream a buffer of kTemporaryBufferBytes (where memory allows).
+  void UseTemporaryBuffer();
   // A temporary beside `name` (when it is known), else in the other temporary folders.
   bool StartCopyTemporary(const std::string& name);
   bool CommitRename(bool written);
@@ -71,6 +78,8 @@ class OutputFile {
   Mode mode_ = Mode::kNone;
   std::string target_;
   std::string temporary_;
+  // The temporary's stream buffer: declared before the stream, so that it outlives it.
+  std::unique_ptr<char[]> streamBuffer_;
   FileHandle stream_;
   // The copy path's target, opened for writing without being truncated.
   int targetFd_ = -1;

@@ -72,7 +72,14 @@ std::string TemporaryPattern(const std::string& folder, const std::string& targe
 
 pid_t TemporaryOwner(const std::string& folder, const std::string& target,
                      const std::string& name) {
-  const std::string stem = TemporaryStem(folder, target);
+  return TemporaryNames(folder, target).Owner(name);
+}
+
+TemporaryNames::TemporaryNames(const std::string& folder, const std::string& target)
+    : stem_(TemporaryStem(folder, target)) {}
+
+pid_t TemporaryNames::Owner(const std::string& name) const {
+  const std::string& stem = stem_;
   const std::size_t random = sizeof kTemporarySuffix - 2;
   if (name.size() < stem.size() + 2 + random || !name.starts_with(stem)) return -1;
   const std::size_t dot = name.size() - random - 1;

@@ -24,6 +24,17 @@ std::string TemporaryPattern(const std::string& folder, const std::string& targe
 // from TemporaryPattern in `folder`; -1 for any other name.
 pid_t TemporaryOwner(const std::string& folder, const std::string& target, const std::string& name);
 
+// TemporaryOwner for many names of one folder and target: the folder's limit on name length is
+// asked for once, not once per name.
+class TemporaryNames {
+ public:
+  TemporaryNames(const std::string& folder, const std::string& target);
+  pid_t Owner(const std::string& name) const;
+
+ private:
+  std::string stem_;
+};
+
 // The folder TMPDIR names as `lookup` (the front end's std::getenv) finds it; empty when unset.
 std::string TmpdirFrom(char* (*lookup)(const char* name));
 

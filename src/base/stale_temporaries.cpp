@@ -35,8 +35,9 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& folder,
   if (!entries) return left;
   const int fd = dirfd(entries.get());
   const pid_t self = getpid();
+  const TemporaryNames names(folder, target);
   while (const dirent* entry = readdir(entries.get())) {
-    const pid_t owner = TemporaryOwner(folder, target, entry->d_name);
+    const pid_t owner = names.Owner(entry->d_name);
     if (owner < 0 || owner == self || !ProcessIsGone(owner) || !IsOwnFile(fd, entry->d_name))
       continue;
     if (unlinkat(fd, entry->d_name, 0) != 0 && errno != ENOENT)

@@ -40,7 +40,7 @@ class Window {
   // `threads`: the threads that will compute, the calling one included; as many buffers are
   // made at once, in the calling thread.
   Window(const BlockPlan& plan, int64_t size, int64_t threads)
-      : plan_(plan), places_(static_cast<std::size_t>(size)) {
+      : plan_(plan), places_(static_cast<std::size_t>(size)), threads_(threads) {
     for (int64_t k = 0; k < std::min(size, threads); ++k) spare_.push_back(NewResult());
   }
 
@@ -53,8 +53,13 @@ class Window {
   // Worker threads: start blocks until none is left or the run stops.
   void Work(BlockWork& work) {
     std::unique_lock<std::mutex> lock(mutex_);
+    ++running_;
     for (;;) {
-      roomy_.wait(lock, [&] { return !Left() || Startable(); });
+      if (Left() && !Startable()) {
+        ++waiting_;
+        roomy_.wait(lock, [&] { return !Left() || Startable(); });
+        --waiting_;
+      }
       if (!Left()) return;
       ComputeNext(work, lock);
     }
@@ -68,7 +73,7 @@ class Window {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!Place(block)) {
-          if (Startable()) {
+          if (Startable() && !LeavesTailToWorkers()) {
             ComputeNext(work, lock);
           } else {
             computed_.wait(lock, [&] { return Place(block) != nullptr; });
@@ -77,15 +82,16 @@ class Window {
         result = std::move(Place(block));
       }
       const bool more = work.Deliver(block, *result);
+      bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         spare_.push_back(std::move(result));
         delivered_ = block + 1;
         stopped_ = !more;
+        wake = WakeWorkers();
       }
-      // One place and one buffer came free: one waiting worker can start a block.
       if (more) {
-        roomy_.notify_one();
+        if (wake) roomy_.notify_all();
       } else {
         roomy_.notify_all();
         return block + 1;
@@ -115,6 +121,22 @@ class Window {
   }
   // The run goes on and blocks are left to start (with the lock held).
   bool Left() const { return !stopped_ && next_ < plan_.blockCount(); }
+  // Whether the calling thread should leave the blocks still to start to the workers (with the
+  // lock held): once a worker runs and no more are left than two for each thread. A block the
+  // calling thread took then would hold up every delivery behind it, and writing those rows
+  // out is what the end of the run waits for.
+  bool LeavesTailToWorkers() const {
+    return running_ > 0 && plan_.blockCount() - next_ <= 2 * threads_;
+  }
+  // Whether the workers waiting for a free place should be woken now (with the lock held): once
+  // a quarter of the window is free, all at once, rather than one per delivered block. Waking a
+  // thread is a system call, and on a virtual machine it can cost more than delivering a block,
+  // so that one wake per block made the delivering thread the bottleneck of large tables.
+  bool WakeWorkers() const {
+    if (waiting_ == 0) return false;
+    const int64_t free = delivered_ + Size() - next_;
+    return !Left() || free >= std::max<int64_t>(Size() / 4, 1);
+  }
   // A block may start: one is left, its place is free and a buffer is spare or may be made.
   bool Startable() const {
     return Left() && next_ < delivered_ + Size() && (!spare_.empty() || growable_);
@@ -166,6 +188,11 @@ class Window {
   int64_t next_ = 0;
   int64_t delivered_ = 0;
   int64_t computing_ = 0;
+  // Workers waiting on roomy_.
+  int64_t waiting_ = 0;
+  // The threads that compute, the calling one included, and the workers that have begun.
+  const int64_t threads_;
+  int64_t running_ = 0;
   bool stopped_ = false;
   bool growable_ = true;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -110,6 +111,48 @@ TEST(RunBlocksTest, StartsEveryThreadAskedForWhileBlocksAreLeft) {
     EXPECT_EQ(work.threadsSeen.size(), static_cast<std::size_t>(threads)) << threads << " threads";
     EXPECT_TRUE(work.inOrder);
   }
+}
+
+// The first delivery is held until the workers have filled the window and gone to wait for
+// room; each block then takes a while. The workers must be woken again as blocks are delivered:
+// left asleep, they would leave the rest of the grid to the calling thread.
+class HeldFirstDelivery : public BlockWork {
+ public:
+  void Compute(int64_t block, BlockResult& result) override {
+    ++started;
+    if (block > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (std::this_thread::get_id() != caller_) ++byWorkers;
+    result.lastEnd = Vec2{static_cast<double>(block), 0.0};
+  }
+  bool Deliver(int64_t block, const BlockResult& result) override {
+    if (block == 0) {
+      while (started.load() < kWindow) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      startedWhileHeld = started.load();
+      byWorkers = 0;
+    }
+    inOrder = inOrder && result.lastEnd.x == static_cast<double>(block);
+    return true;
+  }
+
+  // The window of a four-thread run: 32 blocks a thread.
+  static constexpr int64_t kWindow = 128;
+  std::atomic<int64_t> started{0};
+  std::atomic<int64_t> byWorkers{0};
+  int64_t startedWhileHeld = 0;
+  bool inOrder = true;
+
+ private:
+  const std::thread::id caller_ = std::this_thread::get_id();
+};
+
+TEST(RunBlocksTest, WorkersWaitingForRoomAreWokenAsBlocksAreDelivered) {
+  const BlockPlan plan(1000, 640, false);  // a row to a block
+  HeldFirstDelivery work;
+  EXPECT_EQ(RunBlocks(plan, 4, work), plan.blockCount());
+  EXPECT_TRUE(work.inOrder);
+  EXPECT_EQ(work.startedWhileHeld, HeldFirstDelivery::kWindow) << "the window held the workers";
+  EXPECT_GT(work.byWorkers.load(), plan.blockCount() / 4) << "blocks computed by the workers after";
 }
 
 }  // namespace

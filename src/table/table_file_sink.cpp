@@ -17,14 +17,15 @@ bool TableFileSink::Begin() {
 }
 
 void TableFileSink::PutCells(int32_t, int32_t firstColumn, std::span<const TableCell> cells) {
-  int32_t column = firstColumn;
-  for (const TableCell& cell : cells)
-    layout_.StoreCell(row_.data(), column++, layout_.CellValue(cell.column, cell.row));
+  layout_.StoreCells(row_.data(), firstColumn, cells);
 }
 
-bool TableFileSink::FinishRow(int32_t) {
+bool TableFileSink::FinishRow(int32_t row) {
   if (!Write(row_.data(), row_.size())) return false;
   unsent_ += row_.size();
+  // The last row goes out at once, so that a failure of the stream's last pieces is that row's
+  // and shows before the run is reported done.
+  if (row == layout_.height - 1) return std::fflush(out_) == 0;
   if (unsent_ < kWritebackBytes) return true;
   unsent_ = 0;
   return StartWriteback(out_);

@@ -11,8 +11,10 @@
 // the Linux/Mac layout, in three writes: magic, name field, size), then each row in a single
 // write of W cells. A row fails when its write comes up short. After every kWritebackBytes the
 // stream is flushed and the system asked to start writing the file out (StartWriteback), so
-// that a large table is mostly on the disk by the time its file is synced; a row whose flush
-// fails fails too.
+// that a large table is mostly on the disk by the time its file is synced, and after the last
+// row the stream is flushed; a row whose flush fails fails too. A failure to write the stream's
+// buffer thus fails a row at the latest when the buffer is next due (64 KB for a table's
+// temporary), and never after the last row.
 class TableFileSink : public TableSink {
  public:
   static constexpr std::size_t kWritebackBytes = std::size_t{256} << 10;

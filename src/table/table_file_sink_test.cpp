@@ -1,5 +1,5 @@
-// TableFileSink: the rows as the layout packs them, and a writeback whose flush fails fails its
-// row even where the stream's buffer would have taken the bytes.
+// TableFileSink: the rows as the layout packs them, and a writeback or the last row's flush
+// that fails fails its row even where the stream's buffer would have taken the bytes.
 
 #include "table/table_file_sink.h"
 
@@ -35,6 +35,18 @@ TEST(TableFileSinkTest, AFailedWritebackFailsItsRow) {
   const int32_t rowBytes = 640 * 4;
   const auto rowsBefore = static_cast<int32_t>(TableFileSink::kWritebackBytes / rowBytes);
   EXPECT_EQ(FirstFailingRow(full.get(), 480), rowsBefore);
+}
+
+// A table smaller than one writeback, in a buffer that holds it all: the last row's flush is
+// the first to reach the device, and fails that row.
+TEST(TableFileSinkTest, AFailedFlushAfterTheLastRowFailsThatRow) {
+  const FileHandle full = FileHandle::Open("/dev/full", "wb");
+  if (!full) GTEST_SKIP() << "no /dev/full here";
+  std::vector<char> buffer(4 << 20);
+  std::setvbuf(full.get(), buffer.data(), _IOFBF, buffer.size());
+  const int32_t rows = 20;
+  ASSERT_LT(std::size_t{640} * 4 * rows, TableFileSink::kWritebackBytes);
+  EXPECT_EQ(FirstFailingRow(full.get(), rows), rows - 1);
 }
 
 TEST(TableFileSinkTest, RowsFollowTheHeaderWhateverTheWritebacks) {

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "table/table_cell.h"
 
 // Table layout codes (the run parameter `format`).
 enum TableFormat : int32_t {
@@ -31,6 +34,8 @@ struct TableLayout {
   uint32_t CellValue(int64_t c, int64_t r) const;
   // Stores `value` into slot `index` of a row buffer, in this layout's cell width.
   void StoreCell(unsigned char* row, int32_t index, uint32_t value) const;
+  // Stores the values of `cells` into slots first, first + 1, ... of a row buffer.
+  void StoreCells(unsigned char* row, int32_t first, std::span<const TableCell> cells) const;
   // The 48 header bytes: magic "HDKB", the 40-byte name field (the name's first 40 bytes,
   // zero-filled), then width and height as 16-bit numbers.
   using Header = std::array<unsigned char, 48>;

@@ -75,6 +75,13 @@ TEST(TableLayoutTest, CellValuesAndTheirStoredBytes) {
     std::vector<uint8_t> expected(row.size(), 0xAA);
     std::copy(c.stored.begin(), c.stored.end(), expected.data() + c.stored.size());
     EXPECT_EQ(row, expected) << "value " << c.value;
+    // The same cell twice as a run, into slots 1 and 2.
+    const TableCell cell{static_cast<int32_t>(c.c), static_cast<int32_t>(c.r), CELL_INSIDE};
+    const TableCell run[] = {cell, cell};
+    std::vector<uint8_t> stored(row.size(), 0xAA);
+    layout.StoreCells(stored.data(), 1, run);
+    std::copy(c.stored.begin(), c.stored.end(), expected.data() + 2 * c.stored.size());
+    EXPECT_EQ(stored, expected) << "run of value " << c.value;
   }
 }
 
