@@ -35,9 +35,8 @@ Compiled CompileWith(const ElementSet& elements, int32_t accuracy, const EngineO
   return compiled;
 }
 
-TEST(AddedElementKind, BothKernelsOnEveryPathComputeTheSameTable) {
-  ElementSet elements;
-  PlaceSpirals(elements);
+// Both kernels at every accuracy; the flat one on every vector path and thread count.
+void ExpectEveryPathComputesTheReference(const ElementSet& elements) {
   for (int32_t accuracy = 0; accuracy < 4; ++accuracy) {
     const Compiled reference = CompileWith(elements, accuracy, {1, TableKernel::kReference});
     EXPECT_NE(reference.randomState, flow::kFreshRandomState) << "the random spiral drew";
@@ -60,6 +59,32 @@ TEST(AddedElementKind, BothKernelsOnEveryPathComputeTheSameTable) {
       }
     }
   }
+}
+
+TEST(AddedElementKind, BothKernelsOnEveryPathComputeTheSameTable) {
+  ElementSet elements;
+  PlaceSpirals(elements);
+  ExpectEveryPathComputesTheReference(elements);
+}
+
+// The spirals' list is visited between the third list and the fourth, whose elements have
+// random envelopes too: each lane's draws stay in visit order across the added kind.
+TEST(AddedElementKind, RandomEnvelopesAroundTheAddedKindKeepTheirOrder) {
+  ElementSet elements;
+  PlaceSpirals(elements, 2);
+  for (int position : {3, 4, 3, 4}) {
+    ElementList& list = elements.List(position);
+    list.Append();
+    FlowElement& element = list[list.count - 1];
+    element.Set(position == 3 ? 250.0 : -300.0, {90.0 * position, 60.0 * list.count});
+    element.modulated = 1;
+    element.modulation.useRandom = 1;
+    element.modulation.randomScale = 1.5;
+    element.modulation.useLinear = 1;
+    element.modulation.linearCentre = {200.0, 200.0};
+    element.modulation.linearScale = 0.01;
+  }
+  ExpectEveryPathComputesTheReference(elements);
 }
 
 }  // namespace

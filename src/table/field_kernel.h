@@ -41,10 +41,12 @@ class FieldKernel {
     int32_t envelope = -1;
     const FlowElement* element = nullptr;
   };
-  // Consecutive elements of one list with the same kind and modulation.
+  // Consecutive elements of one list with the same kind and modulation. byClass: a kind
+  // without a compiled form.
   struct Run {
     ElementKind kind = ElementKind::kUniformFlow;
     bool modulated = false;
+    bool byClass = false;
     int32_t first = 0;
     int32_t count = 0;
   };
@@ -57,17 +59,38 @@ class FieldKernel {
     double startY = 0.0;
   };
 
-  // The flat records, for the lane loops (table/field_kernel_lanes.h).
+  // The envelope terms, in the order an envelope takes them on.
+  enum Term : int32_t { kCosine, kLog, kExp, kLinear, kPower, kRandom, kTermCount };
+  // The most envelopes whose factors are made together.
+  static constexpr int32_t kEnvelopeBatch = 16;
+  // Envelopes first to first + count - 1, whose factors are made together before the first of
+  // their elements is reached: the next ones of the compiled modulated runs in visit order, none
+  // beyond a run of a kind without a compiled form (it may draw). The envelopes with term t on,
+  // as indices from first: TermIndices()[termStart[t]] to TermIndices()[termStart[t + 1] - 1].
+  struct EnvelopeBatch {
+    int32_t first = 0;
+    int32_t count = 0;
+    int32_t termStart[kTermCount + 1] = {};
+  };
+
+  // The flat records, for the lane loops (table/field_kernel_lanes.h). The envelopes of the
+  // compiled modulated elements are numbered in visit order, and the batches cover them all.
   const Element* Elements() const { return elements_.data(); }
   const Run* Runs() const { return runs_.data(); }
   const Modulation* Envelopes() const { return envelopes_.data(); }
+  const EnvelopeBatch* Batches() const { return batches_.data(); }
+  const int32_t* TermIndices() const { return termIndices_.data(); }
   // List position 1 to 4.
   const List& ListAt(int position) const { return lists_[position - 1]; }
 
  private:
+  void NumberEnvelopes();
+
   std::vector<Element> elements_;
   std::vector<Run> runs_;
   std::vector<Modulation> envelopes_;
+  std::vector<EnvelopeBatch> batches_;
+  std::vector<int32_t> termIndices_;
   List lists_[4];
   int32_t randomElements_ = 0;
 };

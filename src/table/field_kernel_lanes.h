@@ -72,21 +72,14 @@ template <class Kind, bool Modulated, std::size_t L>
 }
 
 // Adds a run of `count` elements of one kind to every lane's totals sx, sy, element by element.
-// The envelope factors are the scalar glibc calls, once per lane, each lane with its own draws,
-// made for up to kEnvelopeBatch elements at once before their formulas.
+// A modulated element's factors come from `factors`: the scalar glibc calls, once per lane,
+// each lane with its own draws, made for a batch of elements at once.
 template <class Kind, bool Modulated, std::size_t L>
-void AddRun(const Element* elements, int32_t count, const Modulation* envelopes, const Group<L>& x,
-            const Group<L>& y, Group<L>& sx, Group<L>& sy, flow::Random* rng) {
+void AddRun(const Element* elements, int32_t count, EnvelopeStream<L>& factors, const Group<L>& x,
+            const Group<L>& y, Group<L>& sx, Group<L>& sy) {
   if constexpr (Modulated) {
-    for (int32_t first = 0; first < count; first += kEnvelopeBatch) {
-      const int32_t batch = std::min(kEnvelopeBatch, count - first);
-      const Modulation* envelope[kEnvelopeBatch];
-      for (int32_t k = 0; k < batch; ++k) envelope[k] = &envelopes[elements[first + k].envelope];
-      Group<L> m[kEnvelopeBatch];
-      EnvelopeFactors<L>(envelope, batch, x, y, rng, m);
-      for (int32_t k = 0; k < batch; ++k)
-        AddElement<Kind, true, L>(elements[first + k], x, y, m[k], sx, sy);
-    }
+    for (int32_t k = 0; k < count; ++k)
+      AddElement<Kind, true, L>(elements[k], x, y, factors.Next(), sx, sy);
     return;
   }
   for (int32_t k = 0; k < count; ++k) {
@@ -130,24 +123,26 @@ void AddRunByClass(const Element* elements, int32_t count, const double* px, con
 }
 
 template <std::size_t L>
-void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* envelopes,
+void AddRunOf(const FieldKernel::Run& run, const Element* e, EnvelopeStream<L>& factors,
               const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy,
               flow::Random* rng) {
   const int32_t n = run.count;
   const bool m = run.modulated;
-  switch (run.kind) {
-    case ElementKind::kUniformFlow:
-      if (m) return AddRun<UniformFlow, true, L>(e, n, envelopes, x, y, sx, sy, rng);
-      return AddRun<UniformFlow, false, L>(e, n, envelopes, x, y, sx, sy, rng);
-    case ElementKind::kSource:
-      if (m) return AddRun<Source, true, L>(e, n, envelopes, x, y, sx, sy, rng);
-      return AddRun<Source, false, L>(e, n, envelopes, x, y, sx, sy, rng);
-    case ElementKind::kDoublet:
-      if (m) return AddRun<Doublet, true, L>(e, n, envelopes, x, y, sx, sy, rng);
-      return AddRun<Doublet, false, L>(e, n, envelopes, x, y, sx, sy, rng);
-    case ElementKind::kVortex:
-      if (m) return AddRun<Vortex, true, L>(e, n, envelopes, x, y, sx, sy, rng);
-      return AddRun<Vortex, false, L>(e, n, envelopes, x, y, sx, sy, rng);
+  if (!run.byClass) {
+    switch (run.kind) {
+      case ElementKind::kUniformFlow:
+        if (m) return AddRun<UniformFlow, true, L>(e, n, factors, x, y, sx, sy);
+        return AddRun<UniformFlow, false, L>(e, n, factors, x, y, sx, sy);
+      case ElementKind::kSource:
+        if (m) return AddRun<Source, true, L>(e, n, factors, x, y, sx, sy);
+        return AddRun<Source, false, L>(e, n, factors, x, y, sx, sy);
+      case ElementKind::kDoublet:
+        if (m) return AddRun<Doublet, true, L>(e, n, factors, x, y, sx, sy);
+        return AddRun<Doublet, false, L>(e, n, factors, x, y, sx, sy);
+      case ElementKind::kVortex:
+        if (m) return AddRun<Vortex, true, L>(e, n, factors, x, y, sx, sy);
+        return AddRun<Vortex, false, L>(e, n, factors, x, y, sx, sy);
+    }
   }
   // The class's call takes the points as doubles, and the totals through copies, so that the
   // totals' own addresses stay here and they can live in registers.
@@ -162,13 +157,14 @@ void AddRunOf(const FieldKernel::Run& run, const Element* e, const Modulation* e
 
 // One list's x and y totals at the lanes' points.
 template <std::size_t L>
-void SumList(const FieldKernel& kernel, const FieldKernel::List& list, const Group<L>& x,
-             const Group<L>& y, Group<L>& sx, Group<L>& sy, flow::Random* rng) {
+void SumList(const FieldKernel& kernel, const FieldKernel::List& list, EnvelopeStream<L>& factors,
+             const Group<L>& x, const Group<L>& y, Group<L>& sx, Group<L>& sy,
+             flow::Random* rng) {
   Splat<L>(list.startX, sx);
   Splat<L>(list.startY, sy);
   for (int32_t r = 0; r < list.runCount; ++r) {
     const FieldKernel::Run& run = kernel.Runs()[list.firstRun + r];
-    AddRunOf<L>(run, kernel.Elements() + run.first, kernel.Envelopes(), x, y, sx, sy, rng);
+    AddRunOf<L>(run, kernel.Elements() + run.first, factors, x, y, sx, sy, rng);
   }
 }
 
@@ -180,10 +176,11 @@ void GroupVelocities(const FieldKernel& kernel, const Group<M>& x, const Group<M
                      Group<M>& u, Group<M>& v, flow::Random* rng) {
   Group<M> sx[4];
   Group<M> sy[4];
+  EnvelopeStream<M> factors(kernel, x, y, rng);
 #pragma GCC unroll 4
   for (int position : flow::kListVisitOrder) {
     Group<M> listX, listY;
-    SumList<M>(kernel, kernel.ListAt(position), x, y, listX, listY, rng);
+    SumList<M>(kernel, kernel.ListAt(position), factors, x, y, listX, listY, rng);
     sx[position - 1] = listX;
     sy[position - 1] = listY;
   }

@@ -1,12 +1,12 @@
 // The lane loops at the baseline instruction set: the scalar form (one lane) and the SSE2
-// form (16 lanes: packs of two doubles, swept in passes of two packs), and the baseline
-// FieldKernel::Velocities.
+// form (16 lanes: packs of two doubles, swept in passes of four packs, so that an envelope
+// batch serves eight lanes, as on the AVX2 path), and the baseline FieldKernel::Velocities.
 
 #include "table/lane_path.h"
 
 namespace lanes_baseline {
 inline constexpr std::size_t kPackWidth = 2;
-inline constexpr std::size_t kPassPacks = 2;
+inline constexpr std::size_t kPassPacks = 4;
 #include "table/lane_path_body.h"
 }  // namespace lanes_baseline
 

@@ -3,8 +3,8 @@
 #include "flow/element_set.h"
 #include "support/spiral.h"
 
-void PlaceSpirals(ElementSet& elements) {
-  ElementList& spirals = elements.List(1);
+void PlaceSpirals(ElementSet& elements, int position) {
+  ElementList& spirals = elements.List(position);
   spirals.kind = CodeOf(Spiral::kKind);
   const struct {
     Vec2 at;
