@@ -1,4 +1,12 @@
+// glibc's header is C: its functions return _Bool, which clang's C++ does not know (GCC takes it
+// as an extension). The two types are one in the ABI.
+#if defined(__clang__)
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 
 #include "table/lane_path.h"
 
