@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
+#include <utility>
+
+#include "table/worker_placement.h"
 
 namespace {
 
@@ -39,10 +40,16 @@ class Window {
  public:
   // `threads`: the threads that will compute, the calling one included; as many buffers are
   // made at once, in the calling thread.
-  Window(const BlockPlan& plan, int64_t size, int64_t threads)
-      : plan_(plan), places_(static_cast<std::size_t>(size)), threads_(threads) {
+  Window(const BlockPlan& plan, int64_t size, int64_t threads, WorkerPlacement placement)
+      : plan_(plan),
+        places_(static_cast<std::size_t>(size)),
+        threads_(threads),
+        placement_(std::move(placement)) {
     for (int64_t k = 0; k < std::min(size, threads); ++k) spare_.push_back(NewResult());
   }
+
+  // Where the workers start.
+  const WorkerPlacement& placement() const { return placement_; }
 
   // Whether blocks are left to start: starting another worker is still of use.
   bool Open() {
@@ -193,27 +200,50 @@ class Window {
   // The threads that compute, the calling one included, and the workers that have begun.
   const int64_t threads_;
   int64_t running_ = 0;
+  const WorkerPlacement placement_;
   bool stopped_ = false;
   bool growable_ = true;
 };
 
+void StartWorkers(const std::shared_ptr<Window>& window, BlockWork* work, int64_t parent,
+                  int64_t count);
+
+// What a worker thread is started with; the thread owns it.
+struct WorkerStart {
+  std::shared_ptr<Window> window;
+  BlockWork* work;
+  int64_t index;
+  int64_t count;
+};
+
+// A worker's whole life: it starts its part of the tree before it leaves the processor it was
+// started on, then computes blocks until none is left.
+void* RunWorker(void* argument) {
+  const std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(argument));
+  StartWorkers(start->window, start->work, start->index, start->count);
+  start->window->placement().Release();
+  start->window->Work(*start->work);
+  return nullptr;
+}
+
 // Starts the workers that thread `parent` of `count` starts. The threads start as a tree, so
 // that none starts more than two and the calling thread gets to its own blocks at once: thread
-// 0 (the calling one) starts 1 and 2, thread k starts 2k + 1 and 2k + 2. None is started once no
-// block is left, and a thread the system refuses leaves its part of the tree out.
+// 0 (the calling one) starts 1 and 2, thread k starts 2k + 1 and 2k + 2, each on a processor of
+// its own. None is started once no block is left, and a thread the system refuses leaves its
+// part of the tree out.
 void StartWorkers(const std::shared_ptr<Window>& window, BlockWork* work, int64_t parent,
                   int64_t count) {
   for (int64_t child = 2 * parent + 1; child <= 2 * parent + 2; ++child) {
     if (child >= count || !window->Open()) return;
+    std::unique_ptr<WorkerStart> start;
     try {
-      std::thread([window, work, child, count] {
-        StartWorkers(window, work, child, count);
-        window->Work(*work);
-      }).detach();
-    } catch (const std::exception&) {
-      // The system refused a thread (or the memory for it): go on without that part.
+      start = std::make_unique<WorkerStart>(WorkerStart{window, work, child, count});
+    } catch (const std::bad_alloc&) {
       return;
     }
+    if (!window->placement().StartDetached(child, RunWorker, start.get())) return;
+    // The thread owns it now.
+    (void)start.release();
   }
 }
 
@@ -236,7 +266,8 @@ int64_t RunBlocks(const BlockPlan& plan, int32_t threads, BlockWork& work) {
   if (workers <= 1) return RunInline(plan, work);
   const int64_t size = std::min({kWindowPerThread * workers, kMaxWindow, plan.blockCount()});
   const int64_t count = std::min(workers, size);
-  const auto window = std::make_shared<Window>(plan, size, count);
+  const auto window =
+      std::make_shared<Window>(plan, size, count, WorkerPlacement::OfCallingThread());
   FinishedRun finished(*window);
   // The calling thread computes too: it is thread 0 of the `threads`.
   StartWorkers(window, &work, 0, count);
