@@ -29,6 +29,21 @@ bool Allows(const cpu_set_t& set, int cpu) {
   return cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(static_cast<std::size_t>(cpu), &set);
 }
 
+// Starts `body(argument)` detached, bound to `cpu` when it is not negative.
+bool StartThread(int cpu, void* (*body)(void*), void* argument) {
+  ThreadAttributes attributes;
+  if (!attributes.ready()) return false;
+  if (pthread_attr_setdetachstate(attributes.get(), PTHREAD_CREATE_DETACHED) != 0) return false;
+  if (cpu >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<std::size_t>(cpu), &one);
+    if (pthread_attr_setaffinity_np(attributes.get(), sizeof one, &one) != 0) return false;
+  }
+  pthread_t thread;
+  return pthread_create(&thread, attributes.get(), body, argument) == 0;
+}
+
 }  // namespace
 
 WorkerPlacement WorkerPlacement::OfCallingThread() {
@@ -43,20 +58,14 @@ WorkerPlacement WorkerPlacement::OfCallingThread() {
 }
 
 bool WorkerPlacement::StartDetached(int64_t worker, void* (*body)(void*), void* argument) const {
-  ThreadAttributes attributes;
-  if (!attributes.ready()) return false;
-  if (pthread_attr_setdetachstate(attributes.get(), PTHREAD_CREATE_DETACHED) != 0) return false;
   if (!processors_.empty()) {
     const auto count = static_cast<int64_t>(processors_.size());
-    cpu_set_t one;
-    CPU_ZERO(&one);
     const int cpu = processors_[static_cast<std::size_t>((worker - 1 + count) % count)];
-    CPU_SET(static_cast<std::size_t>(cpu), &one);
-    // Without the binding the thread still runs, only later: not worth refusing it for.
-    (void)pthread_attr_setaffinity_np(attributes.get(), sizeof one, &one);
+    if (StartThread(cpu, body, argument)) return true;
+    // The binding refused (the processor was taken from the process since the list was made):
+    // the thread still runs where the system puts it, only later.
   }
-  pthread_t thread;
-  return pthread_create(&thread, attributes.get(), body, argument) == 0;
+  return StartThread(-1, body, argument);
 }
 
 void WorkerPlacement::Release() const {

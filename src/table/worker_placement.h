@@ -17,7 +17,8 @@ class WorkerPlacement {
 
   // Starts `body(argument)` as a detached thread bound to the processor for worker `worker`
   // (counted from 1; the list is reused from its start when there are more workers than
-  // processors). False when the system refuses the thread: `body` then never runs.
+  // processors), or unbound where the binding is refused. False when the system refuses the
+  // thread itself: `body` then never runs.
   [[nodiscard]] bool StartDetached(int64_t worker, void* (*body)(void*), void* argument) const;
 
   // Called by a thread StartDetached started, once it is under way: lets it run on any of the
