@@ -267,7 +267,7 @@ int64_t RunBlocks(const BlockPlan& plan, int32_t threads, BlockWork& work) {
   const int64_t size = std::min({kWindowPerThread * workers, kMaxWindow, plan.blockCount()});
   const int64_t count = std::min(workers, size);
   const auto window =
-      std::make_shared<Window>(plan, size, count, WorkerPlacement::OfCallingThread());
+      std::make_shared<Window>(plan, size, count, WorkerPlacement::ForThisMachine());
   FinishedRun finished(*window);
   // The calling thread computes too: it is thread 0 of the `threads`.
   StartWorkers(window, &work, 0, count);

@@ -3,6 +3,11 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "base/file_handle.h"
 
 namespace {
 
@@ -44,11 +49,42 @@ bool StartThread(int cpu, void* (*body)(void*), void* argument) {
   return pthread_create(&thread, attributes.get(), body, argument) == 0;
 }
 
+// The system's load line, empty when it cannot be read.
+std::string LoadAverageText() {
+  const FileHandle file = FileHandle::Open("/proc/loadavg", "re");
+  if (!file) return {};
+  char text[128];
+  const std::size_t length = std::fread(text, 1, sizeof text, file.get());
+  return std::string(text, length);
+}
+
 }  // namespace
 
-WorkerPlacement WorkerPlacement::OfCallingThread() {
+int64_t RunnableTasks(std::string_view loadavg) {
+  // "0.57 1.21 2.31 1/175 12345": three averages, then running/total.
+  std::size_t at = 0;
+  for (int field = 0; field < 3; ++field) {
+    at = loadavg.find(' ', at);
+    if (at == std::string_view::npos) return -1;
+    ++at;
+  }
+  int64_t running = 0;
+  std::size_t digits = 0;
+  for (; at < loadavg.size() && loadavg[at] >= '0' && loadavg[at] <= '9'; ++at, ++digits) {
+    if (running > (INT64_MAX - 9) / 10) return -1;
+    running = running * 10 + (loadavg[at] - '0');
+  }
+  if (digits == 0 || at >= loadavg.size() || loadavg[at] != '/') return -1;
+  return running;
+}
+
+WorkerPlacement WorkerPlacement::ForThisMachine() {
+  return RunnableTasks(LoadAverageText()) == 1 ? Bound() : Unbound();
+}
+
+WorkerPlacement WorkerPlacement::Bound() {
   WorkerPlacement placement;
-  if (sched_getaffinity(0, sizeof placement.allowed_, &placement.allowed_) != 0) return placement;
+  if (sched_getaffinity(0, sizeof placement.allowed_, &placement.allowed_) != 0) return Unbound();
   const int own = sched_getcpu();
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
     if (Allows(placement.allowed_, cpu) && cpu != own) placement.processors_.push_back(cpu);

@@ -3,17 +3,24 @@
 #include <sched.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
-// Where the workers of a run start: each on a processor of its own among those the process may
-// use, then free to move. Linux puts a new thread on the processor of the thread that makes it,
-// where it waits until that one pauses or the load balancer moves it: on a virtual machine that
-// takes milliseconds, while a thread made to start on an idle processor runs at once.
+// Where the workers of a run start. Linux puts a new thread on the processor of the thread that
+// makes it, where it waits until that one pauses or the load balancer moves it: on a virtual
+// machine that takes milliseconds, while a thread made to start on an idle processor runs at
+// once. So on an otherwise idle machine each worker starts bound to a processor of its own and
+// lets go of it once under way; where other tasks run, a bound worker could wait behind one of
+// them, and workers start wherever the system puts them.
 class WorkerPlacement {
  public:
-  // The processors the calling thread may use, its own last; with none known (the system does
-  // not say, or has more than a cpu_set_t holds) threads start wherever the system puts them.
-  static WorkerPlacement OfCallingThread();
+  // Bound() when nothing but the calling thread runs on the machine now, else Unbound().
+  static WorkerPlacement ForThisMachine();
+  // Workers bound to the processors the calling thread may use, its own last; none known (the
+  // system does not say, or has more than a cpu_set_t holds) is Unbound().
+  static WorkerPlacement Bound();
+  // Workers start wherever the system puts them.
+  static WorkerPlacement Unbound() { return WorkerPlacement(); }
 
   // Starts `body(argument)` as a detached thread bound to the processor for worker `worker`
   // (counted from 1; the list is reused from its start when there are more workers than
@@ -25,10 +32,14 @@ class WorkerPlacement {
   // processors again. A failure leaves it where it runs, which is still correct.
   void Release() const;
 
-  // The processors in the order workers get them (empty when none is known).
+  // The processors in the order workers get them (empty when unbound).
   const std::vector<int>& processors() const { return processors_; }
 
  private:
   cpu_set_t allowed_{};
   std::vector<int> processors_;
 };
+
+// The tasks running or ready to run on the whole machine, the caller included, from the text of
+// /proc/loadavg (its fourth field, "running/total"); -1 when the text does not say.
+int64_t RunnableTasks(std::string_view loadavg);

@@ -1,5 +1,6 @@
-// WorkerPlacement: each worker starts bound to a processor of its own, in the listed order and
-// round again past the end, and Release gives it back every processor the caller had.
+// WorkerPlacement: bound, each worker starts on a processor of its own, in the listed order and
+// round again past the end, and Release gives it back every processor the caller had; workers
+// start unbound where other tasks run; the running count read from the system's load line.
 
 #include "table/worker_placement.h"
 
@@ -57,12 +58,12 @@ TEST(WorkerPlacementTest, ListsEveryAllowedProcessorOnce) {
   const int own = expected.front();
   const cpu_set_t one = Only(own);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  const WorkerPlacement placement = WorkerPlacement::OfCallingThread();
+  const WorkerPlacement placement = WorkerPlacement::Bound();
   ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
   // Built while held to one processor, it lists only that one.
   EXPECT_EQ(placement.processors(), std::vector<int>{own});
 
-  const WorkerPlacement free = WorkerPlacement::OfCallingThread();
+  const WorkerPlacement free = WorkerPlacement::Bound();
   std::vector<int> listed = free.processors();
   ASSERT_EQ(listed.size(), expected.size());
   std::sort(listed.begin(), listed.end());
@@ -72,7 +73,7 @@ TEST(WorkerPlacementTest, ListsEveryAllowedProcessorOnce) {
 TEST(WorkerPlacementTest, StartsEachWorkerOnItsProcessorAndReleaseFreesIt) {
   cpu_set_t allowed;
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-  const WorkerPlacement placement = WorkerPlacement::OfCallingThread();
+  const WorkerPlacement placement = WorkerPlacement::Bound();
   const std::vector<int>& processors = placement.processors();
   ASSERT_FALSE(processors.empty());
   // One worker more than there are processors: the last goes round to the first again.
@@ -92,6 +93,52 @@ TEST(WorkerPlacementTest, StartsEachWorkerOnItsProcessorAndReleaseFreesIt) {
     EXPECT_EQ(record.cpu, cpu) << "worker " << worker;
     EXPECT_TRUE(CPU_EQUAL(&record.after, &allowed)) << "worker " << worker << " still bound";
   }
+}
+
+TEST(WorkerPlacementTest, RunnableTasksAreTheLoadLinesFourthFieldBeforeItsSlash) {
+  const struct {
+    const char* line;
+    int64_t running;
+  } cases[] = {
+      {"0.57 1.21 2.31 1/175 12345\n", 1},
+      {"12.00 9.50 3.25 17/1024 99", 17},
+      {"0.00 0.00 0.00 0/0 1", 0},
+      {"", -1},
+      {"0.57 1.21 2.31", -1},
+      {"0.57 1.21 2.31 /175 12345", -1},
+      {"0.57 1.21 2.31 3 12345", -1},
+      {"0.57 1.21 2.31 99999999999999999999/175 1", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunnableTasks(c.line), c.running) << '"' << c.line << '"';
+}
+
+TEST(WorkerPlacementTest, WorkersStartUnboundWhileOtherTasksRun) {
+  // Two spinning threads of this process are tasks running beside the caller.
+  std::atomic<bool> stop{false};
+  std::atomic<int> spinning{0};
+  std::vector<std::thread> spinners;
+  for (int k = 0; k < 2; ++k) {
+    spinners.emplace_back([&] {
+      ++spinning;
+      while (!stop.load()) {
+      }
+    });
+  }
+  while (spinning.load() < 2) std::this_thread::yield();
+  const WorkerPlacement placement = WorkerPlacement::ForThisMachine();
+  stop = true;
+  for (std::thread& spinner : spinners) spinner.join();
+  EXPECT_TRUE(placement.processors().empty());
+
+  // Unbound, a worker still starts, and Release leaves it as it was.
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  Seen seen;
+  seen.placement = &placement;
+  ASSERT_TRUE(placement.StartDetached(1, Observe, &seen));
+  WaitFor(seen);
+  EXPECT_TRUE(CPU_EQUAL(&seen.before, &allowed));
+  EXPECT_TRUE(CPU_EQUAL(&seen.after, &allowed));
 }
 
 }  // namespace
