@@ -228,9 +228,9 @@ void* RunWorker(void* argument) {
 
 // Starts the workers that thread `parent` of `count` starts. The threads start as a tree, so
 // that none starts more than two and the calling thread gets to its own blocks at once: thread
-// 0 (the calling one) starts 1 and 2, thread k starts 2k + 1 and 2k + 2, each on a processor of
-// its own. None is started once no block is left, and a thread the system refuses leaves its
-// part of the tree out.
+// 0 (the calling one) starts 1 and 2, thread k starts 2k + 1 and 2k + 2, placed as the window
+// says (WorkerPlacement). None is started once no block is left, and a thread the system refuses
+// leaves its part of the tree out.
 void StartWorkers(const std::shared_ptr<Window>& window, BlockWork* work, int64_t parent,
                   int64_t count) {
   for (int64_t child = 2 * parent + 1; child <= 2 * parent + 2; ++child) {
