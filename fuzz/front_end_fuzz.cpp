@@ -106,7 +106,8 @@ int32_t IntegerOr(const char* text, int32_t fallback) {
 }
 
 // Cells times integrator steps per cell of the compilation the words ask for, read with the
-// program's own scanner (an option the program refuses needs no budget, so any guess serves).
+// program's own scanner (an option the program refuses needs no budget, so any guess serves);
+// INT64_MAX when that product is past an int64_t.
 int64_t RequestedWork(int argc, const char* const* argv) {
   int32_t format = FORMAT_DOS;
   int32_t width = 320;
@@ -125,7 +126,11 @@ int64_t RequestedWork(int argc, const char* const* argv) {
   if (format < FORMAT_DOS || format > FORMAT_WINAMP) format = FORMAT_DOS;
   TableLayout layout = TableLayout::For(static_cast<TableFormat>(format), width < 1 ? 1 : width,
                                         height < 1 ? 1 : height, 12);
-  return int64_t{layout.width} * layout.height * ((steps < 0 ? 0 : steps) + 1);
+  // Saturated: a grid of millions of cells at millions of steps is past any budget anyway.
+  int64_t work = 0;
+  const int64_t cells = int64_t{layout.width} * layout.height;
+  if (__builtin_mul_overflow(cells, (steps < 0 ? 0 : steps) + 1, &work)) return INT64_MAX;
+  return work;
 }
 
 // The words of the input, or nothing when the harness does not run it.
