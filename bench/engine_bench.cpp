@@ -5,8 +5,9 @@
 // integrator classes, as compiled before the engine) as baseline; the same with the adaptive
 // integrator; and a 2560 x 1920 grid for the scaling. The cells are computed and packed, then
 // dropped. Beside each vector path at 640 x 480 runs the division floor of its register width
-// (bench/division_floor.h: the table's divisions alone, at the same thread count), and the
-// report ends with each path's time over its floor.
+// (bench/division_floor.h: the table's divisions alone, at the same thread count), the two
+// sampled in many short runs taken in turn, and the report ends with each path's time over its
+// floor.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -58,12 +59,29 @@ void CompileAnchor(benchmark::State& state, EngineOptions options, int32_t accur
       benchmark::Counter::kIsRate);
 }
 
+// How a benchmark is sampled: a long run of its own, or, for a kernel and its floor, many short
+// runs (kPairRepetitions, unless the command line sets --benchmark_repetitions) that the
+// random interleaving spreads over the same stretch of time. On a shared host the kernel can
+// run up to twice as slow for seconds at a time while the bare divisions keep their pace, so
+// the ratio is taken from the runs that fell in quiet moments.
+struct Sampling {
+  double minSeconds = 1.0;
+  int32_t repetitions = 0;  // 0: the command line's
+};
+
+constexpr int32_t kPairRepetitions = 10;
+constexpr double kPairMinSeconds = 0.2;
+
+void Sample(benchmark::internal::Benchmark* benchmark, const Sampling& sampling) {
+  benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(sampling.minSeconds);
+  if (sampling.repetitions > 0) benchmark->Repetitions(sampling.repetitions);
+}
+
 void Register(const std::string& name, EngineOptions options, int32_t accuracy, int32_t width,
-              int32_t height) {
-  benchmark::RegisterBenchmark(name.c_str(), CompileAnchor, options, accuracy, width, height)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(1.0);
+              int32_t height, const Sampling& sampling = {}) {
+  Sample(benchmark::RegisterBenchmark(name.c_str(), CompileAnchor, options, accuracy, width,
+                                      height),
+         sampling);
 }
 
 // The divisions of the anchors' table at width x height with RK4.
@@ -89,15 +107,13 @@ void DivisionFloor(benchmark::State& state, const division_floor::Width& width,
 }
 
 void RegisterFloor(const std::string& name, const division_floor::Width& width,
-                   int64_t divisions, int32_t threads) {
-  benchmark::RegisterBenchmark(name.c_str(), DivisionFloor, width, divisions, threads)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(1.0);
+                   int64_t divisions, int32_t threads, const Sampling& sampling) {
+  Sample(benchmark::RegisterBenchmark(name.c_str(), DivisionFloor, width, divisions, threads),
+         sampling);
 }
 
-// The console report, and at its end each kernel's time over its floor's, each the fastest of
-// its runs (--benchmark_repetitions): the run least disturbed by the rest of the machine.
+// The console report, and at its end each kernel's time over its floor's: from the fastest run
+// of each (the runs least disturbed by the rest of the machine), and from the medians.
 class FloorRatioReporter : public benchmark::ConsoleReporter {
  public:
   // pairs: (kernel benchmark, floor benchmark) names. Colours only on a terminal.
@@ -119,10 +135,11 @@ class FloorRatioReporter : public benchmark::ConsoleReporter {
       if (times_.count(kernel) == 0 || times_.count(floor) == 0) continue;
       if (!title) std::printf("\nkernel / division floor (fastest runs):\n");
       title = true;
-      const double k = Fastest(times_[kernel]);
-      const double f = Fastest(times_[floor]);
-      std::printf("  %-42s %9.2f ms / %-36s %8.2f ms = %5.2f\n", kernel.c_str(), k, floor.c_str(),
-                  f, k / f);
+      std::vector<double>& k = times_[kernel];
+      std::vector<double>& f = times_[floor];
+      std::printf("  %-42s %9.2f ms / %-36s %8.2f ms = %5.2f (medians %.2f; %zu runs each)\n",
+                  kernel.c_str(), Fastest(k), floor.c_str(), Fastest(f), Fastest(k) / Fastest(f),
+                  Median(k) / Median(f), std::min(k.size(), f.size()));
     }
     std::fflush(stdout);
     ConsoleReporter::Finalize();
@@ -132,15 +149,37 @@ class FloorRatioReporter : public benchmark::ConsoleReporter {
   static double Fastest(const std::vector<double>& values) {
     return *std::min_element(values.begin(), values.end());
   }
+  static double Median(std::vector<double>& values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+  }
 
   std::vector<std::pair<std::string, std::string>> pairs_;
   std::map<std::string, std::vector<double>> times_;
 };
 
+// Whether the command line sets `flag` (as --flag=value).
+bool HasFlag(int argc, char** argv, const std::string& flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]).rfind("--" + flag + "=", 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Kernels and their floors take turns in random order unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  if (!HasFlag(argc, argv, "benchmark_enable_random_interleaving"))
+    args.insert(args.begin() + 1, interleave.data());
+  const Sampling pair{kPairMinSeconds,
+                      HasFlag(argc, argv, "benchmark_repetitions") ? 0 : kPairRepetitions};
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   const int32_t all = engine_settings::AvailableProcessors();
   const std::string allName = "threads:" + std::to_string(all);
   const int64_t divisions = AnchorDivisions(640, 480);
@@ -151,14 +190,16 @@ int main(int argc, char** argv) {
     for (const auto& [path, name, width] : OfferedPaths()) {
       for (const int32_t threads : {1, all}) {
         const std::string suffix = "/threads:" + std::to_string(threads);
-        if (accuracy == 2 && division_floor::Runs(division_floor::kWidths[width])) {
+        const bool paired =
+            accuracy == 2 && division_floor::Runs(division_floor::kWidths[width]);
+        if (paired) {
           const division_floor::Width& w = division_floor::kWidths[width];
           const std::string floor = std::string("Anchor640x480/rk4/floor/") + w.name + suffix;
-          RegisterFloor(floor, w, divisions, threads);
+          RegisterFloor(floor, w, divisions, threads, pair);
           pairs.emplace_back(prefix + "flat/" + name + suffix, floor);
         }
         Register(prefix + "flat/" + name + suffix, {threads, TableKernel::kFlat, path}, accuracy,
-                 640, 480);
+                 640, 480, paired ? pair : Sampling{});
         if (all == 1) break;
       }
     }

@@ -80,12 +80,15 @@ def compiler(build):
     return version, found.get("CMAKE_BUILD_TYPE", "?")
 
 
-def hyperfine(command, env, runs, warmup, work):
-    """Whole-process seconds of `command` (a list) under `env`: median, mean, deviation, min."""
+def hyperfine(command, env, runs, warmup, work, prepare=None):
+    """Whole-process seconds of `command` (a list) under `env`: median, mean, deviation, min.
+    `prepare` (a list) runs before each run, untimed."""
     out = os.path.join(work, "hyperfine.json")
     line = shlex.join(command)
-    subprocess.run(["hyperfine", "-N", "-w", str(warmup), "-r", str(runs), "--export-json", out,
-                    line], check=True, capture_output=True, cwd=work, env={**os.environ, **env})
+    before = ["--prepare", shlex.join(prepare)] if prepare else []
+    subprocess.run(["hyperfine", "-N", "-w", str(warmup), "-r", str(runs), "--export-json", out]
+                   + before + [line], check=True, capture_output=True, cwd=work,
+                   env={**os.environ, **env})
     with open(out) as text:
         result = json.load(text)["results"][0]
     times = result["times"]
@@ -127,7 +130,8 @@ def effects(pfdtool, work):
 
 
 def benchmarks(build, work):
-    """Google Benchmark results of engine_bench (by filter) and of every floor program."""
+    """Google Benchmark results of engine_bench (by filter) and of every floor program: the
+    fastest run of each benchmark that ran several times (engine_bench's kernels and floors)."""
     results = []
     folder = os.path.join(build, "bench")
     programs = [("engine_bench", BENCH_FILTER)]
@@ -147,9 +151,17 @@ def benchmarks(build, work):
             note(f"{name} failed ({done.returncode}); left out")
             continue
         with open(out) as text:
+            fastest = {}
             for entry in json.load(text).get("benchmarks", []):
-                if entry.get("run_type", "iteration") == "iteration":
-                    results.append((name, entry))
+                if entry.get("run_type", "iteration") != "iteration":
+                    continue
+                entry["runs"] = fastest.get(entry["name"], {}).get("runs", 0) + 1
+                if entry["name"] in fastest and \
+                        fastest[entry["name"]]["real_time"] <= entry["real_time"]:
+                    fastest[entry["name"]]["runs"] = entry["runs"]
+                    continue
+                fastest[entry["name"]] = entry
+            results.extend((name, fastest[key]) for key in sorted(fastest))
     return results
 
 
@@ -295,6 +307,17 @@ def main():
                                  ratio(timing["median"], odeint and odeint["median"]),
                                  ratio(timing["median"], anchors and floor.get(floor_kind))
                                  + (f" ({floor_kind})" if anchors else "")])
+                if big:
+                    # The same on the default path into a file that does not exist yet: the
+                    # blocks of the table a run replaces are freed inside its rename, which on
+                    # a file system that discards them at once is a cost of its own.
+                    fresh = hyperfine([flowtab, made["e16"], "n.tab"] + options, env, count, 1,
+                                      work, prepare=["rm", "-f", "n.tab"])
+                    who = "flowtab, a new file"
+                    speedups.setdefault((title, who), {})[threads] = fresh["median"]
+                    rows.append([f"{who} (the last one removed before each run, untimed)",
+                                 ms(fresh["median"]), f"±{ms(fresh['stddev'])}",
+                                 ratio(fresh["median"], odeint and odeint["median"]), ""])
                 if anchors:
                     speedups.setdefault((title, "odeint"), {})[threads] = odeint["median"]
                     rows.append(["`odeint_tab`", ms(odeint["median"]), f"±{ms(odeint['stddev'])}",
@@ -316,9 +339,17 @@ def main():
                            rows)
 
         rows = []
-        for (title, who), by_threads in speedups.items():
+
+        def speedup(title, who):
+            by_threads = speedups.get((title, who), {})
             if 1 in by_threads and all_threads in by_threads and all_threads > 1:
-                rows.append([title, who, f"{by_threads[1] / by_threads[all_threads]:.2f}"])
+                return by_threads[1] / by_threads[all_threads]
+            return None
+
+        for title, who in speedups:
+            if speedup(title, who):
+                rows.append([title, who, f"{speedup(title, who):.2f}",
+                             ratio(speedup(title, who), speedup(title, "odeint"))])
         # The floors' own speed-up: how far this machine lets the bare divisions of each width
         # scale over its processors (vector units or clock shared between busy processors show
         # here first).
@@ -327,12 +358,12 @@ def main():
             for kind in ("scalar", "packed2", "packed4"):
                 if all_threads > 1 and one.get(kind) and every.get(kind):
                     rows.append([title, f"division floor, {kind}",
-                                 f"{one[kind] / every[kind]:.2f}"])
+                                 f"{one[kind] / every[kind]:.2f}", ""])
         if rows:
             page.add(f"### Speed-up from 1 to {all_threads} threads (whole runs)", "",
                      "The division floors' rows are the same divisions alone, compute only: the "
                      "speed-up this machine allows each register width.", "")
-            page.table(["table", "program", "speed-up"], rows)
+            page.table(["table", "program", "speed-up", "× odeint's"], rows)
 
         note("the cosine-envelope effect")
         rows = []
@@ -353,18 +384,22 @@ def main():
         if results:
             page.add("## In-process (Google Benchmark)", "",
                      "Compile time without the process, the file or the sync; floor benchmarks as "
-                     "their programs report them.", "")
+                     "their programs report them. engine_bench runs each kernel at 640 x 480 and "
+                     "its division floor ten times, taking turns, and the fastest run is shown: "
+                     "on a shared host the kernel can run up to twice as slow for seconds at a "
+                     "time while the bare divisions keep their pace.", "")
             rows = []
             for program, entry in results:
                 counters = {k: v for k, v in entry.items() if k not in (
                     "name", "family_index", "per_family_instance_index", "run_name", "run_type",
                     "repetitions", "repetition_index", "threads", "iterations", "real_time",
-                    "cpu_time", "time_unit", "aggregate_name", "aggregate_unit", "label")
+                    "runs", "cpu_time", "time_unit", "aggregate_name", "aggregate_unit", "label")
                     and isinstance(v, (int, float))}
                 shown = ", ".join(f"{k} {v:.4g}" for k, v in counters.items())
                 rows.append([program, f"`{entry['name']}`",
-                             f"{entry['real_time']:.3f} {entry.get('time_unit', 'ns')}", shown])
-            page.table(["program", "benchmark", "time", "counters"], rows)
+                             f"{entry['real_time']:.3f} {entry.get('time_unit', 'ns')}",
+                             str(entry["runs"]), shown])
+            page.table(["program", "benchmark", "time (fastest run)", "runs", "counters"], rows)
             in_process_ratios(page, results, floors_seen, speedups, all_threads)
 
         load_after = os.getloadavg()
