@@ -1,10 +1,12 @@
 #pragma once
 
 // What the in-process compile benchmarks share: a sink that packs each row as a table would and
-// drops it, an effect file read into a document, and the vector paths to compile on.
+// drops it, an effect file read into a document, the vector paths to compile on, and the
+// command line that makes a compile and its floor take turns.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -63,3 +65,50 @@ inline std::vector<OfferedPath> OfferedPaths() {
   }
   return offered;
 }
+
+// The median and the fastest of some runs' times (0 for none).
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+}
+inline double Fastest(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+// The command line, with --benchmark_enable_random_interleaving=true in front unless it sets
+// that flag itself: the repetitions of all benchmarks then take turns in random order, so that
+// a compile and its floor sample the same stretch of time. On a shared host a compile can run
+// up to twice as slow for seconds at a time while a floor keeps its pace, so each program
+// repeats those two in short runs (unless --benchmark_repetitions is given) and takes their
+// ratio from the fastest runs, the ones that fell in a quiet moment.
+class TakingTurns {
+ public:
+  TakingTurns(int argc, char** argv) : args_(argv, argv + argc) {
+    if (!Sets(argc, argv, "benchmark_enable_random_interleaving"))
+      args_.insert(args_.begin() + 1, interleave_.data());
+    repetitionsGiven_ = Sets(argc, argv, "benchmark_repetitions");
+    count_ = static_cast<int>(args_.size());
+    args_.push_back(nullptr);
+  }
+
+  // For benchmark::Initialize, which takes out the options it knows.
+  int* argc() { return &count_; }
+  char** argv() { return args_.data(); }
+  // The repetitions for a compile and its floor: `wanted`, or 0 (the command line's).
+  int32_t Repetitions(int32_t wanted) const { return repetitionsGiven_ ? 0 : wanted; }
+
+ private:
+  static bool Sets(int argc, char** argv, const std::string& flag) {
+    for (int i = 1; i < argc; ++i) {
+      if (std::string(argv[i]).rfind("--" + flag + "=", 0) == 0) return true;
+    }
+    return false;
+  }
+
+  std::string interleave_ = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args_;
+  bool repetitionsGiven_ = false;
+  int count_ = 0;
+};

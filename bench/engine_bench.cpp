@@ -60,10 +60,7 @@ void CompileAnchor(benchmark::State& state, EngineOptions options, int32_t accur
 }
 
 // How a benchmark is sampled: a long run of its own, or, for a kernel and its floor, many short
-// runs (kPairRepetitions, unless the command line sets --benchmark_repetitions) that the
-// random interleaving spreads over the same stretch of time. On a shared host the kernel can
-// run up to twice as slow for seconds at a time while the bare divisions keep their pace, so
-// the ratio is taken from the runs that fell in quiet moments.
+// runs that take turns (see TakingTurns).
 struct Sampling {
   double minSeconds = 1.0;
   int32_t repetitions = 0;  // 0: the command line's
@@ -135,8 +132,8 @@ class FloorRatioReporter : public benchmark::ConsoleReporter {
       if (times_.count(kernel) == 0 || times_.count(floor) == 0) continue;
       if (!title) std::printf("\nkernel / division floor (fastest runs):\n");
       title = true;
-      std::vector<double>& k = times_[kernel];
-      std::vector<double>& f = times_[floor];
+      const std::vector<double>& k = times_[kernel];
+      const std::vector<double>& f = times_[floor];
       std::printf("  %-42s %9.2f ms / %-36s %8.2f ms = %5.2f (medians %.2f; %zu runs each)\n",
                   kernel.c_str(), Fastest(k), floor.c_str(), Fastest(f), Fastest(k) / Fastest(f),
                   Median(k) / Median(f), std::min(k.size(), f.size()));
@@ -146,40 +143,17 @@ class FloorRatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  static double Fastest(const std::vector<double>& values) {
-    return *std::min_element(values.begin(), values.end());
-  }
-  static double Median(std::vector<double>& values) {
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-  }
 
   std::vector<std::pair<std::string, std::string>> pairs_;
   std::map<std::string, std::vector<double>> times_;
 };
 
-// Whether the command line sets `flag` (as --flag=value).
-bool HasFlag(int argc, char** argv, const std::string& flag) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]).rfind("--" + flag + "=", 0) == 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Kernels and their floors take turns in random order unless the command line says otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  if (!HasFlag(argc, argv, "benchmark_enable_random_interleaving"))
-    args.insert(args.begin() + 1, interleave.data());
-  const Sampling pair{kPairMinSeconds,
-                      HasFlag(argc, argv, "benchmark_repetitions") ? 0 : kPairRepetitions};
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
+  TakingTurns commandLine(argc, argv);
+  benchmark::Initialize(commandLine.argc(), commandLine.argv());
+  const Sampling pair{kPairMinSeconds, commandLine.Repetitions(kPairRepetitions)};
   const int32_t all = engine_settings::AvailableProcessors();
   const std::string allName = "threads:" + std::to_string(all);
   const int64_t divisions = AnchorDivisions(640, 480);

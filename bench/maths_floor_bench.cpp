@@ -176,13 +176,6 @@ void CountCalls(PathFloor& floor) {
   floor.counted = true;
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const std::size_t half = values.size() / 2;
-  return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2.0;
-}
-
 // `calls` calls of the library's function, cycling over the sample in its order; each result
 // goes to memory, as the lanes keep them.
 double CallsInALoop(MathsFunction f, const CallSample& sample, std::vector<double>& results) {
@@ -239,6 +232,11 @@ void TimeCompile(benchmark::State& state, PathFloor* floor) {
     state.counters["floor_ratio"] = Median(floor->compileSeconds) / floorSeconds;
 }
 
+// Each compile and its floor run this often, a short run each time, taking turns with the
+// others (see TakingTurns); the summary takes every run into account.
+constexpr int32_t kRepetitions = 6;
+constexpr double kMinSeconds = 0.1;
+
 // One line per path timed both ways: the calls, the floor and the compile (median and
 // fastest), and their ratios.
 void PrintSummary(const std::vector<std::unique_ptr<PathFloor>>& floors) {
@@ -252,10 +250,8 @@ void PrintSummary(const std::vector<std::unique_ptr<PathFloor>>& floors) {
     }
     const double floorMedian = Median(floor->floorSeconds);
     const double compileMedian = Median(floor->compileSeconds);
-    const double floorBest =
-        *std::min_element(floor->floorSeconds.begin(), floor->floorSeconds.end());
-    const double compileBest =
-        *std::min_element(floor->compileSeconds.begin(), floor->compileSeconds.end());
+    const double floorBest = Fastest(floor->floorSeconds);
+    const double compileBest = Fastest(floor->compileSeconds);
     std::printf(
         "path=%s calls: %s floor_seconds=%.4f compile_seconds=%.4f ratio=%.3f "
         "(fastest: %.4f %.4f ratio=%.3f)\n",
@@ -267,9 +263,12 @@ void PrintSummary(const std::vector<std::unique_ptr<PathFloor>>& floors) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  const std::string effect =
-      argc > 1 ? argv[1] : FLOWTAB_BUILD_DIR "/bench/anchor_cosine_effect.pfd";
+  TakingTurns commandLine(argc, argv);
+  benchmark::Initialize(commandLine.argc(), commandLine.argv());
+  const int32_t repetitions = commandLine.Repetitions(kRepetitions);
+  const std::string effect = *commandLine.argc() > 1
+                                 ? commandLine.argv()[1]
+                                 : FLOWTAB_BUILD_DIR "/bench/anchor_cosine_effect.pfd";
   const std::unique_ptr<EffectDocument> document = LoadBenchEffect(effect);
   if (document == nullptr || Library().unary[kCos] == nullptr) {
     std::fprintf(stderr, "cannot read %s (build the anchor_cosine_effect target first)\n",
@@ -281,15 +280,13 @@ int main(int argc, char** argv) {
     floors.push_back(
         std::make_unique<PathFloor>(PathFloor{name, {*document, path}, false, {}, {}, {}}));
     PathFloor* floor = floors.back().get();
-    benchmark::RegisterBenchmark(("MathsFloor/" + name).c_str(), TimeFloor, floor)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->MinTime(2.0);
-    benchmark::RegisterBenchmark(("EnvelopeCompile/" + name + "/threads:1").c_str(), TimeCompile,
-                                 floor)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->MinTime(2.0);
+    for (auto* registered :
+         {benchmark::RegisterBenchmark(("MathsFloor/" + name).c_str(), TimeFloor, floor),
+          benchmark::RegisterBenchmark(("EnvelopeCompile/" + name + "/threads:1").c_str(),
+                                       TimeCompile, floor)}) {
+      registered->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(kMinSeconds);
+      if (repetitions > 0) registered->Repetitions(repetitions);
+    }
   }
   benchmark::RunSpecifiedBenchmarks();
   PrintSummary(floors);

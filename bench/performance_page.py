@@ -38,6 +38,7 @@ TABLES = [  # name, flowtab's options, grid
     ("Winamp 640 x 480", ["-f3"], (640, 480)),
     ("2560 x 1920", ["-f2", "-x2560", "-y1920"], (2560, 1920)),
 ]
+UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}  # Google Benchmark's time units
 BENCH_FILTER = ("Anchor(640x480|2560x1920)/rk4/flat/|[Ff]loor|[Ll]ibm|[Mm]aths|[Ee]nvelope|"
                 "[Cc]osine")
 
@@ -172,7 +173,7 @@ def in_process_ratios(page, results, floors_seen, speedups, all_threads):
     for program, entry in results:
         m = re.match(r"Anchor(\d+)x(\d+)/rk4/flat/(\w+)/threads:(\d+)", entry["name"])
         if program == "engine_bench" and m:
-            unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry.get("time_unit", "ns")]
+            unit = UNIT[entry.get("time_unit", "ns")]
             grid, path, threads = (int(m.group(1)), int(m.group(2))), m.group(3), int(m.group(4))
             times[(grid, path, threads)] = entry["real_time"] * unit
     rows = []
@@ -185,7 +186,7 @@ def in_process_ratios(page, results, floors_seen, speedups, all_threads):
             titles = [t for t, _, g in TABLES if g == grid]
             odeint = speedups.get((titles[0], "odeint"), {}) if titles else {}
             if 1 in odeint and all_threads in odeint:
-                speedup += f" (odeint {odeint[1] / odeint[all_threads]:.2f})"
+                speedup += f" (odeint {odeint[1]['median'] / odeint[all_threads]['median']:.2f})"
         rows.append([f"{grid[0]} x {grid[1]}", path, threads, ms(seconds),
                      ratio(seconds, floor) + (f" ({FLOOR_OF_PATH[path]})" if floor else ""),
                      speedup])
@@ -195,6 +196,26 @@ def in_process_ratios(page, results, floors_seen, speedups, all_threads):
                  "packed AVX floor: the anchors have no wider one), and the speed-up from one "
                  "thread to all beside odeint's (whole runs, same sitting).", "")
         page.table(["grid", "vector path", "threads", "ms", "× floor", "speed-up"], rows)
+
+
+def envelope_ratios(page, results):
+    """maths_floor_bench's compiles of the cosine-envelope effect against the maths library's
+    floor of each path, from the fastest run of each."""
+    times = {}
+    for program, entry in results:
+        m = re.match(r"(EnvelopeCompile|MathsFloor)/(\w+)/", entry["name"])
+        if program == "maths_floor_bench" and m:
+            times[(m.group(1), m.group(2))] = entry["real_time"] * UNIT[entry.get("time_unit",
+                                                                                   "ns")]
+    rows = [[path, ms(times[("EnvelopeCompile", path)]), ms(seconds),
+             ratio(times[("EnvelopeCompile", path)], seconds)]
+            for (kind, path), seconds in sorted(times.items())
+            if kind == "MathsFloor" and ("EnvelopeCompile", path) in times]
+    if rows:
+        page.add("### The cosine-envelope compile against the maths library's floor", "",
+                 "One thread, fastest runs: the compile, and the same `cos` calls alone in a "
+                 "tight loop (maths_floor_bench).", "")
+        page.table(["vector path", "compile ms", "floor ms", "× floor"], rows)
 
 
 def ms(seconds):
@@ -300,7 +321,7 @@ def main():
                 for path in paths:
                     timing = hyperfine([flowtab, made["e16"], "t.tab"] + options,
                                        {**env, "FLOWTAB_SIMD": path}, count, 1, work)
-                    speedups.setdefault((title, path), {})[threads] = timing["median"]
+                    speedups.setdefault((title, path), {})[threads] = timing
                     floor_kind = FLOOR_OF_PATH[path]
                     rows.append([f"flowtab `FLOWTAB_SIMD={path}`", ms(timing["median"]),
                                  f"±{ms(timing['stddev'])}",
@@ -314,12 +335,12 @@ def main():
                     fresh = hyperfine([flowtab, made["e16"], "n.tab"] + options, env, count, 1,
                                       work, prepare=["rm", "-f", "n.tab"])
                     who = "flowtab, a new file"
-                    speedups.setdefault((title, who), {})[threads] = fresh["median"]
+                    speedups.setdefault((title, who), {})[threads] = fresh
                     rows.append([f"{who} (the last one removed before each run, untimed)",
                                  ms(fresh["median"]), f"±{ms(fresh['stddev'])}",
                                  ratio(fresh["median"], odeint and odeint["median"]), ""])
                 if anchors:
-                    speedups.setdefault((title, "odeint"), {})[threads] = odeint["median"]
+                    speedups.setdefault((title, "odeint"), {})[threads] = odeint
                     rows.append(["`odeint_tab`", ms(odeint["median"]), f"±{ms(odeint['stddev'])}",
                                  "1", ""])
                     if not big:
@@ -340,16 +361,19 @@ def main():
 
         rows = []
 
-        def speedup(title, who):
+        def speedup(title, who, statistic):
             by_threads = speedups.get((title, who), {})
             if 1 in by_threads and all_threads in by_threads and all_threads > 1:
-                return by_threads[1] / by_threads[all_threads]
+                return by_threads[1][statistic] / by_threads[all_threads][statistic]
             return None
 
         for title, who in speedups:
-            if speedup(title, who):
-                rows.append([title, who, f"{speedup(title, who):.2f}",
-                             ratio(speedup(title, who), speedup(title, "odeint"))])
+            if speedup(title, who, "median"):
+                rows.append([title, who, f"{speedup(title, who, 'median'):.2f}",
+                             ratio(speedup(title, who, "median"),
+                                   speedup(title, "odeint", "median")),
+                             f"{speedup(title, who, 'min'):.2f}",
+                             ratio(speedup(title, who, "min"), speedup(title, "odeint", "min"))])
         # The floors' own speed-up: how far this machine lets the bare divisions of each width
         # scale over its processors (vector units or clock shared between busy processors show
         # here first).
@@ -358,12 +382,15 @@ def main():
             for kind in ("scalar", "packed2", "packed4"):
                 if all_threads > 1 and one.get(kind) and every.get(kind):
                     rows.append([title, f"division floor, {kind}",
-                                 f"{one[kind] / every[kind]:.2f}", ""])
+                                 f"{one[kind] / every[kind]:.2f}", "", "", ""])
         if rows:
             page.add(f"### Speed-up from 1 to {all_threads} threads (whole runs)", "",
-                     "The division floors' rows are the same divisions alone, compute only: the "
-                     "speed-up this machine allows each register width.", "")
-            page.table(["table", "program", "speed-up", "× odeint's"], rows)
+                     "From the medians, and from the fastest runs (the least disturbed by the "
+                     "rest of the machine). The division floors' rows are the same divisions "
+                     "alone, compute only: the speed-up this machine allows each register width.",
+                     "")
+            page.table(["table", "program", "speed-up", "× odeint's", "fastest runs",
+                        "× odeint's"], rows)
 
         note("the cosine-envelope effect")
         rows = []
@@ -401,6 +428,7 @@ def main():
                              str(entry["runs"]), shown])
             page.table(["program", "benchmark", "time (fastest run)", "runs", "counters"], rows)
             in_process_ratios(page, results, floors_seen, speedups, all_threads)
+            envelope_ratios(page, results)
 
         load_after = os.getloadavg()
         page.add("Load average after: " + " / ".join(f"{v:.2f}" for v in load_after) + ".", "")
