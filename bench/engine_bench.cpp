@@ -143,7 +143,6 @@ class FloorRatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-
   std::vector<std::pair<std::string, std::string>> pairs_;
   std::map<std::string, std::vector<double>> times_;
 };
